@@ -1,0 +1,4 @@
+#pragma once
+
+// Blocks the calling thread for that many seconds; zero, negative or NaN returns at once.
+void g_Delay(double dSeconds);
