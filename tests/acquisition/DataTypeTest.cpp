@@ -79,9 +79,9 @@ TEST(DataTypeTexts, TableAndDialogNames) {
         const char* table;
         const char* dialog;
     } cases[] = {
-        {GCM_BOOL, "BOOL", "INT"}, {GCM_WORD, "INT", "INT"},   {GCM_INT, "INT", "INT"},
+        {GCM_BOOL, "BOOL", "INT"},   {GCM_WORD, "INT", "INT"},   {GCM_INT, "INT", "INT"},
         {GCM_DWORD, "DINT", "DINT"}, {GCM_DINT, "DINT", "DINT"}, {GCM_REAL, "REAL", "REAL"},
-        {GCM_BYTE, "INT", "INT"},  {kOther, "INT", "INT"},
+        {GCM_BYTE, "INT", "INT"},    {kOther, "INT", "INT"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ChannelTableTypeText(c.type), QString::fromLatin1(c.table)) << c.type;

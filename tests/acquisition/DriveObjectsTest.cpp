@@ -25,14 +25,10 @@ TEST(DriveObjects, RowsThatOtherFeaturesNameByCode) {
         const char* name;
         EnumGCMDataType type;
     } cases[] = {
-        {0, 0, "Output0-ControlWord", GCM_WORD},
-        {1, 1, "Output1-TargetPosition", GCM_DINT},
-        {4, 4, "Output4-OprationMode", GCM_BYTE},
-        {8, 8, "Output8-DigitalOutput", GCM_DWORD},
-        {16, 9, "Input0-StatusWord", GCM_WORD},
-        {17, 10, "Input1-ActPosition", GCM_DINT},
-        {19, 12, "Input3-ActTorque", GCM_INT},
-        {22, 15, "Input6-TouchPPos[0]", GCM_DINT},
+        {0, 0, "Output0-ControlWord", GCM_WORD},  {1, 1, "Output1-TargetPosition", GCM_DINT},
+        {4, 4, "Output4-OprationMode", GCM_BYTE}, {8, 8, "Output8-DigitalOutput", GCM_DWORD},
+        {16, 9, "Input0-StatusWord", GCM_WORD},   {17, 10, "Input1-ActPosition", GCM_DINT},
+        {19, 12, "Input3-ActTorque", GCM_INT},    {22, 15, "Input6-TouchPPos[0]", GCM_DINT},
         {27, 20, "Input11-ErrorCode", GCM_WORD},
     };
     for (const auto& c : cases) {

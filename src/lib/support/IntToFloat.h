@@ -4,4 +4,6 @@
 #include <cstdint>
 
 // The IEEE 754 single-precision number whose bit pattern is the raw word of a REAL sample.
-inline float g_IntToFloat(std::uint32_t dwBits) { return std::bit_cast<float>(dwBits); }
+inline float g_IntToFloat(std::uint32_t dwBits) {
+    return std::bit_cast<float>(dwBits);
+}

@@ -13,9 +13,9 @@ struct tagSoftAddr {
     tagSoftAddr(const QString& strName, const QString& strValue, EnumGCMDataType eDataType);
     virtual ~tagSoftAddr();
 
-    QString strName;            // element name as given
-    QString strValue;           // value text
-    EnumGCMDataType eDataType;  // data-type code
+    QString strName;           // element name as given
+    QString strValue;          // value text
+    EnumGCMDataType eDataType; // data-type code
 
     QString strType;            // element-type letters, upper case
     std::int64_t nAddress = -1; // element number; decimal once OctToDec has run, -1 if invalid

@@ -40,7 +40,9 @@ bool IsAsciiLetter(QChar c) {
            (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
 }
 
-bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // Digits in the given base; -1 when a digit does not belong to it or the value exceeds 32 bits.
 std::int64_t ReadNumber(const QString& digits, int base) {

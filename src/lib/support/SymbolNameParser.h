@@ -30,8 +30,9 @@ public:
     // digits read as octal for X and Y; -1 when the digits are not a valid address), the bit
     // number (-1 when there is none) and the normalised name (upper case, no blanks).
     // Returns nonzero when the name is well formed.
-    int GetResult(int& nKind, QString& strType, QString& strNumber, std::int64_t* pnAddress = nullptr,
-                  int* pnBit = nullptr, QString* pstrNormalized = nullptr) const;
+    int GetResult(int& nKind, QString& strType, QString& strNumber,
+                  std::int64_t* pnAddress = nullptr, int* pnBit = nullptr,
+                  QString* pstrNormalized = nullptr) const;
 
     // The bit number of a dotted word-bit name, or -1.
     int GetDDotValue() const { return m_nBit; }

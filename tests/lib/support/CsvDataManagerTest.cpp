@@ -69,9 +69,7 @@ TEST_F(CsvFiles, WrittenWithByteOrderMarkCrlfAndMinimalQuoting) {
 TEST_F(CsvFiles, ReadsEveryLineEndingWithOrWithoutMark) {
     const std::vector<QStringList> expected{{"Index", "X"}, {"1", "2"}};
     const QByteArray variants[] = {
-        "Index,X\r\n1,2\r\n",
-        "Index,X\n1,2\n",
-        "Index,X\n1,2",
+        "Index,X\r\n1,2\r\n",         "Index,X\n1,2\n", "Index,X\n1,2",
         "\xEF\xBB\xBFIndex,X\r\n1,2",
         "Index,X\r\n\r\n1,2\r\n\r\n", // blank lines carry no row
     };

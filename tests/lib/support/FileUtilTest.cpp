@@ -1,5 +1,5 @@
-#include "lib/support/Delay.h"
 #include "lib/support/FileUtil.h"
+#include "lib/support/Delay.h"
 #include "lib/support/IntToFloat.h"
 
 #include <QDir>

@@ -16,7 +16,9 @@ struct NameCase {
     int bit;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << '"' << c.name << '"';
+}
 
 std::string CaseName(const ::testing::TestParamInfo<NameCase>& info) {
     std::string out = std::to_string(info.index) + "_";
@@ -72,16 +74,16 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"QQ4", P::KIND_UNKNOWN, "QQ", "4", 4, -1}),
     CaseName);
 
-INSTANTIATE_TEST_SUITE_P(
-    Malformed, SymbolNames,
-    ::testing::Values(NameCase{"", P::KIND_INVALID, "", "", -1, -1},
-                      NameCase{"100", P::KIND_INVALID, "", "100", -1, -1},
-                      NameCase{"D", P::KIND_INVALID, "D", "", -1, -1},
-                      NameCase{"D10A", P::KIND_INVALID, "D", "10", -1, -1},
-                      NameCase{"D10.", P::KIND_INVALID, "D", "10", -1, -1},
-                      NameCase{"M5.3", P::KIND_INVALID, "M", "5", 5, -1},
-                      NameCase{"D 10", P::KIND_INVALID, "D", "", -1, -1},
-                      NameCase{"D99999999999", P::KIND_WORD, "D", "99999999999", -1, -1}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Malformed, SymbolNames,
+                         ::testing::Values(NameCase{"", P::KIND_INVALID, "", "", -1, -1},
+                                           NameCase{"100", P::KIND_INVALID, "", "100", -1, -1},
+                                           NameCase{"D", P::KIND_INVALID, "D", "", -1, -1},
+                                           NameCase{"D10A", P::KIND_INVALID, "D", "10", -1, -1},
+                                           NameCase{"D10.", P::KIND_INVALID, "D", "10", -1, -1},
+                                           NameCase{"M5.3", P::KIND_INVALID, "M", "5", 5, -1},
+                                           NameCase{"D 10", P::KIND_INVALID, "D", "", -1, -1},
+                                           NameCase{"D99999999999", P::KIND_WORD, "D",
+                                                    "99999999999", -1, -1}),
+                         CaseName);
 
 } // namespace
