@@ -11,6 +11,8 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core fonts-liberation
   xvfb xauth
   clang-format
+  # the frame-decoder fuzz target (libFuzzer)
+  clang-14 libclang-rt-14-dev
   # screenshots of real windows under Xvfb (scripts/screenshot.sh)
   x11-apps imagemagick
 )

@@ -19,6 +19,20 @@ tagSoftAddr::tagSoftAddr(const QString& name, const QString& value, EnumGCMDataT
 
 tagSoftAddr::~tagSoftAddr() = default;
 
+bool tagSoftAddr::OctToDec() {
+    if (!bOctal) {
+        return false;
+    }
+    int kind = 0;
+    QString letters;
+    QString number;
+    std::int64_t address = -1;
+    CSymbolNameParser(strName, 0).GetResult(kind, letters, number, &address);
+    nAddress = address;
+    bOctal = false;
+    return true;
+}
+
 CSoftAddrMap::~CSoftAddrMap() = default;
 
 QString CSoftAddrMap::MakeKey(EnumGCMDataType eDataType, const QString& strName) {
@@ -38,17 +52,9 @@ bool CSoftAddrMap::Lookup(const QString& strKey, tagSoftAddr*& pEntry) const {
 int CSoftAddrMap::OctToDec() {
     int converted = 0;
     for (auto& [key, entry] : m_entries) {
-        if (!entry || !entry->bOctal) {
-            continue;
+        if (entry && entry->OctToDec()) {
+            ++converted;
         }
-        int kind = 0;
-        QString letters;
-        QString number;
-        std::int64_t address = -1;
-        CSymbolNameParser(entry->strName, 0).GetResult(kind, letters, number, &address);
-        entry->nAddress = address;
-        entry->bOctal = false;
-        ++converted;
     }
     return converted;
 }

@@ -13,6 +13,10 @@ struct tagSoftAddr {
     tagSoftAddr(const QString& strName, const QString& strValue, EnumGCMDataType eDataType);
     virtual ~tagSoftAddr();
 
+    // Reads the address digits of an octal-numbered family (X, Y) as octal, once. Returns
+    // whether it converted anything; an address with 8 or 9 becomes -1.
+    bool OctToDec();
+
     QString strName;           // element name as given
     QString strValue;          // value text
     EnumGCMDataType eDataType; // data-type code

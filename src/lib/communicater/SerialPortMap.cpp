@@ -1,0 +1,157 @@
+#include "SerialPortMap.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <libserialport.h>
+#include <unistd.h>
+
+namespace {
+
+struct RealPort {
+    QString path;
+    QString description;
+};
+
+std::vector<RealPort> RealSerialPorts() {
+    std::vector<RealPort> out;
+    sp_port** ports = nullptr;
+    if (sp_list_ports(&ports) != SP_OK || !ports) {
+        return out;
+    }
+    for (sp_port** p = ports; *p; ++p) {
+        const char* name = sp_get_port_name(*p);
+        const char* description = sp_get_port_description(*p);
+        if (name) {
+            out.push_back({QString::fromLocal8Bit(name),
+                           description ? QString::fromLocal8Bit(description) : QString()});
+        }
+    }
+    sp_free_port_list(ports);
+    std::sort(out.begin(), out.end(),
+              [](const RealPort& a, const RealPort& b) { return a.path < b.path; });
+    return out;
+}
+
+// Base name prefix -> (port prefix, number offset).
+void PreferredName(const QString& path, QString& prefix, int& number) {
+    static const QRegularExpression re(QStringLiteral("^(.*?)(\\d+)$"));
+    const QString base = QFileInfo(path).fileName();
+    const QRegularExpressionMatch m = re.match(base);
+    const QString stem = m.hasMatch() ? m.captured(1) : base;
+    const int k = m.hasMatch() ? m.captured(2).toInt() : 0;
+    if (stem == QLatin1String("ttyACM")) {
+        prefix = QStringLiteral("USB");
+        number = k;
+    } else if (stem == QLatin1String("ttyS")) {
+        prefix = QStringLiteral("COM");
+        number = k + 1;
+    } else if (stem == QLatin1String("ttyUSB")) {
+        prefix = QStringLiteral("COM");
+        number = k + 21;
+    } else {
+        prefix = QStringLiteral("COM");
+        number = k + 41;
+    }
+}
+
+} // namespace
+
+QString CSerialPortMap::DeviceDir() {
+    const QByteArray dir = qgetenv("KESTRACE_DEVICE_DIR");
+    if (!dir.isEmpty()) {
+        return QString::fromLocal8Bit(dir);
+    }
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        return QString::fromLocal8Bit(runtime) + QStringLiteral("/kestrace");
+    }
+    return QStringLiteral("/tmp/kestrace-%1").arg(::getuid());
+}
+
+int CSerialPortMap::NumberOf(const QString& strName, const QString& strPrefix) {
+    const QString name = strName.trimmed();
+    if (!name.startsWith(strPrefix, Qt::CaseInsensitive) || name.size() == strPrefix.size()) {
+        return -1;
+    }
+    bool ok = false;
+    const int n = name.mid(strPrefix.size()).toInt(&ok, 10);
+    return ok && n >= 0 && name.mid(strPrefix.size()).front().isDigit() ? n : -1;
+}
+
+std::vector<tagPortEntry> CSerialPortMap::List() {
+    std::vector<tagPortEntry> out;
+    QSet<QString> taken;
+
+    const QString com = QStringLiteral("COM");
+    const QString usb = QStringLiteral("USB");
+    QDir dir(DeviceDir());
+    std::vector<std::pair<int, tagPortEntry>> linked; // (order key, entry)
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString name = info.fileName().toUpper();
+        const int comNumber = NumberOf(name, com);
+        const int usbNumber = NumberOf(name, usb);
+        if ((comNumber < 0 && usbNumber < 0) || !info.isSymLink()) {
+            continue;
+        }
+        const int key = comNumber >= 0 ? comNumber : 1000000 + usbNumber;
+        const QString target = info.symLinkTarget();
+        if (!QFileInfo::exists(target)) {
+            continue; // left behind by a program that has ended
+        }
+        linked.push_back(
+            {key, tagPortEntry{name, target, QStringLiteral("Kestrace device folder")}});
+    }
+    std::sort(linked.begin(), linked.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [key, entry] : linked) {
+        taken.insert(entry.strName);
+        out.push_back(std::move(entry));
+    }
+
+    for (const RealPort& port : RealSerialPorts()) {
+        QString prefix;
+        int number = 0;
+        PreferredName(port.path, prefix, number);
+        QString name = prefix + QString::number(number);
+        while (taken.contains(name)) {
+            name = prefix + QString::number(++number);
+        }
+        taken.insert(name);
+        out.push_back(tagPortEntry{name, port.path, port.description});
+    }
+    return out;
+}
+
+std::vector<tagPortEntry> CSerialPortMap::ListSerial() {
+    std::vector<tagPortEntry> out;
+    for (tagPortEntry& e : List()) {
+        if (e.strName.startsWith(QLatin1String("COM"))) {
+            out.push_back(std::move(e));
+        }
+    }
+    return out;
+}
+
+std::vector<tagPortEntry> CSerialPortMap::ListUsb() {
+    std::vector<tagPortEntry> out;
+    for (tagPortEntry& e : List()) {
+        if (e.strName.startsWith(QLatin1String("USB"))) {
+            out.push_back(std::move(e));
+        }
+    }
+    return out;
+}
+
+QString CSerialPortMap::Resolve(const QString& strName) {
+    const QString wanted = strName.trimmed().toUpper();
+    for (const tagPortEntry& e : List()) {
+        if (e.strName == wanted) {
+            return e.strPath;
+        }
+    }
+    return {};
+}

@@ -1,0 +1,98 @@
+#include "SerialTransport.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace kestrace::link {
+
+namespace {
+
+speed_t SpeedOf(int baud) {
+    switch (baud) {
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    case 460800:
+        return B460800;
+    case 921600:
+        return B921600;
+    default:
+        return B0;
+    }
+}
+
+} // namespace
+
+bool SerialTransport::IsSupportedBaudRate(int baudRate) {
+    return SpeedOf(baudRate) != B0;
+}
+
+int SerialTransport::CharTimeUs() const {
+    const int bits = 1 + m_params.dataBits + (m_params.parity != 0 ? 1 : 0) + m_params.stopBits;
+    return m_params.baudRate > 0 ? bits * 1000000 / m_params.baudRate : 0;
+}
+
+LinkError SerialTransport::Open() {
+    Close();
+    errno = 0;
+    const speed_t speed = SpeedOf(m_params.baudRate);
+    if (speed == B0 || (m_params.dataBits != 7 && m_params.dataBits != 8) ||
+        (m_params.stopBits != 1 && m_params.stopBits != 2) || m_params.parity < 0 ||
+        m_params.parity > 2) {
+        return Fail(LinkError::OpenFailed, "unsupported serial format");
+    }
+    const int fd = ::open(m_params.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return Fail(LinkError::OpenFailed, "open " + m_params.device);
+    }
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        const LinkError e = Fail(LinkError::OpenFailed, "not a serial device: " + m_params.device);
+        ::close(fd);
+        return e;
+    }
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CRTSCTS);
+    tio.c_cflag |= m_params.dataBits == 7 ? CS7 : CS8;
+    if (m_params.stopBits == 2) {
+        tio.c_cflag |= CSTOPB;
+    }
+    if (m_params.parity != 0) {
+        tio.c_cflag |= PARENB;
+        if (m_params.parity == 1) {
+            tio.c_cflag |= PARODD;
+        }
+    }
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        const LinkError e = Fail(LinkError::OpenFailed, "configure " + m_params.device);
+        ::close(fd);
+        return e;
+    }
+    ::tcflush(fd, TCIOFLUSH);
+    m_fd = fd;
+    return LinkError::None;
+}
+
+} // namespace kestrace::link
