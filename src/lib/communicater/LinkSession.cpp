@@ -115,6 +115,9 @@ LinkError LinkSession::ReadReply(std::uint8_t command, std::uint8_t sequence,
         }
         if (m_assembler.DroppedBytes() > 0) {
             sawGarbage = true;
+            if (m_assembler.Pending() == 0) {
+                return LinkError::BadReply; // the reply was damaged: ask again now
+            }
         }
         if (MsUntil(deadline) == 0) {
             return sawGarbage ? LinkError::BadReply : LinkError::Timeout;

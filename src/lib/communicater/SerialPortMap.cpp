@@ -1,12 +1,13 @@
 #include "SerialPortMap.h"
 
+#include "lib/communicater/DeviceFolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <libserialport.h>
-#include <unistd.h>
 
 namespace {
 
@@ -60,15 +61,7 @@ void PreferredName(const QString& path, QString& prefix, int& number) {
 } // namespace
 
 QString CSerialPortMap::DeviceDir() {
-    const QByteArray dir = qgetenv("KESTRACE_DEVICE_DIR");
-    if (!dir.isEmpty()) {
-        return QString::fromLocal8Bit(dir);
-    }
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) {
-        return QString::fromLocal8Bit(runtime) + QStringLiteral("/kestrace");
-    }
-    return QStringLiteral("/tmp/kestrace-%1").arg(::getuid());
+    return QString::fromStdString(kestrace::link::DefaultDeviceDir());
 }
 
 int CSerialPortMap::NumberOf(const QString& strName, const QString& strPrefix) {

@@ -75,6 +75,22 @@ DecodeResult DecodeFrame(const std::uint8_t* data, std::size_t size, Frame* fram
     return {DecodeStatus::Valid, total};
 }
 
+namespace {
+
+// Offset of the first complete, valid frame at or after `from`, or the buffer's size.
+std::size_t FindCompleteFrame(const std::vector<std::uint8_t>& buffer, std::size_t from) {
+    for (std::size_t i = from; i + 1 < buffer.size(); ++i) {
+        if (buffer[i] == kMarker0 && buffer[i + 1] == kMarker1 &&
+            DecodeFrame(buffer.data() + i, buffer.size() - i, nullptr).status ==
+                DecodeStatus::Valid) {
+            return i;
+        }
+    }
+    return buffer.size();
+}
+
+} // namespace
+
 void FrameAssembler::Push(const std::uint8_t* data, std::size_t size) {
     m_buffer.insert(m_buffer.end(), data, data + size);
 }
@@ -86,7 +102,15 @@ bool FrameAssembler::Pop(Frame& frame) {
         const DecodeResult r =
             DecodeFrame(m_buffer.data() + start, m_buffer.size() - start, &frame);
         if (r.status == DecodeStatus::NeedMore) {
-            break;
+            // A false marker may claim bytes that hold a real frame: take a complete frame
+            // further on if there is one.
+            const std::size_t later = FindCompleteFrame(m_buffer, start + 1);
+            if (later == m_buffer.size()) {
+                break;
+            }
+            m_dropped += later - start;
+            start = later;
+            continue;
         }
         if (r.status == DecodeStatus::Invalid) {
             // Skip to the next possible marker in one step.

@@ -1,0 +1,43 @@
+#pragma once
+// The motion program: three axes follow a figure whose speed, shape and size come from
+// D10 (speed in percent), D11 (figure) and D12 (size). Positions are a pure function of time
+// between two parameter changes, so samples can be made for any past instant on demand.
+
+#include <cstdint>
+
+namespace plcsim {
+
+struct Position {
+    double x = 0, y = 0, z = 0;
+    double vx = 0, vy = 0, vz = 0; // units per second
+};
+
+enum Figure { FIGURE_FLOWER = 0, FIGURE_CIRCLE = 1, FIGURE_SQUARE = 2, FIGURE_EIGHT = 3 };
+
+inline constexpr int kDefaultSpeedPercent = 100;
+inline constexpr int kDefaultSize = 8000;
+inline constexpr double kCycleSeconds = 8.0; // one pass of the figure at 100 %
+
+class Motion {
+public:
+    explicit Motion(std::uint32_t seed) : m_seed(seed) {}
+
+    // New parameters from time t on; the path goes on from where it is.
+    void SetParameters(double t, int speedPercent, int figure, int size);
+    Position At(double t) const;
+    // Small deterministic jitter of a sample, in units, for a machine-like track.
+    double Noise(std::uint32_t index, int axis) const;
+
+private:
+    double PhaseAt(double t) const;
+    void Shape(double phase, double& x, double& y, double& z) const;
+
+    std::uint32_t m_seed;
+    double m_t0 = 0;
+    double m_phase0 = 0;
+    double m_omega = 2 * 3.14159265358979323846 / kCycleSeconds;
+    int m_figure = FIGURE_FLOWER;
+    double m_size = kDefaultSize;
+};
+
+} // namespace plcsim

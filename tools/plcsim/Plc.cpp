@@ -1,0 +1,302 @@
+#include "Plc.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+namespace plcsim {
+
+using namespace kestrace::protocol;
+
+namespace {
+
+constexpr std::uint32_t kSpeedRegister = 10;
+constexpr std::uint32_t kFigureRegister = 11;
+constexpr std::uint32_t kSizeRegister = 12;
+constexpr int kAxisCount = 32;
+
+std::uint16_t ClampToInt16(double v) {
+    return std::uint16_t(std::int16_t(std::clamp(std::lround(v), -32768L, 32767L)));
+}
+
+bool ValidDriveObject(std::uint16_t code) {
+    return code <= 8 || (code >= 16 && code <= 27);
+}
+
+} // namespace
+
+Plc::Plc(const PlcConfig& config) : m_config(config), m_motion(config.seed) {
+    m_memory.SetWord("D", kSpeedRegister, kDefaultSpeedPercent);
+    m_memory.SetWord("D", kFigureRegister, FIGURE_FLOWER);
+    m_memory.SetWord("D", kSizeRegister, kDefaultSize);
+    ApplyMotionParameters(0);
+    UpdatePositions(0, 0, false);
+}
+
+std::uint16_t Plc::GrantPeriod(std::uint16_t requested) const {
+    if (m_config.grantPeriod > 0) {
+        return std::uint16_t(m_config.grantPeriod);
+    }
+    // Whole milliseconds from 1 to 200.
+    const unsigned ms = std::clamp((unsigned(requested) + 7) / 8, 1u, 200u);
+    return std::uint16_t(ms * 8);
+}
+
+void Plc::ApplyMotionParameters(double t) {
+    m_motion.SetParameters(t, std::int16_t(m_memory.GetWord("D", kSpeedRegister)),
+                           std::int16_t(m_memory.GetWord("D", kFigureRegister)),
+                           std::int16_t(m_memory.GetWord("D", kSizeRegister)));
+}
+
+void Plc::UpdatePositions(double t, std::uint32_t noiseIndex, bool withNoise) {
+    m_position = m_motion.At(t);
+    if (withNoise) {
+        m_position.x += m_motion.Noise(noiseIndex, 0);
+        m_position.y += m_motion.Noise(noiseIndex, 1);
+        m_position.z += m_motion.Noise(noiseIndex, 2);
+    }
+    m_memory.SetWord("D", 0, ClampToInt16(m_position.x));
+    m_memory.SetWord("D", 1, ClampToInt16(m_position.y));
+    m_memory.SetWord("D", 2, ClampToInt16(m_position.z));
+}
+
+std::int32_t Plc::AxisValue(int axis, std::uint16_t objCode) const {
+    const bool moving = axis < 3;
+    const double pos = axis == 0 ? m_position.x : axis == 1 ? m_position.y : m_position.z;
+    const double vel = axis == 0 ? m_position.vx : axis == 1 ? m_position.vy : m_position.vz;
+    switch (objCode) {
+    case 0:
+        return 0x000F; // control word: enabled
+    case 1:
+        return moving ? std::int32_t(std::lround(pos * 10)) : 0;
+    case 2:
+        return moving ? std::int32_t(std::lround(vel * 10)) : 0;
+    case 4:
+    case 20:
+        return 8; // cyclic synchronous position
+    case 6:
+        return 3000000;
+    case 7:
+        return 3000;
+    case 16:
+        return moving ? 0x1237 : 0x0250; // status word
+    case 17:
+        return moving ? std::int32_t(std::lround(pos * 10)) : 0;
+    case 18:
+        return moving ? std::int32_t(std::lround(vel * 10)) : 0;
+    case 19:
+        return moving ? std::int32_t(std::lround(vel * 0.01)) : 0;
+    default:
+        return 0;
+    }
+}
+
+std::uint32_t Plc::SampleWord(const Channel& c) const {
+    if (c.axis) {
+        const std::uint32_t v = std::uint32_t(AxisValue(c.axisNumber, c.objCode));
+        return IsWide(c.dataType) ? v : (c.dataType == DT_BOOL ? (v != 0) : v & 0xFFFF);
+    }
+    return m_memory.Read(c.letters, c.address, kNoBit, c.dataType).value_or(0);
+}
+
+void Plc::AdvanceTo(double t) {
+    if (t < m_now) {
+        return;
+    }
+    m_now = t;
+    if (m_running) {
+        const double period = m_period / 8000.0;
+        // After a long silence only the newest samples can be kept anyway.
+        const double due = std::floor((t - m_runStart) / period) + 1.0 - double(m_nextIndex);
+        if (due > double(m_config.bufferCapacity)) {
+            m_nextIndex += std::uint32_t(due - double(m_config.bufferCapacity));
+        }
+        for (;;) {
+            const double ts = m_runStart + double(m_nextIndex) * period;
+            if (ts > t) {
+                break;
+            }
+            UpdatePositions(ts, m_nextIndex, true);
+            Row row{m_nextIndex, {}};
+            for (std::size_t i = 0; i < m_channels.size(); ++i) {
+                row.words[i] = SampleWord(m_channels[i]);
+            }
+            m_rows.push_back(row);
+            if (m_rows.size() > m_config.bufferCapacity) {
+                m_rows.pop_front();
+            }
+            ++m_nextIndex;
+        }
+    }
+    UpdatePositions(t, 0, false);
+}
+
+bool Plc::ResolveChannel(const ChannelSpec& spec, Channel& out) const {
+    std::size_t i = 0;
+    while (i < spec.name.size() && std::isalpha(static_cast<unsigned char>(spec.name[i]))) {
+        ++i;
+    }
+    const std::string letters = spec.name.substr(0, i);
+    const std::string digits = spec.name.substr(i);
+    if (letters.empty() || digits.empty() || digits.size() > 6 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    const std::uint32_t number = std::uint32_t(std::stoul(digits));
+    out.dataType = spec.dataType;
+    if (letters == "AXIS") {
+        out.axis = true;
+        out.axisNumber = int(number);
+        out.objCode = spec.objCode;
+        return number < kAxisCount && ValidDriveObject(spec.objCode);
+    }
+    out.axis = false;
+    out.letters = letters;
+    out.address = number;
+    return m_memory.Exists(letters, number, spec.dataType);
+}
+
+std::vector<std::uint8_t> Plc::Handle(std::uint8_t command,
+                                      const std::vector<std::uint8_t>& payload, double wallSeconds,
+                                      bool serial) {
+    const double t = wallSeconds * m_config.speed;
+    AdvanceTo(t);
+    switch (command) {
+    case CMD_STATE_QUERY: {
+        if (!payload.empty()) {
+            return EncodeStatusOnly(ST_BAD_REQUEST);
+        }
+        StateReply r;
+        r.cpuMode = 1;
+        r.scopeState = m_running ? 2 : m_configured ? 1 : 0;
+        r.firmware = 0x0100;
+        r.uptimeMs = std::uint32_t(std::fmod(wallSeconds * 1000.0, 4294967296.0));
+        return Encode(r);
+    }
+    case CMD_SERIAL_PROBE:
+        if (!payload.empty()) {
+            return EncodeStatusOnly(ST_BAD_REQUEST);
+        }
+        return EncodeProbeReply(serial ? m_config.serialFormat : 0);
+    case CMD_OSCILLO_SET:
+        return OnOscilloSet(payload, t);
+    case CMD_OSCILLO_RUN:
+        return OnOscilloRun(payload, t);
+    case CMD_SAMPLE_POLL:
+        return OnPoll(payload);
+    case CMD_ELEM_WRITE:
+        return OnWrite(payload, t);
+    case CMD_ELEM_READ:
+        return OnRead(payload);
+    default:
+        return EncodeStatusOnly(ST_UNKNOWN_COMMAND);
+    }
+}
+
+std::vector<std::uint8_t> Plc::OnOscilloSet(const std::vector<std::uint8_t>& payload, double) {
+    const auto request = DecodeOscilloSet(payload);
+    if (!request) {
+        return EncodeStatusOnly(ST_BAD_REQUEST);
+    }
+    if (m_config.refuseSet) {
+        return EncodeStatusOnly(ST_REFUSED);
+    }
+    std::vector<Channel> channels(request->channels.size());
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        if (!ResolveChannel(request->channels[i], channels[i])) {
+            return EncodeStatusOnly(ST_BAD_CHANNEL);
+        }
+    }
+    m_running = false;
+    m_rows.clear();
+    m_channels = std::move(channels);
+    m_period = GrantPeriod(request->period);
+    m_configured = true;
+    return EncodePeriodReply(m_period);
+}
+
+std::vector<std::uint8_t> Plc::OnOscilloRun(const std::vector<std::uint8_t>& payload, double t) {
+    const auto request = DecodeOscilloRun(payload);
+    if (!request) {
+        return EncodeStatusOnly(ST_BAD_REQUEST);
+    }
+    if (m_config.refuseRun) {
+        return EncodeStatusOnly(ST_REFUSED);
+    }
+    if (!request->run) {
+        m_running = false;
+        return EncodePeriodReply(m_period);
+    }
+    if (!m_configured) {
+        return EncodeStatusOnly(ST_NOT_READY);
+    }
+    m_rows.clear();
+    m_nextIndex = 0;
+    m_runStart = t;
+    m_running = true;
+    return EncodePeriodReply(m_period);
+}
+
+std::vector<std::uint8_t> Plc::OnPoll(const std::vector<std::uint8_t>& payload) {
+    const auto request = DecodePoll(payload);
+    if (!request) {
+        return EncodeStatusOnly(ST_BAD_REQUEST);
+    }
+    if (!m_running) {
+        return EncodeStatusOnly(ST_NOT_READY);
+    }
+    // Everything before the requested index has been received: forget it.
+    while (!m_rows.empty() && m_rows.front().index < request->fromIndex) {
+        m_rows.pop_front();
+    }
+    PollReply reply;
+    reply.channels = std::uint8_t(m_channels.size());
+    const bool lost = m_rows.empty() ? m_nextIndex > request->fromIndex
+                                     : m_rows.front().index > request->fromIndex;
+    const std::size_t most =
+        std::min<std::size_t>(request->maxSamples, MaxSamplesPerReply(m_channels.size()));
+    const std::size_t count = std::min(most, m_rows.size());
+    reply.flags = std::uint8_t((lost ? kPollLost : 0) | (m_rows.size() > count ? kPollMore : 0));
+    reply.indexes.reserve(count);
+    reply.words.reserve(count * m_channels.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        reply.indexes.push_back(m_rows[i].index);
+        reply.words.insert(reply.words.end(), m_rows[i].words.begin(),
+                           m_rows[i].words.begin() + std::ptrdiff_t(m_channels.size()));
+    }
+    return Encode(reply);
+}
+
+std::vector<std::uint8_t> Plc::OnWrite(const std::vector<std::uint8_t>& payload, double t) {
+    const auto request = DecodeElemWrite(payload);
+    if (!request) {
+        return EncodeStatusOnly(ST_BAD_REQUEST);
+    }
+    if (m_config.refuseWrite) {
+        return EncodeStatusOnly(ST_REFUSED);
+    }
+    const Status status = m_memory.Write(request->letters, request->address, request->bit,
+                                         request->dataType, request->value);
+    if (status == ST_OK && request->letters == "D" && request->address <= kSizeRegister &&
+        request->address + 1 >= kSpeedRegister) {
+        ApplyMotionParameters(t);
+        UpdatePositions(t, 0, false);
+    }
+    return EncodeStatusOnly(status);
+}
+
+std::vector<std::uint8_t> Plc::OnRead(const std::vector<std::uint8_t>& payload) {
+    const auto request = DecodeElemRead(payload);
+    if (!request) {
+        return EncodeStatusOnly(ST_BAD_REQUEST);
+    }
+    const auto text =
+        m_memory.ReadText(request->letters, request->address, request->bit, request->dataType);
+    if (!text) {
+        return EncodeStatusOnly(ST_BAD_ELEMENT);
+    }
+    return EncodeValueReply(*text);
+}
+
+} // namespace plcsim

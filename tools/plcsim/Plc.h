@@ -1,0 +1,82 @@
+#pragma once
+// The simulated PLC: element memory, drive axes, motion program and oscilloscope, answering
+// one request payload at a time.
+
+#include "Motion.h"
+#include "PlcMemory.h"
+#include "lib/communicater/protocol/Messages.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace plcsim {
+
+struct PlcConfig {
+    std::uint32_t seed = 1;
+    double speed = 1.0;                 // simulated seconds per real second
+    std::size_t bufferCapacity = 65536; // samples the oscilloscope keeps
+    int grantPeriod = 0;                // fixed granted period in 0.125 ms steps; 0 = own rule
+    bool refuseSet = false;
+    bool refuseRun = false;
+    bool refuseWrite = false;
+    std::uint8_t serialFormat = 0; // the probe's reply byte on a serial line
+};
+
+class Plc {
+public:
+    explicit Plc(const PlcConfig& config);
+
+    // Answers a request received at `wallSeconds` since start; `serial` says whether it came
+    // over a serial line (the format probe answers differently over TCP).
+    std::vector<std::uint8_t> Handle(std::uint8_t command, const std::vector<std::uint8_t>& payload,
+                                     double wallSeconds, bool serial);
+
+    // The period the PLC grants for a requested one (0.125 ms steps).
+    std::uint16_t GrantPeriod(std::uint16_t requested) const;
+
+private:
+    struct Channel {
+        bool axis = false;
+        int axisNumber = 0;
+        std::uint16_t objCode = 0;
+        std::string letters;
+        std::uint32_t address = 0;
+        std::uint32_t dataType = 0;
+    };
+    struct Row {
+        std::uint32_t index;
+        std::array<std::uint32_t, kestrace::protocol::kMaxChannels> words;
+    };
+
+    void AdvanceTo(double t);
+    void UpdatePositions(double t, std::uint32_t noiseIndex, bool withNoise);
+    void ApplyMotionParameters(double t);
+    std::uint32_t SampleWord(const Channel& c) const;
+    std::int32_t AxisValue(int axis, std::uint16_t objCode) const;
+    bool ResolveChannel(const kestrace::protocol::ChannelSpec& spec, Channel& out) const;
+
+    std::vector<std::uint8_t> OnOscilloSet(const std::vector<std::uint8_t>& payload, double t);
+    std::vector<std::uint8_t> OnOscilloRun(const std::vector<std::uint8_t>& payload, double t);
+    std::vector<std::uint8_t> OnPoll(const std::vector<std::uint8_t>& payload);
+    std::vector<std::uint8_t> OnWrite(const std::vector<std::uint8_t>& payload, double t);
+    std::vector<std::uint8_t> OnRead(const std::vector<std::uint8_t>& payload);
+
+    PlcConfig m_config;
+    PlcMemory m_memory;
+    Motion m_motion;
+    Position m_position;
+    double m_now = 0;
+
+    std::vector<Channel> m_channels;
+    bool m_configured = false;
+    bool m_running = false;
+    std::uint16_t m_period = 160;
+    double m_runStart = 0;
+    std::uint32_t m_nextIndex = 0;
+    std::deque<Row> m_rows;
+};
+
+} // namespace plcsim
