@@ -3,6 +3,9 @@
 
 #include "common/PlcSimProcess.h"
 #include "lib/communicater/Communicater.h"
+#include "lib/support/SoftAddrMap.h"
+
+#include <QFile>
 
 #include <QTemporaryDir>
 #include <arpa/inet.h>
