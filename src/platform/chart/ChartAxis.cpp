@@ -1,0 +1,99 @@
+#include "ChartAxis.h"
+
+#include "ChartCtrl.h"
+
+#include <cstdlib>
+
+CChartAxis::CChartAxis() = default;
+CChartAxis::~CChartAxis() = default;
+
+void CChartAxis::SetRange(double dMin, double dMax) {
+    m_dMin = dMin;
+    m_dMax = dMax;
+    RefreshTickStep();
+    RequestRedraw();
+}
+
+void CChartAxis::SetDiscreteMode(bool bDiscrete) {
+    m_bDiscrete = bDiscrete;
+    RequestRedraw();
+}
+
+int CChartAxis::PixelLength() const {
+    return std::abs(m_nEndPos - m_nStartPos);
+}
+
+void CChartAxis::SetAxisSize(int nStartPixel, int nEndPixel) {
+    m_nStartPos = nStartPixel;
+    m_nEndPos = nEndPixel;
+}
+
+AxisPixelMap CChartAxis::PixelMap() const {
+    AxisPixelMap map;
+    map.min = m_dMin;
+    map.span = m_dMax - m_dMin;
+    map.length = PixelLength();
+    map.center = m_dMin == m_dMax;
+    map.middle = (m_nStartPos + m_nEndPos) / 2;
+    if (m_bHorizontal) {
+        map.origin = m_bInverted ? m_nEndPos : m_nStartPos;
+        map.direction = m_bInverted ? -1 : 1;
+    } else {
+        map.origin = m_bInverted ? m_nEndPos : m_nStartPos;
+        map.direction = m_bInverted ? 1 : -1;
+    }
+    return map;
+}
+
+int CChartAxis::ValueToPixel(double dValue) const {
+    return PixelMap()(dValue);
+}
+
+double CChartAxis::PixelToValue(int nPixel) const {
+    const int length = PixelLength();
+    if (m_dMin == m_dMax || length == 0) {
+        return m_dMin;
+    }
+    int offset = 0;
+    if (m_bHorizontal) {
+        offset = m_bInverted ? m_nEndPos - nPixel : nPixel - m_nStartPos;
+    } else {
+        offset = m_bInverted ? nPixel - m_nEndPos : m_nStartPos - nPixel;
+    }
+    return m_dMin + double(offset) / length * (m_dMax - m_dMin);
+}
+
+void CChartAxis::GetScrollSteps(int& nCount, int& nPosition) const {
+    nCount = 0;
+    nPosition = 0;
+}
+
+void CChartAxis::ScrollBy(int, int, bool) {}
+
+bool CChartAxis::CanPan(int, int) const {
+    return true;
+}
+
+void CChartAxis::Pan(int nFromPixel, int nToPixel) {
+    const double d = PixelToValue(nFromPixel) - PixelToValue(nToPixel);
+    m_dMin += d;
+    m_dMax += d;
+}
+
+void CChartAxis::ZoomTo(double dMin, double dMax) {
+    m_dMin = dMin;
+    m_dMax = dMax;
+}
+
+void CChartAxis::ZoomBack() {}
+
+void CChartAxis::SetTitle(const QString& strTitle) {
+    m_strTitle = strTitle;
+    RequestRedraw();
+}
+
+void CChartAxis::RequestRedraw() {
+    if (m_pParent) {
+        m_pParent->Redraw();
+    }
+}

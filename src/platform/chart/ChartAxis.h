@@ -1,0 +1,100 @@
+#pragma once
+// The chart's axis base: range, orientation, the mapping between values and pixels, and the
+// operations a concrete axis supplies (ticks, labels, zoom and pan).
+
+#include <QString>
+#include <cmath>
+
+class CChartCtrl;
+
+// The base mapping from values to pixels, as plain numbers: what ValueToPixel computes, without
+// a virtual call per point (series map every point of a long track on each redraw).
+struct AxisPixelMap {
+    double min = 0.0;
+    double span = 0.0;
+    double length = 0.0;
+    int origin = 0;
+    int direction = 1;   // +1 or -1
+    bool center = false; // a degenerate range: everything in the middle
+    int middle = 0;
+
+    int operator()(double value) const {
+        if (center) {
+            return middle;
+        }
+        double d = std::floor(length * (value - min) / span);
+        d = d > -1e9 ? (d < 1e9 ? d : 1e9) : -1e9;
+        return origin + direction * int(d);
+    }
+};
+
+class CChartAxis {
+public:
+    CChartAxis();
+    virtual ~CChartAxis();
+
+    virtual void SetRange(double dMin, double dMax);
+    virtual void SetDiscreteMode(bool bDiscrete);
+    virtual double PixelToValue(int nPixel) const;
+    virtual double FirstTick() const = 0;
+    virtual bool NextTick(double dCurrent, double& dNext) const = 0;
+    virtual int TickToPixel(double dValue) const = 0;
+    virtual int ValueToPixelDiscrete(double dValue) const = 0;
+    virtual int ValueToPixel(double dValue) const;
+    virtual QString TickLabel(double dValue) const = 0;
+    virtual void RefreshTickStep() = 0;
+    virtual void UpdateFirstTick() = 0;
+    virtual void GetScrollSteps(int& nCount, int& nPosition) const;
+    virtual void ScrollBy(int nFromStep, int nToStep, bool bBackward);
+    virtual bool CanPan(int nFromPixel, int nToPixel) const;
+    virtual void Pan(int nFromPixel, int nToPixel);
+    virtual void ZoomTo(double dMin, double dMax);
+    virtual void ZoomBack();
+
+    AxisPixelMap PixelMap() const;
+
+    // |end - start| along the plot edge.
+    int PixelLength() const;
+    void SetTitle(const QString& strTitle);
+    const QString& GetTitle() const { return m_strTitle; }
+
+    double GetMin() const { return m_dMin; }
+    double GetMax() const { return m_dMax; }
+    bool IsHorizontal() const { return m_bHorizontal; }
+    bool IsDiscrete() const { return m_bDiscrete; }
+
+    void SetAutomatic(bool bAutomatic) { m_bAutoRange = bAutomatic; }
+    void SetAutoTicks(bool bAuto) { m_bAutoTicks = bAuto; }
+    void SetTickMarksVisible(bool bVisible) { m_bTickMarks = bVisible; }
+    void SetTickLabelsVisible(bool bVisible) { m_bTickLabels = bVisible; }
+    void SetGridVisible(bool bVisible) { m_bGridVisible = bVisible; }
+    bool TickMarksVisible() const { return m_bTickMarks; }
+    bool TickLabelsVisible() const { return m_bTickLabels; }
+    bool GridVisible() const { return m_bGridVisible; }
+
+    // Set by the chart when it attaches and lays out the axis.
+    void SetParent(CChartCtrl* pParent) { m_pParent = pParent; }
+    void SetHorizontal(bool bHorizontal) { m_bHorizontal = bHorizontal; }
+    void SetAxisSize(int nStartPixel, int nEndPixel);
+    int StartPixel() const { return m_nStartPos; }
+    int EndPixel() const { return m_nEndPos; }
+
+protected:
+    // Asks the chart to draw again (deferred while its redraw lock is held).
+    void RequestRedraw();
+
+    CChartCtrl* m_pParent = nullptr;
+    bool m_bHorizontal = true;
+    bool m_bInverted = false;
+    double m_dMin = 0.0;
+    double m_dMax = 10.0;
+    int m_nStartPos = 0;
+    int m_nEndPos = 0;
+    QString m_strTitle;
+    bool m_bAutoRange = true;
+    bool m_bAutoTicks = true;
+    bool m_bTickMarks = true;
+    bool m_bTickLabels = true;
+    bool m_bGridVisible = true;
+    bool m_bDiscrete = false;
+};

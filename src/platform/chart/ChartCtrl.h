@@ -1,0 +1,90 @@
+#pragma once
+// The chart widget: axes around a plot rectangle, line series inside it, drawn into an
+// off-screen image that is copied to the window. Left drag zooms (backwards: steps back),
+// right drag pans, and every mouse move is reported with the tracking state.
+
+#include "ChartLineSerie.h"
+#include "lib/support/ColorRef.h"
+
+#include <QImage>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <vector>
+
+class CChartAxis;
+
+class CChartCtrl : public QWidget {
+public:
+    enum AxisPosition { LeftAxis = 0, BottomAxis = 1, RightAxis = 2, TopAxis = 3 };
+    using MouseMoveCallback = void (*)(void* pUser);
+
+    explicit CChartCtrl(QWidget* parent = nullptr);
+    ~CChartCtrl() override;
+
+    // A counting lock: false decrements, true increments; a redraw asked for while the count
+    // is not positive is done once when it rises above 0 again.
+    void EnableRedraw(bool bEnable);
+    // Lays out and repaints everything into the off-screen image, then updates the window.
+    void Redraw();
+
+    // Takes ownership; deletes an axis previously at that position.
+    void AttachAxis(CChartAxis* pAxis, int nPosition);
+    CChartAxis* GetAxis(int nPosition) const { return m_axes[std::size_t(nPosition & 3)].get(); }
+    CChartAxis* GetBottomAxis() const { return GetAxis(BottomAxis); }
+    CChartAxis* GetLeftAxis() const { return GetAxis(LeftAxis); }
+
+    // A new series on the bottom and left axes, owned by the chart.
+    CChartLineSerie* AddLineSeries();
+    std::size_t GetSeriesCount() const { return m_series.size(); }
+    CChartLineSerie* GetSerie(std::size_t i) const { return m_series[i].get(); }
+
+    void SetUserData(void* p) { m_pUserData = p; }
+    void SetMouseMoveCallback(MouseMoveCallback pfn) { m_pfnMouseMove = pfn; }
+
+    // The plot rectangle (right and bottom exclusive) of the last layout.
+    QRect GetPlottingRect() const { return m_plotRect; }
+    const QImage& OffscreenImage() const { return m_image; }
+    // How many times the whole picture was painted; tests count redraws with it.
+    int RepaintCount() const { return m_nRepaints; }
+
+    // The additions the system sets directly.
+    int m_bTrackMouse = 0;
+    int m_bTrackingActive = 0;
+    QPoint m_ptMouse;
+    MouseMoveCallback m_pfnMouseMove = nullptr;
+    void* m_pUserData = nullptr;
+    bool m_bDivisionGrid = false;
+    COLORREF m_crZoomBox = 0xFFFFFF;
+    int m_nZoomBoxWidth = 1;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void Layout();
+    void PaintAll();
+    void DrawBackground(QPainter& p);
+    void DrawDivisionGrid(QPainter& p);
+    void DrawAxis(QPainter& p, const CChartAxis& axis, int position);
+    void FinishZoomBox(const QPoint& end);
+    void PanTo(const QPoint& point);
+
+    std::array<std::unique_ptr<CChartAxis>, 4> m_axes;
+    std::vector<std::unique_ptr<CChartLineSerie>> m_series;
+    QImage m_image;
+    QRect m_plotRect;
+    int m_nLockCount = 1;
+    bool m_bPendingRedraw = false;
+    int m_nRepaints = 0;
+
+    bool m_bZooming = false;
+    QPoint m_ptZoomStart;
+    QPoint m_ptZoomEnd;
+    bool m_bPanning = false;
+    QPoint m_ptPanAnchor;
+};

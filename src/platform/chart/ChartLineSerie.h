@@ -1,0 +1,70 @@
+#pragma once
+// A line through points in arrival order, drawn against the chart's bottom and left axes.
+
+#include "PointStore.h"
+#include "lib/support/ColorRef.h"
+
+#include <QPoint>
+#include <QRect>
+#include <vector>
+
+class CChartAxis;
+class CChartCtrl;
+class QPainter;
+
+class CChartLineSerie {
+public:
+    enum PointsOrdering { poNoOrdering, poXOrdering, poYOrdering };
+    static constexpr std::size_t kGrowBy = CPointStore::kBlock;
+
+    CChartLineSerie(CChartCtrl* pParent, CChartAxis* pHorizontal, CChartAxis* pVertical);
+    ~CChartLineSerie();
+
+    void SetLineColor(COLORREF cr);
+    COLORREF GetLineColor() const { return m_crLine; }
+    void SetLineWidth(int nWidth);
+    int GetLineWidth() const { return m_nWidth; }
+    void Show(bool bVisible);
+    bool IsVisible() const { return m_bVisible; }
+    // Points always stay in arrival order; the setting is kept for callers that make it.
+    void SetPointOrdering(PointsOrdering eOrdering) { m_eOrdering = eOrdering; }
+
+    // Appends without repainting; storage grows in steps of kGrowBy points.
+    void AppendPoint(double dHorizontal, double dVertical);
+    void ClearPoints();
+    void RemoveOldestPoints(std::size_t nCount);
+    std::size_t GetPointsCount() const { return m_points.Size(); }
+    std::size_t GetCapacity() const { return m_points.Capacity(); }
+    SChartXYPoint GetPoint(std::size_t nIndex) const { return m_points[nIndex]; }
+
+    // False when hidden or empty.
+    bool GetHorzExtent(double& dMin, double& dMax) const;
+    bool GetVertExtent(double& dMin, double& dMax) const;
+
+    // The point under a chart-window pixel, along the line's segments (3 pixels of slack);
+    // the segment's newer end when within 5 pixels of it. False, index -1, when none.
+    bool HitTestPoint(const QPoint& pt, int& nIndex) const;
+
+    // Draws the line (reduced to what the pixels show) and the marker on its newest point.
+    void Draw(QPainter& painter, const QRect& plot) const;
+
+    QPoint PixelOf(std::size_t nIndex) const;
+    CChartAxis* HorizontalAxis() const { return m_pHorizontal; }
+    CChartAxis* VerticalAxis() const { return m_pVertical; }
+    void SetAxes(CChartAxis* pHorizontal, CChartAxis* pVertical);
+
+private:
+    void RecomputeExtents();
+    void RequestRedraw();
+
+    CChartCtrl* m_pParent;
+    CChartAxis* m_pHorizontal;
+    CChartAxis* m_pVertical;
+    CPointStore m_points;
+    double m_dXMin = 0, m_dXMax = 0, m_dYMin = 0, m_dYMax = 0;
+    COLORREF m_crLine = MakeColorRef(0, 0, 255);
+    int m_nWidth = 1;
+    bool m_bVisible = true;
+    PointsOrdering m_eOrdering = poXOrdering;
+    mutable std::vector<QPoint> m_polyline; // reused between draws
+};

@@ -1,0 +1,200 @@
+#include "platform/chart/ChartCtrl.h"
+#include "display/ChartCustomAxisX.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QRgb kGrey = 0xFF808080;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+struct Moves {
+    int calls = 0;
+    std::vector<int> tracking;
+};
+
+class ChartFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        chart.resize(800, 600);
+        bottom = new CChartCustomAxisX;
+        left = new CChartCustomAxisX;
+        chart.AttachAxis(bottom, CChartCtrl::BottomAxis);
+        chart.AttachAxis(left, CChartCtrl::LeftAxis);
+        serie = chart.AddLineSeries();
+        chart.SetUserData(&moves);
+        chart.SetMouseMoveCallback([](void* user) {
+            auto* m = static_cast<Moves*>(user);
+            ++m->calls;
+            m->tracking.push_back(-1); // filled in by the test from the chart
+        });
+        chart.m_bTrackMouse = 1;
+        chart.Redraw();
+    }
+
+    void Mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(pos), chart.mapToGlobal(QPointF(pos)), button, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&chart, &event);
+        if (type == QEvent::MouseMove && !moves.tracking.empty()) {
+            moves.tracking.back() = chart.m_bTrackingActive;
+        }
+    }
+    void Press(QPoint p, Qt::MouseButton b) { Mouse(QEvent::MouseButtonPress, p, b, b); }
+    void Move(QPoint p, Qt::MouseButtons held = Qt::NoButton) {
+        Mouse(QEvent::MouseMove, p, Qt::NoButton, held);
+    }
+    void Release(QPoint p, Qt::MouseButton b) {
+        Mouse(QEvent::MouseButtonRelease, p, b, Qt::NoButton);
+    }
+
+    QPoint PlotPoint(double fx, double fy) const {
+        const QRect r = chart.GetPlottingRect();
+        return QPoint(r.left() + int(fx * r.width()), r.top() + int(fy * r.height()));
+    }
+
+    CChartCtrl chart;
+    CChartCustomAxisX* bottom = nullptr;
+    CChartCustomAxisX* left = nullptr;
+    CChartLineSerie* serie = nullptr;
+    Moves moves;
+};
+
+TEST_F(ChartFixture, OneRepaintPerOutermostLockRelease) {
+    const int before = chart.RepaintCount();
+    chart.EnableRedraw(false);
+    chart.EnableRedraw(false);
+    serie->SetLineColor(0x0080FF);
+    left->SetRange(0, 5);
+    chart.Redraw();
+    chart.EnableRedraw(true);
+    EXPECT_EQ(chart.RepaintCount(), before);
+    chart.EnableRedraw(true);
+    EXPECT_EQ(chart.RepaintCount(), before + 1);
+
+    chart.EnableRedraw(false);
+    chart.EnableRedraw(true); // nothing asked for: nothing painted
+    EXPECT_EQ(chart.RepaintCount(), before + 1);
+}
+
+TEST_F(ChartFixture, DivisionGridIsDashedAndAnchored) {
+    chart.m_bDivisionGrid = true;
+    chart.Redraw();
+    const QImage& image = chart.OffscreenImage();
+    const QRect r = chart.GetPlottingRect();
+    const int top = r.top(), bottomEdge = r.top() + r.height();
+    const int leftEdge = r.left(), right = r.left() + r.width();
+
+    const int y = int((bottomEdge - top) * 0.1 + top);
+    for (int x = leftEdge; x < leftEdge + 60; ++x) {
+        const bool on = (x - leftEdge) % 6 < 3;
+        EXPECT_EQ(image.pixel(x, y), on ? kGrey : kWhite) << "row dash at x " << x;
+    }
+    const int x = int((right - leftEdge) * 0.1 + leftEdge);
+    for (int yy = bottomEdge; yy > bottomEdge - 60; --yy) {
+        const bool on = (bottomEdge - yy) % 6 < 3;
+        EXPECT_EQ(image.pixel(x, yy), on ? kGrey : kWhite) << "column dash at y " << yy;
+    }
+    int rows = 0;
+    for (int yy = top; yy < bottomEdge; ++yy) {
+        rows += image.pixel(leftEdge, yy) == kGrey ? 1 : 0;
+    }
+    EXPECT_EQ(rows, 9);
+}
+
+TEST_F(ChartFixture, HeadMarkerOnTheNewestPointYellowOrCyan) {
+    left->SetRange(0, 100);
+    bottom->SetRange(0, 100);
+    serie->SetLineWidth(2);
+    serie->AppendPoint(10, 10);
+    chart.Redraw();
+    const QPoint head(bottom->ValueToPixel(60), left->ValueToPixel(40));
+    EXPECT_EQ(chart.OffscreenImage().pixel(head), kWhite) << "one point: no marker";
+
+    serie->AppendPoint(60, 40);
+    serie->SetLineColor(0x0080FF);
+    EXPECT_EQ(chart.OffscreenImage().pixel(head), 0xFFFFFF00u);                   // yellow
+    EXPECT_EQ(chart.OffscreenImage().pixel(head.x() - 5, head.y()), 0xFF000000u); // black outline
+    serie->SetLineColor(0x00FFFF);                                                // a yellow track
+    EXPECT_EQ(chart.OffscreenImage().pixel(head), 0xFF00FFFFu);                   // cyan
+    // The line itself, half way along, in the track colour.
+    const QPoint mid(bottom->ValueToPixel(35), left->ValueToPixel(25));
+    EXPECT_EQ(chart.OffscreenImage().pixel(mid), 0xFFFFFF00u);
+}
+
+TEST_F(ChartFixture, ForwardBoxZoomsBackwardBoxStepsBackClickDoesNothing) {
+    bottom->SetRange(0, 1000);
+    left->SetRange(0, 1000);
+    chart.m_crZoomBox = 0x00FFFF;
+    chart.m_nZoomBoxWidth = 2;
+    const QPoint a = PlotPoint(0.2, 0.2), b = PlotPoint(0.6, 0.5);
+    const double expectLeft = bottom->PixelToValue(a.x()),
+                 expectRight = bottom->PixelToValue(b.x());
+    const double expectBottom = left->PixelToValue(b.y()), expectTop = left->PixelToValue(a.y());
+
+    Press(a, Qt::LeftButton);
+    Move(b, Qt::LeftButton);
+    const QImage during = chart.grab().toImage();
+    EXPECT_EQ(during.pixel(QPoint((a.x() + b.x()) / 2, a.y())), 0xFFFFFF00u) << "yellow box";
+    Release(b, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(bottom->GetMin(), expectLeft);
+    EXPECT_DOUBLE_EQ(bottom->GetMax(), expectRight);
+    EXPECT_DOUBLE_EQ(left->GetMin(), expectBottom);
+    EXPECT_DOUBLE_EQ(left->GetMax(), expectTop);
+    EXPECT_EQ(bottom->ZoomDepth(), 1u);
+    EXPECT_NE(chart.grab().toImage().pixel(QPoint((a.x() + b.x()) / 2, a.y())), 0xFFFFFF00u);
+
+    const int repaints = chart.RepaintCount();
+    Press(b, Qt::LeftButton);
+    Release(a, Qt::LeftButton); // right to left: one step back, one repaint
+    EXPECT_EQ(bottom->GetMin(), 0);
+    EXPECT_EQ(left->GetMax(), 1000);
+    EXPECT_EQ(chart.RepaintCount(), repaints + 1);
+
+    Press(a, Qt::LeftButton);
+    Release(a, Qt::LeftButton);
+    EXPECT_EQ(bottom->GetMin(), 0);
+    EXPECT_EQ(bottom->ZoomDepth(), 0u);
+}
+
+TEST_F(ChartFixture, RightDragPansWithTrackingInactiveUntilRelease) {
+    bottom->SetRange(0, 1000);
+    left->SetRange(0, 1000);
+    const QPoint start = PlotPoint(0.5, 0.5);
+    Move(start);
+    Press(start, Qt::RightButton);
+    Move(start, Qt::RightButton); // held without moving: still a pan
+    const QPoint to = start + QPoint(50, 0);
+    const double shift = bottom->PixelToValue(start.x()) - bottom->PixelToValue(to.x());
+    Move(to, Qt::RightButton);
+    EXPECT_DOUBLE_EQ(bottom->GetMin(), shift);
+    EXPECT_EQ(left->GetMin(), 0);
+    Release(to, Qt::RightButton);
+    Move(to + QPoint(1, 1));
+    EXPECT_EQ(moves.tracking, (std::vector<int>{1, 0, 0, 1}));
+    EXPECT_EQ(chart.m_ptMouse, to + QPoint(1, 1));
+}
+
+TEST_F(ChartFixture, CallbackRunsWithTrackingOffAndDuringZoomDrag) {
+    chart.m_bTrackMouse = 0;
+    Move(PlotPoint(0.5, 0.5));
+    chart.m_bTrackMouse = 1;
+    Press(PlotPoint(0.1, 0.1), Qt::LeftButton);
+    Move(PlotPoint(0.3, 0.3), Qt::LeftButton);
+    Release(PlotPoint(0.3, 0.3), Qt::LeftButton);
+    EXPECT_EQ(moves.calls, 2);
+    EXPECT_EQ(moves.tracking, (std::vector<int>{0, 0}));
+}
+
+TEST_F(ChartFixture, AttachAxisReplacesAndOrients) {
+    auto* top = new CChartCustomAxisX;
+    chart.AttachAxis(top, CChartCtrl::TopAxis);
+    EXPECT_TRUE(top->IsHorizontal());
+    chart.AttachAxis(new CChartCustomAxisX, CChartCtrl::TopAxis); // deletes `top`
+    EXPECT_FALSE(chart.GetLeftAxis()->IsHorizontal());
+    EXPECT_EQ(chart.GetSeriesCount(), 1u);
+}
+
+} // namespace

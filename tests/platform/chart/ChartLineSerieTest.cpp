@@ -1,0 +1,105 @@
+#include "platform/chart/ChartLineSerie.h"
+#include "display/ChartCustomAxisX.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Axes of 1000 x 1000 pixels, one pixel per value unit: value (x, y) is pixel (x, 1000 - y).
+struct PixelAxes {
+    CChartCustomAxisX horizontal;
+    CChartCustomAxisX vertical;
+    PixelAxes() {
+        horizontal.SetHorizontal(true);
+        horizontal.SetAxisSize(0, 1000);
+        horizontal.SetRange(0, 1000);
+        vertical.SetHorizontal(false);
+        vertical.SetAxisSize(1000, 0);
+        vertical.SetRange(0, 1000);
+    }
+};
+
+TEST(LineSerie, ExtentsFollowAppendsAndTrimming) {
+    PixelAxes axes;
+    CChartLineSerie serie(nullptr, &axes.horizontal, &axes.vertical);
+    double lo = 0, hi = 0;
+    EXPECT_FALSE(serie.GetHorzExtent(lo, hi));
+    serie.AppendPoint(5, -1);
+    serie.AppendPoint(-3, 8);
+    serie.AppendPoint(2, 2);
+    ASSERT_TRUE(serie.GetHorzExtent(lo, hi));
+    EXPECT_EQ(lo, -3);
+    EXPECT_EQ(hi, 5);
+    ASSERT_TRUE(serie.GetVertExtent(lo, hi));
+    EXPECT_EQ(lo, -1);
+    EXPECT_EQ(hi, 8);
+
+    serie.RemoveOldestPoints(2); // extents come from what is left
+    ASSERT_TRUE(serie.GetHorzExtent(lo, hi));
+    EXPECT_EQ(lo, 2);
+    EXPECT_EQ(hi, 2);
+    EXPECT_EQ(serie.GetPoint(0).Y, 2);
+
+    serie.Show(false);
+    EXPECT_FALSE(serie.GetVertExtent(lo, hi));
+    serie.Show(true);
+    serie.ClearPoints();
+    EXPECT_FALSE(serie.GetVertExtent(lo, hi));
+}
+
+TEST(LineSerie, StorageGrowsInStepsOfOneHundredThousand) {
+    CChartLineSerie serie(nullptr, nullptr, nullptr);
+    EXPECT_EQ(serie.GetCapacity(), 100000u);
+    for (int i = 0; i < 100001; ++i) {
+        serie.AppendPoint(i, i);
+    }
+    EXPECT_EQ(serie.GetCapacity(), 200000u);
+    serie.RemoveOldestPoints(50000);
+    EXPECT_EQ(serie.GetPointsCount(), 50001u);
+    EXPECT_EQ(serie.GetPoint(0).X, 50000);
+    serie.ClearPoints();
+    EXPECT_EQ(serie.GetCapacity(), 100000u);
+}
+
+TEST(LineSerie, HitTestPoint) {
+    PixelAxes axes;
+    CChartLineSerie serie(nullptr, &axes.horizontal, &axes.vertical);
+    int index = 7;
+    serie.AppendPoint(100, 900); // pixel (100, 100)
+    EXPECT_FALSE(serie.HitTestPoint(QPoint(100, 100), index)) << "one point: no segment";
+    EXPECT_EQ(index, -1);
+
+    serie.AppendPoint(200, 900); // pixel (200, 100)
+    const struct {
+        QPoint mouse;
+        int expected;
+    } cases[] = {
+        {{150, 102}, 0},  // along the segment
+        {{103, 100}, 0},  // near the older end
+        {{196, 102}, 1},  // within 5 pixels of the newer end
+        {{150, 104}, -1}, // 4 pixels off the line
+        {{205, 100}, -1}, // past the end (t > 1)
+        {{95, 100}, -1},  // before the start (t < 0)
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(serie.HitTestPoint(c.mouse, index), c.expected >= 0);
+        EXPECT_EQ(index, c.expected) << c.mouse.x() << "," << c.mouse.y();
+    }
+
+    serie.Show(false);
+    EXPECT_FALSE(serie.HitTestPoint(QPoint(150, 100), index));
+    EXPECT_EQ(index, -1);
+}
+
+TEST(LineSerie, ZeroLengthSegmentNeverTouches) {
+    PixelAxes axes;
+    CChartLineSerie serie(nullptr, &axes.horizontal, &axes.vertical);
+    serie.AppendPoint(100, 900);
+    serie.AppendPoint(100, 900);
+    serie.AppendPoint(100, 800); // pixel (100, 200)
+    int index = 0;
+    ASSERT_TRUE(serie.HitTestPoint(QPoint(100, 101), index));
+    EXPECT_EQ(index, 1); // the first touching segment is 1-2, not the empty 0-1
+}
+
+} // namespace
