@@ -1,0 +1,14 @@
+#pragma once
+// Message boxes with a string-table text and the application title as caption.
+
+#include "platform/win/MessageBox.h"
+
+#include <QString>
+
+class QWidget;
+
+// Returns IDOK, IDYES or IDNO.
+int ResMessageBox(QWidget* pParent, int nStringId, EnumMessageButtons eButtons = MB_OK_ONLY);
+// For a text already filled from the string table (ResFormat).
+int ResMessageBoxText(QWidget* pParent, const QString& strText,
+                      EnumMessageButtons eButtons = MB_OK_ONLY);

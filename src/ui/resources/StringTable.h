@@ -1,0 +1,44 @@
+#pragma once
+// Every text the user sees, by id, in English and Simplified Chinese.
+
+#include <QByteArray>
+#include <QString>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+inline constexpr int IDS_APP_TITLE = 57344;
+
+// The text in the current user-interface language; empty for an unknown id.
+QString LoadResString(int nId);
+QString LoadResString(int nId, int nLangId);
+// Every id the table holds, ascending.
+std::vector<int> ResStringIds(int nLangId);
+
+namespace detail {
+template <class T> auto KeepArg(const T& v) {
+    if constexpr (std::is_convertible_v<T, QString>) {
+        return QString(v).toUtf8();
+    } else {
+        return v;
+    }
+}
+template <class T> auto PassArg(const T& v) {
+    if constexpr (std::is_same_v<T, QByteArray>) {
+        return v.constData();
+    } else {
+        return v;
+    }
+}
+} // namespace detail
+
+// The text of `nId` with %d, %s (QString arguments) and the like filled as printf does.
+template <class... Args> QString ResFormat(int nId, const Args&... args) {
+    const QByteArray format = LoadResString(nId).toUtf8();
+    const auto kept = std::make_tuple(detail::KeepArg(args)...);
+    return std::apply(
+        [&](const auto&... k) {
+            return QString::asprintf(format.constData(), detail::PassArg(k)...);
+        },
+        kept);
+}

@@ -1,0 +1,50 @@
+#include "ui/resources/ResMessageBox.h"
+#include "ui/resources/Language.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Seen {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    int buttons = 0;
+};
+
+// Answers the next message box with `answer` and records what it showed.
+void AnswerNextBox(Seen& seen, QMessageBox::StandardButton answer) {
+    QTimer::singleShot(0, [&seen, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.buttons = int(box->buttons().size());
+        box->button(answer)->click();
+    });
+}
+
+TEST(ResMessageBox, TextCaptionButtonsAndNoIcon) {
+    SetUiLanguage(LANGID_ENGLISH);
+    Seen seen;
+    AnswerNextBox(seen, QMessageBox::No);
+    EXPECT_EQ(ResMessageBox(nullptr, 156, MB_YES_NO), IDNO);
+    EXPECT_EQ(seen.caption, QStringLiteral("Kestrace Software"));
+    EXPECT_EQ(seen.text, QStringLiteral("Are you sure you want to clear the data?"));
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.buttons, 2);
+
+    SetUiLanguage(LANGID_CHINESE);
+    AnswerNextBox(seen, QMessageBox::Ok);
+    EXPECT_EQ(ResMessageBox(nullptr, 163), IDOK);
+    EXPECT_EQ(seen.caption, QString::fromUtf16(u"Kestrace软件"));
+    EXPECT_EQ(seen.buttons, 1);
+    SetUiLanguage(LANGID_ENGLISH);
+}
+
+} // namespace

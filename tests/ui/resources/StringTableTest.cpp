@@ -1,0 +1,65 @@
+#include "ui/resources/StringTable.h"
+#include "ui/resources/Language.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<int> ExpectedIds() {
+    std::vector<int> ids;
+    for (int id = 129; id <= 168; ++id) {
+        ids.push_back(id);
+    }
+    ids.push_back(IDS_APP_TITLE);
+    return ids;
+}
+
+QStringList Placeholders(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("%[-+ #0]*[0-9]*(\\.[0-9]+)?[a-zA-Z]"));
+    QStringList out;
+    for (auto it = re.globalMatch(text); it.hasNext();) {
+        out << it.next().captured(0);
+    }
+    return out;
+}
+
+TEST(StringTable, EveryIdInBothLanguagesWithTheSamePlaceholders) {
+    EXPECT_EQ(ResStringIds(LANGID_ENGLISH), ExpectedIds());
+    EXPECT_EQ(ResStringIds(LANGID_CHINESE), ExpectedIds());
+    for (int id : ExpectedIds()) {
+        const QString en = LoadResString(id, LANGID_ENGLISH);
+        const QString cn = LoadResString(id, LANGID_CHINESE);
+        EXPECT_FALSE(en.isEmpty()) << id;
+        EXPECT_FALSE(cn.isEmpty()) << id;
+        EXPECT_EQ(Placeholders(en), Placeholders(cn)) << id;
+        EXPECT_EQ(en.count(QLatin1Char('\n')), cn.count(QLatin1Char('\n'))) << id;
+    }
+    EXPECT_TRUE(LoadResString(999).isEmpty());
+}
+
+TEST(StringTable, TextsAsGiven) {
+    EXPECT_EQ(LoadResString(140, LANGID_CHINESE),
+              QString::fromUtf16(u"计算机串口设置失败,请检查计算机串口是否被占用或损坏 "));
+    EXPECT_EQ(LoadResString(131, LANGID_ENGLISH),
+              QStringLiteral("Axis Name|Channel Name|DataType|Axis Min|Axis Max"));
+    EXPECT_EQ(LoadResString(IDS_APP_TITLE, LANGID_CHINESE), QString::fromUtf16(u"Kestrace软件"));
+    EXPECT_EQ(LoadResString(155, LANGID_CHINESE), QString::fromUtf16(u"运行"));
+}
+
+TEST(StringTable, FormatsLikePrintfInTheCurrentLanguage) {
+    SetUiLanguage(LANGID_ENGLISH);
+    EXPECT_EQ(ResFormat(147, 9600, QStringLiteral("N"), 8, 1),
+              QStringLiteral("Test success with baud rate 9600\nN,8,1"));
+    EXPECT_EQ(ResFormat(150, 3, 19200, QStringLiteral("E"), 8, 1),
+              QStringLiteral("Progress:COM3:19200,E,8,1"));
+    SetUiLanguage(LANGID_CHINESE);
+    EXPECT_EQ(ResFormat(147, 9600, QStringLiteral("N"), 8, 1),
+              QString::fromUtf16(u"测试成功，波特率为9600\nN,8,1"));
+    EXPECT_EQ(LoadResString(154), QString::fromUtf16(u"停止"));
+    SetUiLanguage(LANGID_ENGLISH);
+    EXPECT_EQ(LoadResString(154), QStringLiteral("Stop"));
+}
+
+} // namespace
