@@ -1,16 +1,16 @@
 // Kestrace: draws the motion of a PLC-driven machine as a track.
 
+#include "KestraceApp.h"
+
 #include <QApplication>
-#include <QDialog>
+#include <QStringList>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrace"));
-
-    // The main dialog arrives with its own change; until then an empty window stands in.
-    QDialog window;
-    window.setWindowTitle(QStringLiteral("Kestrace"));
-    window.resize(1220, 690);
-    window.show();
-    return app.exec();
+    // The command line after the program name: an optional language code.
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    CKestraceApp kestrace(args.join(QLatin1Char(' ')));
+    return kestrace.InitInstance();
 }

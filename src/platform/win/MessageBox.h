@@ -1,13 +1,11 @@
 #pragma once
 // Message boxes as the system shows them: a text, a caption, OK or Yes/No, never an icon.
 
-#include "DialogIds.h"
+#include "Prompts.h"
 
 #include <QString>
 
 class QWidget;
-
-enum EnumMessageButtons { MB_OK_ONLY, MB_YES_NO };
 
 // Returns IDOK (1), IDYES or IDNO.
 int ShowMessageBox(QWidget* pParent, const QString& strText, const QString& strCaption,

@@ -1,0 +1,72 @@
+#include "KestraceApp.h"
+
+#include "LanguageChoice.h"
+#include "LanguageDlg.h"
+#include "lib/communicater/Communicater.h"
+#include "lib/support/FileUtil.h"
+#include "ui/KestraceDlg.h"
+#include "ui/resources/Language.h"
+#include "ui/resources/StringTable.h"
+
+#include <QApplication>
+#include <cassert>
+#include <memory>
+
+namespace {
+CKestraceApp* g_app = nullptr;
+}
+
+CKestraceApp& theApp() {
+    assert(g_app);
+    return *g_app;
+}
+
+CKestraceApp::CKestraceApp(const QString& strCmdLine) : m_strCmdLine(strCmdLine) {
+    g_app = this;
+    SetDialogHost(this);
+}
+
+CKestraceApp::~CKestraceApp() {
+    if (g_app == this) {
+        g_app = nullptr;
+    }
+}
+
+bool CKestraceApp::RunLanguageDialog() {
+    CLanguageDlg dialog;
+    return dialog.exec() == QDialog::Accepted && dialog.m_bNeedRestart;
+}
+
+void CKestraceApp::SelectLanguage() {
+    std::optional<QString> firstLine;
+    const bool useCommandLine = !m_strCmdLine.isEmpty() && (CommandLineNumber(m_strCmdLine) == 0 ||
+                                                            CommandLineNumber(m_strCmdLine) == 1);
+    if (!useCommandLine) {
+        firstLine = ReadFirstLine(LanguageFilePath());
+    }
+    m_nLanguage = ChooseLanguage(m_strCmdLine, firstLine, UserDefaultIsSimplifiedChinese());
+    m_strCmdLine.clear(); // later passes ignore the command line
+    SetUiLanguage(LanguageIdOf(m_nLanguage));
+    m_nLanguageSaved = m_nLanguage;
+}
+
+int CKestraceApp::InitInstance() {
+    // Common controls, the control container, shell and visual managers, the registry key and
+    // the process priority class have no counterpart here.
+    CCommunicater::Instance();
+    while (m_bRestart) {
+        m_bRestart = 0;
+        SelectLanguage();
+        QApplication::setApplicationDisplayName(LoadResString(IDS_APP_TITLE));
+        auto dialog = std::make_unique<CKestraceDlg>();
+        if (m_pfnDialogCreated) {
+            m_pfnDialogCreated(dialog.get());
+        }
+        dialog->exec();
+        g_fCreateAllDir(g_fGetDocPath() + QStringLiteral("Plexaro"));
+        dialog->SaveState(CKestraceDlg::StateFilePath());
+    }
+    CCommunicater::CloseCPPSerialPort();
+    CCommunicater::Destroy();
+    return 0;
+}

@@ -1,0 +1,42 @@
+#include "LanguageDlg.h"
+
+#include "KestraceApp.h"
+#include "LanguageChoice.h"
+#include "lib/support/FileUtil.h"
+#include "ui/resources/DialogTemplates.h"
+#include "ui/resources/ResMessageBox.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QSaveFile>
+
+CLanguageDlg::CLanguageDlg(QWidget* pParent)
+    : CTemplateDialog(GetDialogTemplate(IDD_LANGUAGE), pParent) {
+    auto* list = Item<QComboBox>(1006);
+    list->addItem(QString::fromUtf16(u"简体中文"));
+    list->addItem(QStringLiteral("English"));
+    list->setCurrentIndex(theApp().m_nLanguageSaved);
+}
+
+void CLanguageDlg::OnOK() {
+    const int sel = Item<QComboBox>(1006)->currentIndex();
+    if (sel != theApp().m_nLanguageSaved) {
+        m_bNeedRestart = 1;
+    }
+    if (m_bNeedRestart) {
+        const QString path = LanguageFilePath();
+        g_fCreateAllDir(QFileInfo(path).path());
+        QSaveFile file(path);
+        const QByteArray digit = QByteArray::number(sel);
+        if (file.open(QIODevice::WriteOnly) && file.write(digit) == digit.size() && file.commit()) {
+            theApp().m_nLanguageSaved = sel;
+        } else {
+            m_bNeedRestart = 0;
+            ResMessageBox(this, 161);
+        }
+    }
+    if (sel == theApp().m_nLanguage) {
+        m_bNeedRestart = 0;
+    }
+    CTemplateDialog::OnOK();
+}

@@ -1,0 +1,148 @@
+// The trajectory chart: six series, one per display plane, the visible plane, the coordinate
+// tooltip, the track colour and clearing.
+
+#include "ui/KestraceDlg.h"
+
+#include "AxisRangeFraming.h"
+#include "platform/win/Prompts.h"
+#include "ui/resources/ResMessageBox.h"
+#include "ui/resources/StringTable.h"
+
+namespace {
+
+constexpr int kAxisTitleIds[3] = {132, 133, 134}; // "Axis X", "Axis Y", "Axis Z"
+constexpr const char* kTipNames[3] = {"X", "Y", "Z"};
+
+} // namespace
+
+void CKestraceDlg::InitChart() {
+    m_chartCtrl.m_crZoomBox = MakeColorRef(255, 255, 0);
+    m_chartCtrl.Redraw();
+    m_chartCtrl.m_nZoomBoxWidth = 2;
+    m_chartCtrl.m_bDivisionGrid = true;
+    m_chartCtrl.m_bTrackMouse = 1;
+    m_chartCtrl.SetUserData(this);
+    m_chartCtrl.SetMouseMoveCallback(&CKestraceDlg::OnChartMouseMove);
+
+    m_pAxisBottom = new CChartCustomAxisX;
+    m_chartCtrl.AttachAxis(m_pAxisBottom, CChartCtrl::BottomAxis);
+    m_pAxisLeft = new CChartCustomAxisX;
+    m_chartCtrl.AttachAxis(m_pAxisLeft, CChartCtrl::LeftAxis);
+
+    m_arrSeries.clear();
+    for (int k = 0; k < PLANE_COUNT; ++k) {
+        CChartLineSerie* serie = m_chartCtrl.AddLineSeries();
+        serie->SetLineColor(m_crTrack);
+        serie->SetLineWidth(2);
+        serie->SetPointOrdering(CChartLineSerie::poNoOrdering);
+        serie->Show(false);
+        m_arrSeries.push_back(serie);
+    }
+}
+
+void CKestraceDlg::UpdateAxisTitles() {
+    int h = 0;
+    int v = 1;
+    PlaneCoordinates(m_nPlane, h, v);
+    m_pAxisBottom->SetTitle(LoadResString(kAxisTitleIds[h]));
+    m_pAxisLeft->SetTitle(LoadResString(kAxisTitleIds[v]));
+}
+
+void CKestraceDlg::ApplyPlane() {
+    m_chartCtrl.EnableRedraw(false);
+    UpdateAxisTitles();
+    for (CChartLineSerie* serie : m_arrSeries) {
+        serie->Show(false);
+    }
+    m_arrSeries[std::size_t(m_nPlane)]->Show(true);
+    UpdateAxisRange(true);
+    m_chartCtrl.EnableRedraw(true);
+}
+
+void CKestraceDlg::OnSelchangePlane() {
+    const int previous = m_nPlane;
+    UpdateData(true);
+    if (m_nPlane != previous) {
+        ApplyPlane();
+    }
+}
+
+void CKestraceDlg::AppendTrackPoint(double dX, double dY, double dZ) {
+    m_arrSeries[0]->AppendPoint(dX, dY);
+    m_arrSeries[1]->AppendPoint(dX, dZ);
+    m_arrSeries[2]->AppendPoint(dY, dX);
+    m_arrSeries[3]->AppendPoint(dY, dZ);
+    m_arrSeries[4]->AppendPoint(dZ, dX);
+    m_arrSeries[5]->AppendPoint(dZ, dY);
+}
+
+void CKestraceDlg::ClearTrackSeries() {
+    for (CChartLineSerie* serie : m_arrSeries) {
+        serie->ClearPoints();
+    }
+}
+
+void CKestraceDlg::TrimTrackSeries(int nCount) {
+    for (CChartLineSerie* serie : m_arrSeries) {
+        serie->RemoveOldestPoints(std::size_t(std::max(0, nCount)));
+    }
+}
+
+void CKestraceDlg::ClearTrack() {
+    m_chartCtrl.EnableRedraw(false);
+    m_arrTrack.RemoveAll();
+    ClearTrackSeries();
+    ResetAxisRange();
+    m_chartCtrl.EnableRedraw(true);
+}
+
+void CKestraceDlg::OnBnClickedClearTrack() {
+    if (ResMessageBox(this, 156, MB_YES_NO) != IDYES) {
+        return;
+    }
+    ClearTrack();
+}
+
+void CKestraceDlg::OnTrackColor() {
+    COLORREF chosen = m_crTrack;
+    if (!Prompts().ChooseColor(nullptr, chosen)) {
+        return;
+    }
+    m_chartCtrl.EnableRedraw(false);
+    m_crTrack = chosen;
+    for (CChartLineSerie* serie : m_arrSeries) {
+        serie->SetLineColor(m_crTrack);
+    }
+    m_chartCtrl.Redraw();
+    m_chartCtrl.EnableRedraw(true);
+}
+
+void CKestraceDlg::OnChartMouseMove(void* pUser) {
+    if (pUser) {
+        static_cast<CKestraceDlg*>(pUser)->UpdateTrackTip();
+    }
+}
+
+void CKestraceDlg::UpdateTrackTip() {
+    QString text;
+    if (m_chartCtrl.m_bTrackingActive && !m_bRunning) {
+        int h = 0;
+        int v = 1;
+        PlaneCoordinates(m_nPlane, h, v);
+        const auto& elems = m_oscilloSetting.arrElems;
+        const EnumGCMDataType hType = std::size_t(h) < elems.size() ? elems[h].eDataType : GCM_INT;
+        const EnumGCMDataType vType = std::size_t(v) < elems.size() ? elems[v].eDataType : GCM_INT;
+        int index = -1;
+        const CChartLineSerie* serie = m_arrSeries[std::size_t(m_nPlane)];
+        if (serie->HitTestPoint(m_chartCtrl.m_ptMouse, index)) {
+            const SChartXYPoint p = serie->GetPoint(std::size_t(index));
+            text = QStringLiteral("%1=%2\r\n%3=%4")
+                       .arg(QLatin1String(kTipNames[h]), FormatValue(p.X, hType),
+                            QLatin1String(kTipNames[v]), FormatValue(p.Y, vType));
+        }
+    }
+    if (text != m_strLastTip) {
+        m_strLastTip = text;
+        m_toolTip.UpdateTipText(text, &m_chartCtrl);
+    }
+}
