@@ -86,6 +86,7 @@ void CKestraceDlg::OnInitDialog() {
     const QRect frame = frameGeometry();
     m_nRightMargin = frame.x() + frame.width() - GetDlgItem(1007)->mapToGlobal(QPoint(0, 0)).x();
     m_pMenuButton->setGeometry(width() - 18, height() - 15, 16, 14);
+    m_pMenuButton->show();
     // 7. Tooltip over the chart.
     m_toolTip.AddTool(&m_chartCtrl);
     m_toolTip.SetMaxTipWidth(200);

@@ -1,0 +1,51 @@
+#pragma once
+// Answers the system's questions and dialogs from a script, and remembers what was shown.
+
+#include "platform/win/Prompts.h"
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+class ScriptedPrompts : public CPrompts {
+public:
+    ScriptedPrompts() { SetPrompts(this); }
+    ~ScriptedPrompts() override { SetPrompts(nullptr); }
+
+    int MessageBox(QWidget*, const QString& text, const QString& caption,
+                   EnumMessageButtons buttons) override {
+        shown.push_back(text);
+        captions.push_back(caption);
+        if (buttons == MB_OK_ONLY) {
+            return IDOK;
+        }
+        if (answers.empty()) {
+            return IDNO;
+        }
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    bool ChooseColor(QWidget*, COLORREF& cr) override {
+        ++colorDialogs;
+        if (!color) {
+            return false;
+        }
+        cr = *color;
+        return true;
+    }
+
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+        return saveName;
+    }
+    QString OpenFileName(QWidget*, const QString&, const QString&) override { return openName; }
+
+    std::deque<int> answers; // IDYES / IDNO for the Yes/No questions, in order
+    std::optional<COLORREF> color;
+    QString saveName;
+    QString openName;
+    std::vector<QString> shown;
+    std::vector<QString> captions;
+    int colorDialogs = 0;
+};
