@@ -1,13 +1,31 @@
-// Sampling: the channels, the Run/Stop button, the period edit and the notifications the
-// worker posts.
+// Sampling: the channels, the Run/Stop button, the period edit, the worker's polling step with
+// the double-buffer handover, and the notifications the worker posts.
 
 #include "ui/KestraceDlg.h"
 
+#include "lib/support/Delay.h"
+#include "platform/win/PostMessage.h"
 #include "platform/win/WaitCursor.h"
 #include "ui/resources/ResMessageBox.h"
 #include "ui/resources/StringTable.h"
 
 #include <QPushButton>
+#include <chrono>
+
+namespace {
+
+// A millisecond clock with unsigned 32-bit wrap, as the pacing compares it.
+std::uint32_t NowMs() {
+    using namespace std::chrono;
+    return std::uint32_t(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+constexpr double kShortPause = 0.005;
+constexpr double kLongPause = 0.03;
+constexpr std::uint32_t kSlowStepMs = 30;
+
+} // namespace
 
 void CKestraceDlg::InitDefaultChannels() {
     m_oscilloSetting.arrElems.clear();
@@ -18,7 +36,56 @@ void CKestraceDlg::InitDefaultChannels() {
 }
 
 void CKestraceDlg::OnBnClickedRun() {
-    // The sampling run arrives with its own change.
+    CWaitCursor wait;
+    if (!m_thread.Stop()) {
+        return; // a stop is already waiting further up the stack
+    }
+    if (m_oscilloSetting.arrElems.empty()) {
+        ResMessageBox(this, 151);
+        return;
+    }
+    m_bWritePending.store(0, std::memory_order_release);
+
+    if (m_bRunning) {
+        m_bRunning = 0;
+        m_oscilloSetting.bRun = 0;
+        CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &m_oscilloSetting, EXECUTE_MODE_WAIT,
+                                      COMMAND_LEVEL_NORMAL);
+        UpdateRunControls(false);
+        return;
+    }
+
+    m_bDataReady.store(0, std::memory_order_release);
+    for (tagOscilloData& buffer : m_oscilloData) {
+        std::vector<tagOscilloVal>().swap(buffer.arrVals);
+        buffer.arrTypes.clear();
+        for (const tagOscilloElem& elem : m_oscilloSetting.arrElems) {
+            buffer.arrTypes.push_back(elem.eDataType);
+        }
+    }
+    m_pRecvData = &m_oscilloData[0];
+    m_pReadyData = &m_oscilloData[1];
+    m_oscilloSetting.bRun = 1;
+    m_oscilloSetting.wPeriod = std::uint16_t(m_nPeriod * 8);
+    m_oscilloSetting.wActualPeriod = m_oscilloSetting.wPeriod;
+    if (CCommunicater::OscilloSetData(CMD_OSCILLO_SET, &m_oscilloSetting, EXECUTE_MODE_WAIT,
+                                      COMMAND_LEVEL_NORMAL) != 1) {
+        ResMessageBox(this, 152);
+        return;
+    }
+    if (CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &m_oscilloSetting, EXECUTE_MODE_WAIT,
+                                      COMMAND_LEVEL_NORMAL) != 1) {
+        ResMessageBox(this, 153);
+        return;
+    }
+    if (m_oscilloSetting.wActualPeriod != m_oscilloSetting.wPeriod) {
+        m_nPeriod = std::max(1u, std::uint32_t(m_oscilloSetting.wActualPeriod / 8));
+        UpdateData(false);
+    }
+    m_bRunning = 1;
+    // Without a thread the dialog still counts as running, and Stop works as usual.
+    m_thread.Start(&CKestraceDlg::ThreadProc, this);
+    UpdateRunControls(true);
 }
 
 void CKestraceDlg::OnEnKillfocusPeriod() {
@@ -33,15 +100,56 @@ void CKestraceDlg::OnEnKillfocusPeriod() {
 }
 
 void CKestraceDlg::UpdateRunControls(bool bRunning) {
-    GetDlgItem(1007)->setProperty("text", LoadResString(bRunning ? 154 : 155));
+    Item<QPushButton>(1007)->setText(LoadResString(bRunning ? 154 : 155));
     for (int id : {1016, 1001, 1009, 1013, 1014}) {
         GetDlgItem(id)->setEnabled(!bRunning);
     }
 }
 
+unsigned CKestraceDlg::ThreadProc(CCustomThread::tagBlock* pBlock) {
+    if (pBlock->m_bStop.load(std::memory_order_acquire)) {
+        return 0;
+    }
+    auto* dlg = static_cast<CKestraceDlg*>(pBlock->m_pOwner);
+    while (dlg->PollOnce()) {
+        if (pBlock->m_bStop.load(std::memory_order_acquire)) {
+            return 0;
+        }
+    }
+    PostMessage(dlg, WM_MONITOR_NOTIFY, NOTIFY_STATUS, STATUS_READ_FAILED);
+    return 0;
+}
+
+int CKestraceDlg::PollOnce() {
+    if (m_bWritePending.load(std::memory_order_acquire)) {
+        if (!DoWriteElem()) {
+            PostMessage(this, WM_MONITOR_NOTIFY, NOTIFY_STATUS, STATUS_WRITE_FAILED);
+        }
+        m_bWritePending.store(0, std::memory_order_release);
+    }
+    const std::uint32_t t0 = NowMs();
+    if (CCommunicater::OscilloGetData(m_pRecvData, this, EXECUTE_MODE_WAIT, COMMAND_LEVEL_NORMAL) !=
+        1) {
+        return 0;
+    }
+    // Hand the filled buffer over only when the dialog has released the previous one;
+    // otherwise the next poll keeps appending, and nothing is lost.
+    if (m_bDataReady.load(std::memory_order_acquire) == 0 && !m_pRecvData->arrVals.empty()) {
+        tagOscilloData* filled = m_pRecvData;
+        m_pRecvData = m_pReadyData;
+        m_pReadyData = filled;
+        m_bDataReady.store(1, std::memory_order_release);
+        PostMessage(this, WM_MONITOR_NOTIFY, NOTIFY_DATA, 0);
+    }
+    const std::uint32_t elapsed = NowMs() - t0;
+    g_Delay(m_nInterface != INTERFACE_SERIAL && elapsed < kSlowStepMs ? kLongPause : kShortPause);
+    return 1;
+}
+
 void CKestraceDlg::OnMonitorNotify(std::intptr_t wParam, std::intptr_t lParam) {
     if (wParam == NOTIFY_DATA) {
-        return; // decoding arrives with the sampling run
+        DecodeReadyBuffer();
+        return;
     }
     switch (lParam) {
     case STATUS_READ_FAILED:

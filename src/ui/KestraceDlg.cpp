@@ -25,7 +25,6 @@ const char* const kPlaneNames[PLANE_COUNT] = {"XY", "XZ", "YX", "YZ", "ZX", "ZY"
 CKestraceDlg::CKestraceDlg(QWidget* pParent)
     : CTemplateDialog(GetDialogTemplate(IDD_KESTRACE_DIALOG), pParent) {
     m_hIcon = QIcon(QPixmap::fromImage(LoadResImage(IDR_MAINFRAME)));
-    m_arrTrack.SetGrowBy(100000);
     // 192.168.1.10 in network byte order: the bytes C0 A8 01 0A in memory.
     m_serialInfo.dwIPAddress = std::int32_t(htonl(0xC0A8010Au));
     // The chart and the grid take the places the template keeps for them.

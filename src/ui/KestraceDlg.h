@@ -10,7 +10,7 @@
 #include "lib/communicater/Communicater.h"
 #include "platform/chart/ChartCtrl.h"
 #include "platform/grid/VSFlexGrid.h"
-#include "platform/win/GrowArray.h"
+#include "platform/win/BlockArray.h"
 #include "platform/win/TemplateDialog.h"
 #include "platform/win/ToolTipCtrl.h"
 
@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+class CStateArchive;
 class QComboBox;
 class QToolButton;
 
@@ -71,6 +72,10 @@ public:
     void OnEnKillfocusPeriod();
     void UpdateRunControls(bool bRunning);
     void OnMonitorNotify(std::intptr_t wParam, std::intptr_t lParam);
+    static unsigned ThreadProc(CCustomThread::tagBlock* pBlock);
+    int PollOnce();
+    void DecodeReadyBuffer();
+    void TrimTrack();
 
     // Channel table (ui/).
     void InitChannelGrid();
@@ -80,12 +85,14 @@ public:
     // State file and exchange (storage/).
     int SaveState(const QString& strPath);
     int LoadState(const QString& strPath);
+    void SerializeState(CStateArchive& ar);
     static QString StateFilePath();
     void OnBnClickedExport();
     void OnBnClickedImport();
 
     // Link (link/).
     void OnBnClickedWrite();
+    int DoWriteElem();
     void OnBnClickedCommunicate();
 
     // The language switch (app/).
@@ -118,7 +125,7 @@ public:
     tagOscilloData* m_pRecvData = nullptr;
     tagOscilloData* m_pReadyData = nullptr;
     std::atomic<int> m_bDataReady{0};
-    CGrowArray<tagTrackItem> m_arrTrack;
+    CBlockArray<tagTrackItem, 100000> m_arrTrack;
     int m_bMaximized = 0;
     int m_nRightMargin = 0;
     CCustomThread m_thread;

@@ -48,31 +48,18 @@ void CChartLineSerie::Show(bool bVisible) {
     RequestRedraw();
 }
 
-void CChartLineSerie::AppendPoint(double dHorizontal, double dVertical) {
-    if (m_points.Empty()) {
-        m_dXMin = m_dXMax = dHorizontal;
-        m_dYMin = m_dYMax = dVertical;
-    } else {
-        m_dXMin = std::min(m_dXMin, dHorizontal);
-        m_dXMax = std::max(m_dXMax, dHorizontal);
-        m_dYMin = std::min(m_dYMin, dVertical);
-        m_dYMax = std::max(m_dYMax, dVertical);
-    }
-    m_points.PushBack(SChartXYPoint{dHorizontal, dVertical});
-}
-
 void CChartLineSerie::ClearPoints() {
-    m_points.Clear();
+    m_points.RemoveAll();
     RequestRedraw();
 }
 
 void CChartLineSerie::RemoveOldestPoints(std::size_t nCount) {
-    m_points.PopFront(nCount);
+    m_points.RemoveFirst(nCount);
     RecomputeExtents();
 }
 
 void CChartLineSerie::RecomputeExtents() {
-    if (m_points.Empty()) {
+    if (m_points.IsEmpty()) {
         m_dXMin = m_dXMax = m_dYMin = m_dYMax = 0;
         return;
     }
@@ -87,7 +74,7 @@ void CChartLineSerie::RecomputeExtents() {
 }
 
 bool CChartLineSerie::GetHorzExtent(double& dMin, double& dMax) const {
-    if (!m_bVisible || m_points.Empty()) {
+    if (!m_bVisible || m_points.IsEmpty()) {
         return false;
     }
     dMin = m_dXMin;
@@ -96,7 +83,7 @@ bool CChartLineSerie::GetHorzExtent(double& dMin, double& dMax) const {
 }
 
 bool CChartLineSerie::GetVertExtent(double& dMin, double& dMax) const {
-    if (!m_bVisible || m_points.Empty()) {
+    if (!m_bVisible || m_points.IsEmpty()) {
         return false;
     }
     dMin = m_dYMin;
@@ -111,13 +98,13 @@ QPoint CChartLineSerie::PixelOf(std::size_t nIndex) const {
 
 bool CChartLineSerie::HitTestPoint(const QPoint& pt, int& nIndex) const {
     nIndex = -1;
-    if (!m_bVisible || m_points.Size() < 2 || !m_pHorizontal || !m_pVertical) {
+    if (!m_bVisible || m_points.GetSize() < 2 || !m_pHorizontal || !m_pVertical) {
         return false;
     }
     const double px = pt.x();
     const double py = pt.y();
     QPoint a = PixelOf(0);
-    for (std::size_t i = 0; i + 1 < m_points.Size(); ++i) {
+    for (std::size_t i = 0; i + 1 < m_points.GetSize(); ++i) {
         const QPoint b = PixelOf(i + 1);
         const double x1 = a.x(), y1 = a.y();
         const double dx = b.x() - x1;
@@ -139,7 +126,7 @@ bool CChartLineSerie::HitTestPoint(const QPoint& pt, int& nIndex) const {
 }
 
 void CChartLineSerie::Draw(QPainter& painter, const QRect& plot) const {
-    if (!m_bVisible || m_points.Size() < 2 || !m_pHorizontal || !m_pVertical) {
+    if (!m_bVisible || m_points.GetSize() < 2 || !m_pHorizontal || !m_pVertical) {
         return;
     }
     // The axes map with the base rule; no axis type of this system changes it.
@@ -147,7 +134,7 @@ void CChartLineSerie::Draw(QPainter& painter, const QRect& plot) const {
     const AxisPixelMap v = m_pVertical->PixelMap();
     m_polyline.clear();
     BuildPolyline(
-        m_points.Size(), ReductionStep(m_points.Size()),
+        m_points.GetSize(), ReductionStep(m_points.GetSize()),
         [&](std::size_t i) {
             const SChartXYPoint& p = m_points[i];
             return QPoint(h(p.X), v(p.Y));

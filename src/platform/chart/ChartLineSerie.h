@@ -15,7 +15,7 @@ class QPainter;
 class CChartLineSerie {
 public:
     enum PointsOrdering { poNoOrdering, poXOrdering, poYOrdering };
-    static constexpr std::size_t kGrowBy = CPointStore::kBlock;
+    static constexpr std::size_t kGrowBy = CPointStore::GetGrowBy();
 
     CChartLineSerie(CChartCtrl* pParent, CChartAxis* pHorizontal, CChartAxis* pVertical);
     ~CChartLineSerie();
@@ -30,11 +30,22 @@ public:
     void SetPointOrdering(PointsOrdering eOrdering) { m_eOrdering = eOrdering; }
 
     // Appends without repainting; storage grows in steps of kGrowBy points.
-    void AppendPoint(double dHorizontal, double dVertical);
+    void AppendPoint(double dHorizontal, double dVertical) {
+        if (m_points.IsEmpty()) {
+            m_dXMin = m_dXMax = dHorizontal;
+            m_dYMin = m_dYMax = dVertical;
+        } else {
+            m_dXMin = dHorizontal < m_dXMin ? dHorizontal : m_dXMin;
+            m_dXMax = dHorizontal > m_dXMax ? dHorizontal : m_dXMax;
+            m_dYMin = dVertical < m_dYMin ? dVertical : m_dYMin;
+            m_dYMax = dVertical > m_dYMax ? dVertical : m_dYMax;
+        }
+        m_points.Add(SChartXYPoint{dHorizontal, dVertical});
+    }
     void ClearPoints();
     void RemoveOldestPoints(std::size_t nCount);
-    std::size_t GetPointsCount() const { return m_points.Size(); }
-    std::size_t GetCapacity() const { return m_points.Capacity(); }
+    std::size_t GetPointsCount() const { return m_points.GetSize(); }
+    std::size_t GetCapacity() const { return m_points.GetCapacity(); }
     SChartXYPoint GetPoint(std::size_t nIndex) const { return m_points[nIndex]; }
 
     // False when hidden or empty.

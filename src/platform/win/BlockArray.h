@@ -1,0 +1,86 @@
+#pragma once
+// An array kept in blocks of a fixed number of items: it grows one block at a time without
+// moving what it holds, and dropping the oldest items frees whole blocks. Serves the arrays
+// that grow in steps of 100,000 (the track store, the chart's series).
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+template <class T, std::size_t kBlock> class CBlockArray {
+public:
+    CBlockArray() { RemoveAll(); }
+
+    std::size_t GetSize() const { return m_size; }
+    bool IsEmpty() const { return m_size == 0; }
+    std::size_t GetCapacity() const { return m_blocks.size() * kBlock; }
+    static constexpr std::size_t GetGrowBy() { return kBlock; }
+
+    const T& operator[](std::size_t i) const {
+        const std::size_t j = m_first + i;
+        return m_blocks[j / kBlock][j % kBlock];
+    }
+    T& operator[](std::size_t i) {
+        const std::size_t j = m_first + i;
+        return m_blocks[j / kBlock][j % kBlock];
+    }
+
+    void Add(const T& item) {
+        if (m_tailUsed == kBlock) {
+            m_blocks.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+            m_tail = m_blocks.back().get();
+            m_tailUsed = 0;
+        }
+        m_tail[m_tailUsed++] = item;
+        ++m_size;
+    }
+
+    // Drops the n oldest items; the others keep their order.
+    void RemoveFirst(std::size_t n) {
+        n = n < m_size ? n : m_size;
+        if (n == m_size) {
+            RemoveAll();
+            return;
+        }
+        m_first += n;
+        m_size -= n;
+        const std::size_t whole = m_first / kBlock;
+        if (whole > 0) {
+            m_blocks.erase(m_blocks.begin(), m_blocks.begin() + std::ptrdiff_t(whole));
+            m_first -= whole * kBlock;
+        }
+    }
+
+    // Empty, with storage for one block.
+    void RemoveAll() {
+        m_blocks.clear();
+        m_blocks.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+        m_tail = m_blocks.back().get();
+        m_tailUsed = 0;
+        m_first = 0;
+        m_size = 0;
+    }
+
+    template <class F> void ForEach(F&& f) const {
+        std::size_t left = m_size;
+        std::size_t offset = m_first;
+        for (const auto& block : m_blocks) {
+            const std::size_t n = std::min(left, kBlock - offset);
+            for (std::size_t i = 0; i < n; ++i) {
+                f(block[offset + i]);
+            }
+            left -= n;
+            offset = 0;
+            if (left == 0) {
+                break;
+            }
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+    T* m_tail = nullptr;        // the last block
+    std::size_t m_tailUsed = 0; // items in the last block, counted from its start
+    std::size_t m_first = 0;    // index of the oldest item in the first block
+    std::size_t m_size = 0;
+};

@@ -1,0 +1,191 @@
+#include "common/PlcSimProcess.h"
+#include "common/ScriptedPrompts.h"
+#include "ui/KestraceDlg.h"
+#include "ui/resources/Language.h"
+#include "ui/resources/StringTable.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+class Sampling : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetUiLanguage(LANGID_ENGLISH);
+        CCommunicater::Instance();
+    }
+    void TearDown() override {
+        dlg.reset();
+        CCommunicater::Destroy();
+        sim.Stop();
+    }
+
+    void Start(std::vector<std::string> args = {}) {
+        args.insert(args.begin(), {"--tcp", "0"});
+        ASSERT_TRUE(sim.Start(args)) << sim.Error();
+        dlg = std::make_unique<CKestraceDlg>();
+        dlg->show();
+        QApplication::processEvents();
+        dlg->m_nInterface = INTERFACE_ETHERNET;
+        dlg->m_serialInfo.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
+        dlg->m_serialInfo.nNetPort = sim.TcpPort();
+        CCommunicater::SetInterface(dlg->m_nInterface);
+        CCommunicater::SetCommunicatCPPCfg(&dlg->m_serialInfo, dlg.get());
+    }
+
+    // Runs the event loop until the condition holds or the time is up.
+    template <class F> bool WaitFor(F condition, int ms = 5000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < ms) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return condition();
+    }
+
+    bool Shown(int stringId) const {
+        const QString text = LoadResString(stringId);
+        return std::find(prompts.shown.begin(), prompts.shown.end(), text) != prompts.shown.end();
+    }
+
+    QString RunCaption() const { return dlg->Item<QPushButton>(1007)->text(); }
+
+    bool ControlsEnabled() const {
+        for (int id : {1016, 1001, 1009, 1013, 1014}) {
+            if (!dlg->GetDlgItem(id)->isEnabled()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    PlcSimProcess sim;
+    ScriptedPrompts prompts;
+    std::unique_ptr<CKestraceDlg> dlg;
+};
+
+TEST_F(Sampling, RunDrawsTheTrackAndStopRestoresTheControls) {
+    Start({"--grant-period", "164"});
+    dlg->OnBnClickedRun();
+    ASSERT_EQ(dlg->m_bRunning, 1) << CCommunicater::LastError();
+    EXPECT_EQ(dlg->m_nPeriod, 20u); // 164 / 8 is still 20
+    EXPECT_EQ(RunCaption(), QStringLiteral("Stop"));
+    for (int id : {1016, 1001, 1009, 1013, 1014}) {
+        EXPECT_FALSE(dlg->GetDlgItem(id)->isEnabled()) << id;
+    }
+    EXPECT_TRUE(dlg->GetDlgItem(1003)->isEnabled()); // Write stays usable
+    ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > 20; }));
+    dlg->OnBnClickedRun();
+    EXPECT_EQ(dlg->m_bRunning, 0);
+    EXPECT_EQ(RunCaption(), QStringLiteral("Run"));
+    EXPECT_TRUE(ControlsEnabled());
+    // Indexes arrive in order without gaps.
+    for (std::size_t i = 0; i < dlg->m_arrTrack.GetSize(); ++i) {
+        ASSERT_EQ(dlg->m_arrTrack[i].dwIndex, i);
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(Sampling, GrantedPeriodOfFourGivesOneMillisecond) {
+    Start({"--grant-period", "4"});
+    dlg->OnBnClickedRun();
+    ASSERT_EQ(dlg->m_bRunning, 1);
+    EXPECT_EQ(dlg->m_nPeriod, 1u);
+    EXPECT_EQ(dlg->Item<QLineEdit>(1016)->text(), QStringLiteral("1"));
+    dlg->OnBnClickedRun();
+}
+
+TEST_F(Sampling, RefusedSetOrRunStaysIdleWithItsMessage) {
+    for (const char* refused : {"set", "run"}) {
+        Start({"--refuse", refused});
+        dlg->OnBnClickedRun();
+        EXPECT_EQ(dlg->m_bRunning, 0) << refused;
+        EXPECT_TRUE(Shown(refused == std::string("set") ? 152 : 153)) << refused;
+        EXPECT_EQ(RunCaption(), QStringLiteral("Run"));
+        EXPECT_TRUE(ControlsEnabled());
+        dlg.reset();
+        sim.Stop();
+        prompts.shown.clear();
+    }
+}
+
+TEST_F(Sampling, ReadFailureStopsTheRunWithMessage157) {
+    Start();
+    dlg->OnBnClickedRun();
+    ASSERT_EQ(dlg->m_bRunning, 1);
+    sim.Signal(SIGUSR1); // the PLC goes silent
+    ASSERT_TRUE(WaitFor([&] { return Shown(157); }, 8000));
+    EXPECT_EQ(dlg->m_bRunning, 0);
+    EXPECT_EQ(RunCaption(), QStringLiteral("Run"));
+    EXPECT_TRUE(ControlsEnabled());
+}
+
+TEST_F(Sampling, NestedStopIsIgnored) {
+    Start();
+    dlg->OnBnClickedRun();
+    ASSERT_EQ(dlg->m_bRunning, 1);
+    int nestedRuns = 0;
+    // Fires while the outer stop waits for the worker and keeps dispatching events.
+    QTimer::singleShot(0, dlg.get(), [&] {
+        ++nestedRuns;
+        dlg->OnBnClickedRun();
+        EXPECT_EQ(dlg->m_bRunning, 1); // nothing happened: the outer stop is still waiting
+    });
+    dlg->OnBnClickedRun();
+    EXPECT_EQ(nestedRuns, 1);
+    EXPECT_EQ(dlg->m_bRunning, 0);
+    EXPECT_EQ(RunCaption(), QStringLiteral("Run"));
+}
+
+TEST_F(Sampling, PendingWriteIsDoneBeforeTheNextPollOrDroppedByRunAndStop) {
+    Start();
+    dlg->m_strWriteAddr = QStringLiteral("D100");
+    dlg->m_strWriteValue = QStringLiteral("77");
+    dlg->m_nWriteType = GCM_INT;
+    dlg->m_bWritePending = 1;
+    dlg->OnBnClickedRun(); // starting drops it
+    EXPECT_EQ(dlg->m_bWritePending.load(), 0);
+
+    dlg->m_bWritePending = 1; // while running the worker performs it
+    ASSERT_TRUE(WaitFor([&] { return dlg->m_bWritePending.load() == 0; }));
+    dlg->OnBnClickedRun();
+    QString value;
+    ASSERT_EQ(CCommunicater::OscilloReadElem(QStringLiteral("D100"), GCM_INT, value), 1);
+    EXPECT_EQ(value, QStringLiteral("77"));
+
+    // A failing write during a run still reports message 158.
+    dlg->OnBnClickedRun();
+    dlg->m_strWriteAddr = QStringLiteral("D9000");
+    dlg->m_bWritePending = 1;
+    ASSERT_TRUE(WaitFor([&] { return Shown(158); }));
+    EXPECT_EQ(dlg->m_bRunning, 1);
+    dlg->OnBnClickedRun();
+}
+
+TEST_F(Sampling, SlowDecoderLosesNoSample) {
+    Start({"--speed", "20"}); // 20 simulated seconds a second: 1000 samples a second at 20 ms
+    dlg->OnBnClickedRun();
+    ASSERT_EQ(dlg->m_bRunning, 1);
+    // The dialog thread is busy elsewhere for a while, several times: the worker keeps
+    // appending to its buffer until the dialog takes the next one.
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > 600; }));
+    dlg->OnBnClickedRun();
+    for (std::size_t i = 0; i < dlg->m_arrTrack.GetSize(); ++i) {
+        ASSERT_EQ(dlg->m_arrTrack[i].dwIndex, i);
+    }
+}
+
+} // namespace
