@@ -45,6 +45,7 @@ void BM_RedrawRatio(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         chart.Redraw();
+        benchmark::DoNotOptimize(chart.OffscreenImage().constBits()); // the painting itself
         ++n;
     }
     const double perRedraw =

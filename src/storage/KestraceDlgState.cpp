@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstring>
 
 namespace {
 
 // The system always holds three channels; a file may carry more or fewer entries.
 constexpr std::size_t kChannels = 3;
+constexpr std::size_t kRecordSize = 28;
 
 } // namespace
 
@@ -69,23 +71,26 @@ void CKestraceDlg::SerializeState(CStateArchive& ar) {
 
     std::int32_t points = std::int32_t(m_arrTrack.GetSize());
     ar.Int32(points);
+    // A record is 28 bytes without padding: the index, then X, Y and Z.
+    unsigned char record[kRecordSize];
     if (storing) {
-        for (std::size_t i = 0; i < m_arrTrack.GetSize(); ++i) {
-            tagTrackItem item = m_arrTrack[i];
-            ar.UInt32(item.dwIndex);
-            ar.Double(item.dX);
-            ar.Double(item.dY);
-            ar.Double(item.dZ);
-        }
+        m_arrTrack.ForEach([&](const tagTrackItem& item) {
+            std::memcpy(record, &item.dwIndex, 4);
+            std::memcpy(record + 4, &item.dX, 8);
+            std::memcpy(record + 12, &item.dY, 8);
+            std::memcpy(record + 20, &item.dZ, 8);
+            ar.Bytes(record, kRecordSize);
+        });
         return;
     }
     // The count is not trusted: records are read while the file has them, one at a time.
     for (std::int32_t i = 0; i < points; ++i) {
         tagTrackItem item;
-        ar.UInt32(item.dwIndex);
-        ar.Double(item.dX);
-        ar.Double(item.dY);
-        ar.Double(item.dZ);
+        ar.Bytes(record, kRecordSize);
+        std::memcpy(&item.dwIndex, record, 4);
+        std::memcpy(&item.dX, record + 4, 8);
+        std::memcpy(&item.dY, record + 12, 8);
+        std::memcpy(&item.dZ, record + 20, 8);
         m_arrTrack.Add(item);
         AppendTrackPoint(item.dX, item.dY, item.dZ);
     }

@@ -31,6 +31,8 @@ public:
     void UInt16(std::uint16_t& v) { Raw(&v, 2); }
     void Double(double& v) { Raw(&v, 8); }
     void String(QString& s);
+    // A run of bytes as they lie in memory (records of fixed layout).
+    void Bytes(void* p, std::size_t n) { Raw(p, n); }
 
     // Bytes not yet read (loading).
     qint64 Remaining() const;

@@ -46,8 +46,17 @@ void CChartCtrl::Redraw() {
     if (width() <= 0 || height() <= 0) {
         return;
     }
-    PaintAll();
+    ++m_nRepaints;
+    m_bImageStale = true;
+    Layout(); // gestures and range framing need the axes' pixels now
     update();
+}
+
+const QImage& CChartCtrl::OffscreenImage() {
+    if (m_bImageStale || m_image.size() != size()) {
+        PaintAll();
+    }
+    return m_image;
 }
 
 void CChartCtrl::AttachAxis(CChartAxis* pAxis, int nPosition) {
@@ -220,15 +229,13 @@ void CChartCtrl::PaintAll() {
     for (const auto& serie : m_series) {
         serie->Draw(p, clip);
     }
-    ++m_nRepaints;
+    m_bImageStale = false;
 }
 
 void CChartCtrl::paintEvent(QPaintEvent*) {
+    const QImage& image = OffscreenImage();
     QPainter p(this);
-    if (m_image.size() != size()) {
-        PaintAll();
-    }
-    p.drawImage(0, 0, m_image);
+    p.drawImage(0, 0, image);
     if (m_bZooming) {
         p.setPen(QPen(ColorRefToQColor(m_crZoomBox), m_nZoomBoxWidth));
         p.setBrush(Qt::NoBrush);

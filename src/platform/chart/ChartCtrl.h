@@ -26,6 +26,8 @@ public:
     // is not positive is done once when it rises above 0 again.
     void EnableRedraw(bool bEnable);
     // Lays out and repaints everything into the off-screen image, then updates the window.
+    // The painting itself happens when the window or a caller next needs the picture, so that
+    // several redraws before that cost one painting.
     void Redraw();
 
     // Takes ownership; deletes an axis previously at that position.
@@ -44,8 +46,9 @@ public:
 
     // The plot rectangle (right and bottom exclusive) of the last layout.
     QRect GetPlottingRect() const { return m_plotRect; }
-    const QImage& OffscreenImage() const { return m_image; }
-    // How many times the whole picture was painted; tests count redraws with it.
+    // The current picture (painted now if a redraw is pending).
+    const QImage& OffscreenImage();
+    // How many redraws were performed (after the lock); tests count them.
     int RepaintCount() const { return m_nRepaints; }
 
     // The additions the system sets directly.
@@ -80,6 +83,7 @@ private:
     QRect m_plotRect;
     int m_nLockCount = 1;
     bool m_bPendingRedraw = false;
+    bool m_bImageStale = true;
     int m_nRepaints = 0;
 
     bool m_bZooming = false;

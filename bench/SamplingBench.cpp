@@ -1,0 +1,121 @@
+// Decoding throughput (buffers of 1,000 samples into the store and the six series, past the
+// trimming point) and the state file's save and load of 7,200,000 points against plain
+// buffered file I/O of the same bytes.
+// Goals: at least 2,000,000 samples a second; save and load within 1.5 times plain I/O.
+
+#include "ui/KestraceDlg.h"
+#include "ui/resources/Language.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::unique_ptr<CKestraceDlg> MakeDialog() {
+    auto dlg = std::make_unique<CKestraceDlg>();
+    dlg->show();
+    QApplication::processEvents();
+    for (tagOscilloData& buffer : dlg->m_oscilloData) {
+        buffer.arrTypes = {GCM_INT, GCM_INT, GCM_INT};
+    }
+    dlg->m_pRecvData = &dlg->m_oscilloData[0];
+    dlg->m_pReadyData = &dlg->m_oscilloData[1];
+    return dlg;
+}
+
+void BM_DecodeReadyBuffer(benchmark::State& state) {
+    auto dlg = MakeDialog();
+    std::uint32_t index = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto& vals = dlg->m_pReadyData->arrVals;
+        for (int i = 0; i < 1000; ++i, ++index) {
+            const double phase = index * 0.001;
+            vals.push_back(tagOscilloVal{index,
+                                         {std::uint32_t(std::int32_t(8000 * std::cos(phase))),
+                                          std::uint32_t(std::int32_t(8000 * std::sin(phase))),
+                                          std::uint32_t(index % 2000)}});
+        }
+        dlg->m_bDataReady = 1;
+        state.ResumeTiming();
+        dlg->DecodeReadyBuffer();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+    state.counters["track_points"] = double(dlg->m_arrTrack.GetSize());
+}
+
+void BM_StateFile(benchmark::State& state) {
+    auto dlg = MakeDialog();
+    dlg->m_chartCtrl.EnableRedraw(false);
+    for (std::uint32_t i = 0; i < 7200000; ++i) {
+        const double v = i * 0.5;
+        dlg->m_arrTrack.Add(tagTrackItem{i, v, -v, v});
+        dlg->AppendTrackPoint(v, -v, v);
+    }
+    dlg->m_chartCtrl.EnableRedraw(true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Plexaro/Track.data"));
+    const QString plain = dir.filePath(QStringLiteral("plain.bin"));
+    double save = 0, load = 0, plainWrite = 0, plainRead = 0;
+    for (auto _ : state) {
+        auto t = Clock::now();
+        dlg->SaveState(path);
+        save = Seconds(t);
+
+        const qint64 size = QFile(path).size();
+        std::vector<char> chunk(64 * 1024, 'x');
+        t = Clock::now();
+        {
+            QFile out(plain);
+            out.open(QIODevice::WriteOnly);
+            for (qint64 done = 0; done < size; done += qint64(chunk.size())) {
+                out.write(chunk.data(), std::min<qint64>(qint64(chunk.size()), size - done));
+            }
+        }
+        plainWrite = Seconds(t);
+
+        t = Clock::now();
+        dlg->LoadState(path);
+        load = Seconds(t);
+
+        t = Clock::now();
+        {
+            QFile in(plain);
+            in.open(QIODevice::ReadOnly);
+            while (in.read(chunk.data(), qint64(chunk.size())) > 0) {
+            }
+        }
+        plainRead = Seconds(t);
+    }
+    state.counters["save_s"] = save;
+    state.counters["load_s"] = load;
+    state.counters["save_ratio"] = save / plainWrite;
+    state.counters["load_ratio"] = load / plainRead;
+}
+
+} // namespace
+
+BENCHMARK(BM_DecodeReadyBuffer)->Iterations(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StateFile)->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    SetUiLanguage(LANGID_ENGLISH);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

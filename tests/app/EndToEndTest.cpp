@@ -1,0 +1,85 @@
+// The whole system against the simulator: Run, buffers drawn, Stop, close; Track.data holds the
+// points, and the next start draws them.
+
+#include "app/KestraceApp.h"
+#include "common/PlcSimProcess.h"
+#include "common/ScriptedPrompts.h"
+#include "ui/KestraceDlg.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+int g_simPort = 0;
+std::size_t g_recorded = 0;
+std::size_t g_reloaded = 0;
+std::size_t g_reloadedSeries = 0;
+int g_repaintsAfterLoad = 0;
+
+void WaitFor(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+void RecordPass(CKestraceDlg* dlg) {
+    QTimer::singleShot(0, dlg, [dlg] {
+        dlg->m_nInterface = INTERFACE_ETHERNET;
+        dlg->m_serialInfo.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
+        dlg->m_serialInfo.nNetPort = g_simPort;
+        CCommunicater::SetInterface(dlg->m_nInterface);
+        CCommunicater::SetCommunicatCPPCfg(&dlg->m_serialInfo, dlg);
+        dlg->OnBnClickedRun();
+        WaitFor([dlg] { return dlg->m_arrTrack.GetSize() >= 50; }, 5000);
+        dlg->OnBnClickedRun();
+        g_recorded = dlg->m_arrTrack.GetSize();
+        dlg->OnCancel();
+    });
+}
+
+void ReloadPass(CKestraceDlg* dlg) {
+    QTimer::singleShot(0, dlg, [dlg] {
+        WaitFor([dlg] { return dlg->m_arrTrack.GetSize() > 0; }, 3000);
+        g_reloaded = dlg->m_arrTrack.GetSize();
+        g_reloadedSeries = dlg->m_arrSeries[std::size_t(dlg->m_nPlane)]->GetPointsCount();
+        g_repaintsAfterLoad = dlg->m_chartCtrl.RepaintCount();
+        dlg->OnCancel();
+    });
+}
+
+TEST(EndToEnd, RunStopCloseAndTheNextStartDrawsTheTrack) {
+    ScriptedPrompts prompts;
+    PlcSimProcess sim;
+    ASSERT_TRUE(sim.Start({"--tcp", "0", "--speed", "5"})) << sim.Error();
+    g_simPort = sim.TcpPort();
+    QFile::remove(CKestraceDlg::StateFilePath());
+    {
+        CKestraceApp app(QStringLiteral("1"));
+        app.m_pfnDialogCreated = &RecordPass;
+        app.InitInstance();
+    }
+    ASSERT_GE(g_recorded, 50u);
+    QFile file(CKestraceDlg::StateFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), qint64(178 + 28 * g_recorded));
+    file.close();
+    {
+        CKestraceApp app(QStringLiteral("1"));
+        app.m_pfnDialogCreated = &ReloadPass;
+        app.InitInstance();
+    }
+    EXPECT_EQ(g_reloaded, g_recorded);
+    EXPECT_EQ(g_reloadedSeries, g_recorded);
+    EXPECT_GT(g_repaintsAfterLoad, 0);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+} // namespace
