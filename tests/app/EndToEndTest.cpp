@@ -7,6 +7,7 @@
 #include "ui/KestraceDlg.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -38,9 +39,11 @@ void RecordPass(CKestraceDlg* dlg) {
         CCommunicater::SetInterface(dlg->m_nInterface);
         CCommunicater::SetCommunicatCPPCfg(&dlg->m_serialInfo, dlg);
         dlg->OnBnClickedRun();
-        WaitFor([dlg] { return dlg->m_arrTrack.GetSize() >= 50; }, 5000);
+        WaitFor([dlg] { return dlg->m_arrTrack.GetSize() >= 1500; }, 8000);
         dlg->OnBnClickedRun();
         g_recorded = dlg->m_arrTrack.GetSize();
+        QDir().mkpath(QStringLiteral(KESTRACE_SCREENSHOT_DIR));
+        dlg->grab().toImage().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/main_after_run.png"));
         dlg->OnCancel();
     });
 }
@@ -58,7 +61,7 @@ void ReloadPass(CKestraceDlg* dlg) {
 TEST(EndToEnd, RunStopCloseAndTheNextStartDrawsTheTrack) {
     ScriptedPrompts prompts;
     PlcSimProcess sim;
-    ASSERT_TRUE(sim.Start({"--tcp", "0", "--speed", "5"})) << sim.Error();
+    ASSERT_TRUE(sim.Start({"--tcp", "0", "--speed", "25"})) << sim.Error();
     g_simPort = sim.TcpPort();
     QFile::remove(CKestraceDlg::StateFilePath());
     {
