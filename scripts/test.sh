@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once in the optimised build and once
-# under the address and undefined-behaviour sanitizers.
+# Installs what is missing, builds, and runs every test: the sampling tests under the thread
+# sanitizer, then every test in the optimised build and again under the address and
+# undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +12,12 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 jobs="$(nproc)"
+
+echo "== tsan build: the sampling tests =="
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target sampling_tests plcsim
+TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp:halt_on_error=1" \
+  build-tsan/bin/sampling_tests --gtest_filter='Sampling.*:EndToEnd.*' --gtest_brief=1
 
 for preset in default asan; do
   echo "== $preset build =="

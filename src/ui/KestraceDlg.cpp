@@ -150,6 +150,7 @@ bool CKestraceDlg::UpdateData(bool bSaveAndValidate) {
 
 bool CKestraceDlg::event(QEvent* e) {
     if (e->type() == CPostedMessage::EventType()) {
+        AcquirePostedMessages();
         const auto* message = static_cast<CPostedMessage*>(e);
         if (message->m_nMessage == WM_MONITOR_NOTIFY) {
             OnMonitorNotify(message->m_wParam, message->m_lParam);
@@ -178,6 +179,7 @@ bool CKestraceDlg::PreTranslateKey(QObject* watched, QEvent* e) {
 }
 
 bool CKestraceDlg::eventFilter(QObject* watched, QEvent* e) {
+    AcquirePostedMessages(); // this filter sees posted messages first
     if (PreTranslateKey(watched, e)) {
         return true;
     }

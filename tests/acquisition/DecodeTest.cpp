@@ -3,6 +3,7 @@
 #include "ui/resources/Language.h"
 
 #include <QApplication>
+#include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@ class Decoding : public ::testing::Test {
 protected:
     void SetUp() override {
         SetUiLanguage(LANGID_ENGLISH);
+        // Every dialog loads Track.data at start-up: begin from none.
+        QFile::remove(CKestraceDlg::StateFilePath());
         dlg = std::make_unique<CKestraceDlg>();
         dlg->show();
         QApplication::processEvents();

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -31,6 +32,8 @@ protected:
     void Start(std::vector<std::string> args = {}) {
         args.insert(args.begin(), {"--tcp", "0"});
         ASSERT_TRUE(sim.Start(args)) << sim.Error();
+        // Every dialog loads Track.data at start-up: begin from none.
+        QFile::remove(CKestraceDlg::StateFilePath());
         dlg = std::make_unique<CKestraceDlg>();
         dlg->show();
         QApplication::processEvents();

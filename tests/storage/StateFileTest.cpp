@@ -43,6 +43,8 @@ class StateFile : public ::testing::Test {
 protected:
     void SetUp() override {
         SetUiLanguage(LANGID_ENGLISH);
+        // Every dialog loads Track.data at start-up: begin from none.
+        QFile::remove(CKestraceDlg::StateFilePath());
         dlg = std::make_unique<CKestraceDlg>();
         dlg->show();
         QApplication::processEvents();

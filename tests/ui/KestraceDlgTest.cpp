@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -20,6 +21,8 @@ class MainDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         SetUiLanguage(LANGID_ENGLISH);
+        // Every dialog loads Track.data at start-up: begin from none.
+        QFile::remove(CKestraceDlg::StateFilePath());
         dlg = std::make_unique<CKestraceDlg>();
         dlg->show();
         QApplication::processEvents(); // the deferred load runs

@@ -1,6 +1,17 @@
 #include "PostMessage.h"
 
 #include <QCoreApplication>
+#include <atomic>
+
+namespace {
+// Qt's event queue orders a post before its delivery, but with synchronisation that thread
+// sanitizers cannot see. This release/acquire pair states the same order where they can.
+std::atomic<unsigned> g_postSequence{0};
+} // namespace
+
+void AcquirePostedMessages() {
+    g_postSequence.load(std::memory_order_acquire);
+}
 
 CPostedMessage::CPostedMessage(int nMessage, std::intptr_t wParam, std::intptr_t lParam)
     : QEvent(EventType()), m_nMessage(nMessage), m_wParam(wParam), m_lParam(lParam) {}
@@ -11,5 +22,7 @@ QEvent::Type CPostedMessage::EventType() {
 }
 
 void PostMessage(QObject* pTarget, int nMessage, std::intptr_t wParam, std::intptr_t lParam) {
-    QCoreApplication::postEvent(pTarget, new CPostedMessage(nMessage, wParam, lParam));
+    auto* message = new CPostedMessage(nMessage, wParam, lParam);
+    g_postSequence.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(pTarget, message);
 }

@@ -18,3 +18,5 @@ public:
 };
 
 void PostMessage(QObject* pTarget, int nMessage, std::intptr_t wParam, std::intptr_t lParam);
+// Called by the receiver before it reads a posted message (see PostMessage.cpp).
+void AcquirePostedMessages();
