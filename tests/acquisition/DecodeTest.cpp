@@ -1,3 +1,4 @@
+#include "common/DialogFixture.h"
 #include "common/ScriptedPrompts.h"
 #include "ui/KestraceDlg.h"
 #include "ui/resources/Language.h"
@@ -12,12 +13,7 @@ namespace {
 class Decoding : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetUiLanguage(LANGID_ENGLISH);
-        // Every dialog loads Track.data at start-up: begin from none.
-        QFile::remove(CKestraceDlg::StateFilePath());
-        dlg = std::make_unique<CKestraceDlg>();
-        dlg->show();
-        QApplication::processEvents();
+        dlg = MakeStartedDialog();
         buffer = &dlg->m_oscilloData[1];
         buffer->arrTypes = {GCM_INT, GCM_INT, GCM_INT};
         dlg->m_pRecvData = &dlg->m_oscilloData[0];

@@ -1,3 +1,4 @@
+#include "common/DialogFixture.h"
 #include "common/PlcSimProcess.h"
 #include "common/ScriptedPrompts.h"
 #include "ui/KestraceDlg.h"
@@ -32,11 +33,7 @@ protected:
     void Start(std::vector<std::string> args = {}) {
         args.insert(args.begin(), {"--tcp", "0"});
         ASSERT_TRUE(sim.Start(args)) << sim.Error();
-        // Every dialog loads Track.data at start-up: begin from none.
-        QFile::remove(CKestraceDlg::StateFilePath());
-        dlg = std::make_unique<CKestraceDlg>();
-        dlg->show();
-        QApplication::processEvents();
+        dlg = MakeStartedDialog();
         dlg->m_nInterface = INTERFACE_ETHERNET;
         dlg->m_serialInfo.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
         dlg->m_serialInfo.nNetPort = sim.TcpPort();

@@ -1,3 +1,4 @@
+#include "common/DialogFixture.h"
 #include "common/ScriptedPrompts.h"
 #include "storage/StateArchive.h"
 #include "ui/KestraceDlg.h"
@@ -42,12 +43,7 @@ QByteArray DefaultStateBytes() {
 class StateFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetUiLanguage(LANGID_ENGLISH);
-        // Every dialog loads Track.data at start-up: begin from none.
-        QFile::remove(CKestraceDlg::StateFilePath());
-        dlg = std::make_unique<CKestraceDlg>();
-        dlg->show();
-        QApplication::processEvents();
+        dlg = MakeStartedDialog();
         path = dir.filePath(QStringLiteral("Plexaro/Track.data"));
     }
 
@@ -99,9 +95,8 @@ TEST_F(StateFile, DefaultStateIs178BytesAndRoundTrips) {
     ASSERT_EQ(dlg->SaveState(path), 1);
     EXPECT_EQ(Read().toHex(' '), DefaultStateBytes().toHex(' '));
     EXPECT_EQ(Read().size(), 178);
-    CKestraceDlg other;
-    other.show();
-    QApplication::processEvents();
+    auto fresh = MakeStartedDialog();
+    CKestraceDlg& other = *fresh;
     ASSERT_EQ(other.LoadState(path), 1);
     ASSERT_EQ(other.SaveState(path), 1);
     EXPECT_EQ(Read(), DefaultStateBytes());
@@ -155,9 +150,8 @@ TEST_F(StateFile, ReadingTable) {
         {"an impossible string length", impossible, 0, "D0", "D2", 0, 0},
     };
     for (const Case& c : cases) {
-        CKestraceDlg fresh;
-        fresh.show();
-        QApplication::processEvents();
+        auto started = MakeStartedDialog();
+        CKestraceDlg& fresh = *started;
         Write(c.bytes);
         EXPECT_EQ(fresh.LoadState(path), c.result) << c.what;
         EXPECT_EQ(fresh.m_oscilloSetting.arrElems[0].strName, c.channel0) << c.what;
@@ -173,9 +167,8 @@ TEST_F(StateFile, LongNameUsesTheSixteenBitLengthForm) {
     dlg->m_oscilloSetting.arrElems[1].strName = QString(300, QLatin1Char('A'));
     ASSERT_EQ(dlg->SaveState(path), 1);
     EXPECT_EQ(Read().mid(52 + 18, 6), Hex("FFFEFF FF 2C01"));
-    CKestraceDlg other;
-    other.show();
-    QApplication::processEvents();
+    auto fresh = MakeStartedDialog();
+    CKestraceDlg& other = *fresh;
     ASSERT_EQ(other.LoadState(path), 1);
     EXPECT_EQ(other.m_oscilloSetting.arrElems[1].strName, QString(300, QLatin1Char('A')));
 }
@@ -186,9 +179,8 @@ TEST_F(StateFile, LoadedColourLinkSettingsAndWindowState) {
     dlg->m_bMaximized = 1;
     dlg->m_nPeriod = 55;
     ASSERT_EQ(dlg->SaveState(path), 1);
-    CKestraceDlg other;
-    other.show();
-    QApplication::processEvents();
+    auto fresh = MakeStartedDialog();
+    CKestraceDlg& other = *fresh;
     ASSERT_EQ(other.LoadState(path), 1);
     for (CChartLineSerie* serie : other.m_arrSeries) {
         EXPECT_EQ(serie->GetLineColor(), 0x00FFFFu);

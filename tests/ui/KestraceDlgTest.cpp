@@ -1,4 +1,5 @@
 #include "ui/KestraceDlg.h"
+#include "common/DialogFixture.h"
 #include "common/ScriptedPrompts.h"
 #include "ui/resources/Language.h"
 
@@ -19,14 +20,7 @@ namespace {
 
 class MainDialog : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetUiLanguage(LANGID_ENGLISH);
-        // Every dialog loads Track.data at start-up: begin from none.
-        QFile::remove(CKestraceDlg::StateFilePath());
-        dlg = std::make_unique<CKestraceDlg>();
-        dlg->show();
-        QApplication::processEvents(); // the deferred load runs
-    }
+    void SetUp() override { dlg = MakeStartedDialog(); }
     void TearDown() override { dlg.reset(); }
 
     void Move(QPoint pos, Qt::MouseButtons held = Qt::NoButton) {

@@ -95,7 +95,7 @@ std::int32_t Plc::AxisValue(int axis, std::uint16_t objCode) const {
 std::uint32_t Plc::SampleWord(const Channel& c) const {
     if (c.axis) {
         const std::uint32_t v = std::uint32_t(AxisValue(c.axisNumber, c.objCode));
-        return IsWide(c.dataType) ? v : (c.dataType == DT_BOOL ? (v != 0) : v & 0xFFFF);
+        return IsWide(c.dataType) ? v : (c.dataType == GCM_BOOL ? (v != 0) : v & 0xFFFF);
     }
     return m_memory.Read(c.letters, c.address, kNoBit, c.dataType).value_or(0);
 }

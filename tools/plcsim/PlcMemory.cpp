@@ -61,16 +61,16 @@ bool ParseBool(const std::string& text, bool& out) {
 std::optional<std::uint32_t> ParseValue(std::uint32_t dataType, const std::string& text) {
     long long v = 0;
     switch (dataType) {
-    case DT_BOOL: {
+    case GCM_BOOL: {
         bool b = false;
         return ParseBool(text, b) ? std::optional<std::uint32_t>(b ? 1 : 0) : std::nullopt;
     }
-    case DT_DINT:
-    case DT_DWORD:
+    case GCM_DINT:
+    case GCM_DWORD:
         return ParseInteger(text, -2147483648LL, 4294967295LL, v)
                    ? std::optional<std::uint32_t>(std::uint32_t(v))
                    : std::nullopt;
-    case DT_REAL: {
+    case GCM_REAL: {
         float f = 0;
         return ParseReal(text, f) ? std::optional<std::uint32_t>(std::bit_cast<std::uint32_t>(f))
                                   : std::nullopt;
@@ -84,19 +84,19 @@ std::optional<std::uint32_t> ParseValue(std::uint32_t dataType, const std::strin
 std::string FormatValue(std::uint32_t dataType, std::uint32_t raw) {
     char text[64];
     switch (dataType) {
-    case DT_BOOL:
+    case GCM_BOOL:
         return raw ? "ON" : "OFF";
-    case DT_DINT:
+    case GCM_DINT:
         std::snprintf(text, sizeof text, "%d", std::int32_t(raw));
         return text;
-    case DT_DWORD:
+    case GCM_DWORD:
         std::snprintf(text, sizeof text, "%u", raw);
         return text;
-    case DT_REAL:
+    case GCM_REAL:
         std::snprintf(text, sizeof text, "%f", double(std::bit_cast<float>(raw)));
         return text;
-    case DT_WORD:
-    case DT_BYTE:
+    case GCM_WORD:
+    case GCM_BYTE:
         std::snprintf(text, sizeof text, "%u", raw & 0xFFFF);
         return text;
     default:
@@ -108,7 +108,7 @@ std::string FormatValue(std::uint32_t dataType, std::uint32_t raw) {
 } // namespace
 
 bool IsWide(std::uint32_t dataType) {
-    return dataType == DT_DINT || dataType == DT_DWORD || dataType == DT_REAL;
+    return dataType == GCM_DINT || dataType == GCM_DWORD || dataType == GCM_REAL;
 }
 
 PlcMemory::PlcMemory() {
@@ -175,7 +175,7 @@ std::optional<std::uint32_t> PlcMemory::Read(const std::string& letters, std::ui
         return std::uint32_t(f->bits[address]);
     case Family::Timer:
     case Family::Counter:
-        if (dataType == DT_BOOL) {
+        if (dataType == GCM_BOOL) {
             return std::uint32_t(f->bits[address]);
         }
         if (f->kind == Family::Counter && address >= kFirstWideCounter) {
@@ -183,7 +183,7 @@ std::optional<std::uint32_t> PlcMemory::Read(const std::string& letters, std::ui
         }
         return std::uint32_t(f->words[address]);
     case Family::Words:
-        if (dataType == DT_BOOL) {
+        if (dataType == GCM_BOOL) {
             return f->words[address] != 0 ? 1u : 0u;
         }
         if (IsWide(dataType)) {
@@ -205,7 +205,7 @@ Status PlcMemory::Write(const std::string& letters, std::uint32_t address, std::
     }
     // A bit takes BOOL whatever the host chose.
     const bool isBit = bit != kNoBit || f->kind == Family::Bits;
-    const std::uint32_t type = isBit ? DT_BOOL : dataType;
+    const std::uint32_t type = isBit ? GCM_BOOL : dataType;
     const auto raw = ParseValue(type, value);
     if (!raw) {
         return ST_BAD_VALUE;
@@ -221,7 +221,7 @@ Status PlcMemory::Write(const std::string& letters, std::uint32_t address, std::
         return ST_OK;
     case Family::Timer:
     case Family::Counter:
-        if (type == DT_BOOL) {
+        if (type == GCM_BOOL) {
             f->bits[address] = std::uint8_t(*raw);
         } else if (f->kind == Family::Counter && address >= kFirstWideCounter) {
             f->wide[address] = *raw;
@@ -248,7 +248,7 @@ std::optional<std::string> PlcMemory::ReadText(const std::string& letters, std::
                                                std::uint8_t bit, std::uint32_t dataType) const {
     const Family* f = Find(letters);
     const bool isBit = bit != kNoBit || (f && f->kind == Family::Bits);
-    const std::uint32_t type = isBit ? DT_BOOL : dataType;
+    const std::uint32_t type = isBit ? GCM_BOOL : dataType;
     const auto raw = Read(letters, address, bit, type);
     if (!raw) {
         return std::nullopt;

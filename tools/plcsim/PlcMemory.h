@@ -2,6 +2,7 @@
 // The simulated PLC's element memory: bit families, word families, timers and counters.
 
 #include "lib/communicater/protocol/Messages.h"
+#include "lib/support/GcmDataTypeCodes.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,17 +10,6 @@
 #include <vector>
 
 namespace plcsim {
-
-// Data-type codes as the host sends them.
-enum DataType : std::uint32_t {
-    DT_BOOL = 1,
-    DT_WORD = 2,
-    DT_INT = 4,
-    DT_DWORD = 8,
-    DT_DINT = 16,
-    DT_REAL = 32,
-    DT_BYTE = 64,
-};
 
 // True for types carried in 32 bits (two words of a word family).
 bool IsWide(std::uint32_t dataType);

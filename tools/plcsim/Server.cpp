@@ -1,5 +1,7 @@
 #include "Server.h"
 
+#include "lib/communicater/BaudRate.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
@@ -19,29 +21,6 @@ namespace plcsim {
 using namespace kestrace::protocol;
 
 namespace {
-
-speed_t SpeedOf(int baud) {
-    switch (baud) {
-    case 1200:
-        return B1200;
-    case 2400:
-        return B2400;
-    case 4800:
-        return B4800;
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    default:
-        return B0;
-    }
-}
 
 void WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
@@ -141,8 +120,8 @@ bool Server::OpenPty(Link& link, std::string& error) {
     termios tio{};
     ::tcgetattr(slave, &tio);
     ::cfmakeraw(&tio);
-    ::cfsetispeed(&tio, SpeedOf(m_baudRate));
-    ::cfsetospeed(&tio, SpeedOf(m_baudRate));
+    ::cfsetispeed(&tio, TermiosSpeed(m_baudRate));
+    ::cfsetospeed(&tio, TermiosSpeed(m_baudRate));
     ::tcsetattr(slave, TCSANOW, &tio);
 
     ::unlink(link.linkPath.c_str());
@@ -218,7 +197,7 @@ bool Server::LineAtOwnRate(const Link& link) const {
     if (::tcgetattr(link.fd, &tio) != 0) {
         return true;
     }
-    return ::cfgetospeed(&tio) == SpeedOf(m_baudRate);
+    return ::cfgetospeed(&tio) == TermiosSpeed(m_baudRate);
 }
 
 void Server::Reply(Link& link, const Frame& request) {

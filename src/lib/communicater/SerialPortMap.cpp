@@ -119,24 +119,26 @@ std::vector<tagPortEntry> CSerialPortMap::List() {
     return out;
 }
 
-std::vector<tagPortEntry> CSerialPortMap::ListSerial() {
+namespace {
+
+std::vector<tagPortEntry> ListWithPrefix(const char* prefix) {
     std::vector<tagPortEntry> out;
-    for (tagPortEntry& e : List()) {
-        if (e.strName.startsWith(QLatin1String("COM"))) {
+    for (tagPortEntry& e : CSerialPortMap::List()) {
+        if (e.strName.startsWith(QLatin1String(prefix))) {
             out.push_back(std::move(e));
         }
     }
     return out;
 }
 
+} // namespace
+
+std::vector<tagPortEntry> CSerialPortMap::ListSerial() {
+    return ListWithPrefix("COM");
+}
+
 std::vector<tagPortEntry> CSerialPortMap::ListUsb() {
-    std::vector<tagPortEntry> out;
-    for (tagPortEntry& e : List()) {
-        if (e.strName.startsWith(QLatin1String("USB"))) {
-            out.push_back(std::move(e));
-        }
-    }
-    return out;
+    return ListWithPrefix("USB");
 }
 
 QString CSerialPortMap::Resolve(const QString& strName) {

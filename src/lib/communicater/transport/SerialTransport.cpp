@@ -1,5 +1,7 @@
 #include "SerialTransport.h"
 
+#include "lib/communicater/BaudRate.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <termios.h>
@@ -7,41 +9,8 @@
 
 namespace kestrace::link {
 
-namespace {
-
-speed_t SpeedOf(int baud) {
-    switch (baud) {
-    case 1200:
-        return B1200;
-    case 2400:
-        return B2400;
-    case 4800:
-        return B4800;
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    case 230400:
-        return B230400;
-    case 460800:
-        return B460800;
-    case 921600:
-        return B921600;
-    default:
-        return B0;
-    }
-}
-
-} // namespace
-
 bool SerialTransport::IsSupportedBaudRate(int baudRate) {
-    return SpeedOf(baudRate) != B0;
+    return TermiosSpeed(baudRate) != B0;
 }
 
 int SerialTransport::CharTimeUs() const {
@@ -52,7 +21,7 @@ int SerialTransport::CharTimeUs() const {
 LinkError SerialTransport::Open() {
     Close();
     errno = 0;
-    const speed_t speed = SpeedOf(m_params.baudRate);
+    const speed_t speed = TermiosSpeed(m_params.baudRate);
     if (speed == B0 || (m_params.dataBits != 7 && m_params.dataBits != 8) ||
         (m_params.stopBits != 1 && m_params.stopBits != 2) || m_params.parity < 0 ||
         m_params.parity > 2) {
