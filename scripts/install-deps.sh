@@ -14,7 +14,7 @@ packages=(
   # the frame-decoder fuzz target (libFuzzer)
   clang-14 libclang-rt-14-dev
   # screenshots of real windows under Xvfb (scripts/screenshot.sh)
-  x11-apps imagemagick
+  x11-apps imagemagick xdotool
 )
 
 missing=()

@@ -16,12 +16,19 @@ namespace proto = kestrace::protocol;
 
 namespace {
 
+tagSerialInfo DefaultSettings() {
+    tagSerialInfo info;
+    const std::uint8_t address[4] = {192, 168, 1, 10}; // network byte order in memory
+    std::memcpy(&info.dwIPAddress, address, 4);
+    return info;
+}
+
 // Everything the link library keeps between calls.
 struct LinkState {
     std::mutex mutex;
     int interfaceType = INTERFACE_SERIAL;
-    tagSerialInfo settings;
-    bool configured = false;
+    // Until the system gives its own, the library's defaults: COM1 at 19200, 8N1.
+    tagSerialInfo settings = DefaultSettings();
     std::unique_ptr<LinkSession> session;
     int sessionType = -1;
     tagSerialInfo sessionSettings;
@@ -74,10 +81,6 @@ LinkError OpenSession(LinkState& s) {
 LinkError EnsureOpen(LinkState& s) {
     if (s.session && s.session->IsOpen()) {
         return LinkError::None;
-    }
-    if (!s.configured) {
-        Failed(s, LinkError::NotConfigured);
-        return LinkError::NotConfigured;
     }
     return OpenSession(s);
 }
@@ -219,7 +222,6 @@ int CCommunicater::SetCommunicatCPPCfg(const tagSerialInfo* pInfo, void* /*pWind
         CloseSession(*l.state);
     }
     l.state->settings = *pInfo;
-    l.state->configured = true;
     return 1;
 }
 
@@ -229,7 +231,6 @@ int CCommunicater::OpenCPPSerialPort(const tagSerialInfo* pInfo) {
         return 0;
     }
     l.state->settings = *pInfo;
-    l.state->configured = true;
     return OpenSession(*l.state) == LinkError::None ? 1 : 0;
 }
 

@@ -49,7 +49,8 @@ public:
 
     static int SetProtocal(EnumProtocalType* pProtocol);
     static int SetInterface(int nType);
-    // Settings for later opens; a link open with other settings is closed, to be reopened.
+    // Settings for later opens (until given: COM1 at 19200, 8N1, 192.168.1.10:9016); a link
+    // open with other settings is closed, to be reopened.
     static int SetCommunicatCPPCfg(const tagSerialInfo* pInfo, void* pWindow);
     // Opens the current link type with these settings (which become the current ones).
     static int OpenCPPSerialPort(const tagSerialInfo* pInfo);

@@ -6,8 +6,6 @@ const char* LinkErrorText(LinkError error) {
     switch (error) {
     case LinkError::None:
         return "no error";
-    case LinkError::NotConfigured:
-        return "no link settings given";
     case LinkError::NoSuchPort:
         return "port not in the serial-port map";
     case LinkError::OpenFailed:

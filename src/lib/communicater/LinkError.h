@@ -8,7 +8,6 @@ namespace kestrace::link {
 
 enum class LinkError {
     None,
-    NotConfigured, // no settings given yet
     NoSuchPort,    // COMn / USBn is not in the serial-port map
     OpenFailed,    // the device could not be opened or configured
     ConnectFailed, // TCP connect refused or timed out

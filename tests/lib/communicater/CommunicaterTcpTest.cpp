@@ -30,11 +30,12 @@ void ExpectConsecutive(const tagOscilloData& data, std::uint32_t first) {
     }
 }
 
-TEST_F(LinkTest, NothingWorksBeforeSettingsOrInstance) {
+TEST_F(LinkTest, WithoutSettingsTheDefaultLinkIsTriedAndNothingWorksBeforeInstance) {
+    // No settings given: the library tries its default, COM1, where no PLC answers here.
     tagOscilloData data = Buffer();
     EXPECT_EQ(
         CCommunicater::OscilloGetData(&data, nullptr, EXECUTE_MODE_WAIT, COMMAND_LEVEL_NORMAL), 0);
-    EXPECT_NE(CCommunicater::LastError().find("settings"), std::string::npos);
+    EXPECT_FALSE(CCommunicater::LastError().empty());
     CCommunicater::Destroy();
     EnumGCMState state;
     EXPECT_EQ(CCommunicater::GetGCMState(&state, nullptr, EXECUTE_MODE_WAIT, COMMAND_LEVEL_NORMAL),
