@@ -97,10 +97,16 @@ void RasterPolyline(QImage& image, const QRect& clip, const QPoint* points, std:
     // Segments are clipped to the area widened by the pen, so that the pen's edge still shows.
     const double l = area.left() - width, t = area.top() - width;
     const double r = area.right() + width, b = area.bottom() + width;
-    const QRect inner = area.adjusted(width, width, -width, -width);
+    // Segments well inside need no clipping.
+    const int innerLeft = area.left() + width, innerRight = area.right() - width;
+    const int innerTop = area.top() + width, innerBottom = area.bottom() - width;
+    auto inside = [&](const QPoint& p) {
+        return p.x() >= innerLeft && p.x() <= innerRight && p.y() >= innerTop &&
+               p.y() <= innerBottom;
+    };
     bool joined = false; // the previous segment ended where this one starts
     for (std::size_t i = 0; i + 1 < count; ++i) {
-        if (inner.contains(points[i]) && inner.contains(points[i + 1])) {
+        if (inside(points[i]) && inside(points[i + 1])) {
             pen.Segment(points[i].x(), points[i].y(), points[i + 1].x(), points[i + 1].y(), joined);
             joined = true;
             continue;
