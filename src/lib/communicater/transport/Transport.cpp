@@ -41,14 +41,9 @@ LinkError Transport::Fail(LinkError error, const std::string& what) {
     return error;
 }
 
-LinkError Transport::WriteAll(const std::uint8_t* data, std::size_t size, int timeoutMs) {
-    if (m_fd < 0) {
-        return LinkError::Closed;
-    }
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::size_t done = 0;
-    while (done < size) {
-        pollfd p{m_fd, POLLOUT, 0};
+LinkError Transport::WaitReady(short events, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        pollfd p{m_fd, events, 0};
         const int ready = ::poll(&p, 1, RemainingMs(deadline));
         if (ready < 0 && errno == EINTR) {
             continue;
@@ -57,12 +52,31 @@ LinkError Transport::WriteAll(const std::uint8_t* data, std::size_t size, int ti
             return Fail(LinkError::Io, "poll");
         }
         if (ready == 0) {
+            return LinkError::Timeout;
+        }
+        // Data still waiting is read before a hang-up is reported.
+        if ((p.revents & events) == 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+            errno = 0;
+            return Fail(LinkError::Closed, "link hung up");
+        }
+        return LinkError::None;
+    }
+}
+
+LinkError Transport::WriteAll(const std::uint8_t* data, std::size_t size, int timeoutMs) {
+    if (m_fd < 0) {
+        return LinkError::Closed;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::size_t done = 0;
+    while (done < size) {
+        const LinkError wait = WaitReady(POLLOUT, deadline);
+        if (wait == LinkError::Timeout) {
             errno = 0;
             return Fail(LinkError::Timeout, "write timed out");
         }
-        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
-            errno = 0;
-            return Fail(LinkError::Closed, "link hung up");
+        if (wait != LinkError::None) {
+            return wait;
         }
         // A socket whose peer has gone must fail the call, not raise SIGPIPE.
         const ssize_t n = m_isSocket ? ::send(m_fd, data + done, size - done, MSG_NOSIGNAL)
@@ -88,20 +102,9 @@ LinkError Transport::ReadSome(std::uint8_t* data, std::size_t cap, std::size_t& 
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        pollfd p{m_fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, RemainingMs(deadline));
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready < 0) {
-            return Fail(LinkError::Io, "poll");
-        }
-        if (ready == 0) {
-            return LinkError::Timeout;
-        }
-        if ((p.revents & POLLIN) == 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
-            errno = 0;
-            return Fail(LinkError::Closed, "link hung up");
+        const LinkError wait = WaitReady(POLLIN, deadline);
+        if (wait != LinkError::None) {
+            return wait;
         }
         const ssize_t n = ::read(m_fd, data, cap);
         if (n > 0) {
@@ -113,7 +116,7 @@ LinkError Transport::ReadSome(std::uint8_t* data, std::size_t cap, std::size_t& 
             return Fail(LinkError::Closed, "end of stream");
         }
         if (errno == EAGAIN || errno == EINTR) {
-            if (RemainingMs(deadline) == 0) {
+            if (Clock::now() >= deadline) {
                 return LinkError::Timeout;
             }
             continue;

@@ -4,6 +4,7 @@
 
 #include "lib/communicater/LinkError.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +32,9 @@ public:
 
 protected:
     LinkError Fail(LinkError error, const std::string& what);
+    // Waits until the descriptor is ready for `events` (None), the deadline passes (Timeout),
+    // or the line hangs up (Closed).
+    LinkError WaitReady(short events, std::chrono::steady_clock::time_point deadline);
     int m_fd = -1;
     bool m_isSocket = false;
     std::string m_detail;
