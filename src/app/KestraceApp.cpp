@@ -38,10 +38,9 @@ bool CKestraceApp::RunLanguageDialog() {
 }
 
 void CKestraceApp::SelectLanguage() {
+    // The language file is read only when the command line does not decide.
     std::optional<QString> firstLine;
-    const bool useCommandLine = !m_strCmdLine.isEmpty() && (CommandLineNumber(m_strCmdLine) == 0 ||
-                                                            CommandLineNumber(m_strCmdLine) == 1);
-    if (!useCommandLine) {
+    if (!CommandLineDecides(m_strCmdLine)) {
         firstLine = ReadFirstLine(LanguageFilePath());
     }
     m_nLanguage = ChooseLanguage(m_strCmdLine, firstLine, UserDefaultIsSimplifiedChinese());

@@ -12,13 +12,18 @@ long CommandLineNumber(const QString& strCmdLine) {
     return std::strtol(text.constData(), nullptr, 10);
 }
 
+bool CommandLineDecides(const QString& strCmdLine) {
+    if (strCmdLine.isEmpty()) {
+        return false;
+    }
+    const long n = CommandLineNumber(strCmdLine);
+    return n == 0 || n == 1;
+}
+
 int ChooseLanguage(const QString& strCmdLine, const std::optional<QString>& fileFirstLine,
                    bool bUserDefaultIsChinese) {
-    if (!strCmdLine.isEmpty()) {
-        const long n = CommandLineNumber(strCmdLine);
-        if (n == 0 || n == 1) {
-            return int(n);
-        }
+    if (CommandLineDecides(strCmdLine)) {
+        return int(CommandLineNumber(strCmdLine));
     }
     if (fileFirstLine) {
         return fileFirstLine->trimmed() == QLatin1String("1") ? 1 : 0;

@@ -15,6 +15,9 @@ int ChooseLanguage(const QString& strCmdLine, const std::optional<QString>& file
 // sign allowed, no leading digits reads as 0).
 long CommandLineNumber(const QString& strCmdLine);
 
+// Whether the command line alone decides the language (it reads as 0 or 1).
+bool CommandLineDecides(const QString& strCmdLine);
+
 // The first line of the language file, or nullopt when it cannot be opened.
 std::optional<QString> ReadFirstLine(const QString& strPath);
 

@@ -49,17 +49,8 @@ void AppendRow(QByteArray& out, const QStringList& fields) {
     out += line.toUtf8();
 }
 
-} // namespace
-
-QByteArray CCsvDataManager::Format(const CCsvList& list) {
-    QByteArray out;
-    for (const tagCsvData& row : list) {
-        AppendRow(out, row.arrData);
-    }
-    return out;
-}
-
-bool CCsvDataManager::Parse(const QString& text, CCsvList& list) {
+// Parses text (mark already removed); false on an unterminated quote.
+bool Parse(const QString& text, CCsvList& list) {
     list.clear();
     QStringList fields;
     QString field;
@@ -117,6 +108,8 @@ bool CCsvDataManager::Parse(const QString& text, CCsvList& list) {
     endRow();
     return true;
 }
+
+} // namespace
 
 int CCsvDataManager::SaveData(const CCsvList& list, const QString& strPath) {
     QSaveFile file(strPath);

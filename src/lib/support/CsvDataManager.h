@@ -24,9 +24,4 @@ public:
     // Reads the whole file into the list. On failure (unreadable file, a quote left open)
     // returns 0 and leaves the list empty.
     static int LoadData(CCsvList& list, const QString& strPath);
-
-    // The text form of the rows, without the byte-order mark; exposed for the tests.
-    static QByteArray Format(const CCsvList& list);
-    // Parses text (mark already removed); false on an unterminated quote.
-    static bool Parse(const QString& text, CCsvList& list);
 };
