@@ -41,7 +41,7 @@ void CKestraceDlg::OnBnClickedRun() {
         return; // a stop is already waiting further up the stack
     }
     if (m_oscilloSetting.arrElems.empty()) {
-        ResMessageBox(this, 151);
+        ResMessageBox(this, IDS_NO_CHANNEL);
         return;
     }
     m_bWritePending.store(0, std::memory_order_release);
@@ -70,12 +70,12 @@ void CKestraceDlg::OnBnClickedRun() {
     m_oscilloSetting.wActualPeriod = m_oscilloSetting.wPeriod;
     if (CCommunicater::OscilloSetData(CMD_OSCILLO_SET, &m_oscilloSetting, EXECUTE_MODE_WAIT,
                                       COMMAND_LEVEL_NORMAL) != 1) {
-        ResMessageBox(this, 152);
+        ResMessageBox(this, IDS_SET_CHANNEL_FAILED);
         return;
     }
     if (CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &m_oscilloSetting, EXECUTE_MODE_WAIT,
                                       COMMAND_LEVEL_NORMAL) != 1) {
-        ResMessageBox(this, 153);
+        ResMessageBox(this, IDS_RUN_COMMAND_FAILED);
         return;
     }
     if (m_oscilloSetting.wActualPeriod != m_oscilloSetting.wPeriod) {
@@ -100,8 +100,8 @@ void CKestraceDlg::OnEnKillfocusPeriod() {
 }
 
 void CKestraceDlg::UpdateRunControls(bool bRunning) {
-    Item<QPushButton>(1007)->setText(LoadResString(bRunning ? 154 : 155));
-    for (int id : {1016, 1001, 1009, 1013, 1014}) {
+    Item<QPushButton>(IDC_RUN)->setText(LoadResString(bRunning ? IDS_STOP : IDS_RUN));
+    for (int id : {IDC_EDIT_PERIOD, IDC_COMMUNICATE, IDC_CLEAR_TRACK, IDC_EXPORT, IDC_IMPORT}) {
         GetDlgItem(id)->setEnabled(!bRunning);
     }
 }
@@ -154,10 +154,10 @@ void CKestraceDlg::OnMonitorNotify(std::intptr_t wParam, std::intptr_t lParam) {
     switch (lParam) {
     case STATUS_READ_FAILED:
         OnBnClickedRun();
-        ResMessageBox(this, 157);
+        ResMessageBox(this, IDS_READ_FAILED);
         break;
     case STATUS_WRITE_FAILED:
-        ResMessageBox(this, 158);
+        ResMessageBox(this, IDS_WRITE_FAILED);
         break;
     case STATUS_LOAD_STATE: {
         CWaitCursor wait;

@@ -12,14 +12,14 @@
 
 CLanguageDlg::CLanguageDlg(QWidget* pParent)
     : CTemplateDialog(GetDialogTemplate(IDD_LANGUAGE), pParent) {
-    auto* list = Item<QComboBox>(1006);
+    auto* list = Item<QComboBox>(IDC_COMBO_LANGUAGE);
     list->addItem(QString::fromUtf16(u"简体中文"));
     list->addItem(QStringLiteral("English"));
     list->setCurrentIndex(theApp().m_nLanguageSaved);
 }
 
 void CLanguageDlg::OnOK() {
-    const int sel = Item<QComboBox>(1006)->currentIndex();
+    const int sel = Item<QComboBox>(IDC_COMBO_LANGUAGE)->currentIndex();
     if (sel != theApp().m_nLanguageSaved) {
         m_bNeedRestart = 1;
     }
@@ -32,7 +32,7 @@ void CLanguageDlg::OnOK() {
             theApp().m_nLanguageSaved = sel;
         } else {
             m_bNeedRestart = 0;
-            ResMessageBox(this, 161);
+            ResMessageBox(this, IDS_LANGUAGE_SAVE_FAILED);
         }
     }
     if (sel == theApp().m_nLanguage) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kAxisTitleIds[3] = {132, 133, 134}; // "Axis X", "Axis Y", "Axis Z"
+constexpr int kAxisTitleIds[3] = {IDS_AXIS_X, IDS_AXIS_Y, IDS_AXIS_Z};
 constexpr const char* kTipNames[3] = {"X", "Y", "Z"};
 
 } // namespace
@@ -97,7 +97,7 @@ void CKestraceDlg::ClearTrack() {
 }
 
 void CKestraceDlg::OnBnClickedClearTrack() {
-    if (ResMessageBox(this, 156, MB_YES_NO) != IDYES) {
+    if (ResMessageBox(this, IDS_CLEAR_QUESTION, MB_YES_NO) != IDYES) {
         return;
     }
     ClearTrack();

@@ -28,9 +28,9 @@ CKestraceDlg::CKestraceDlg(QWidget* pParent)
     // 192.168.1.10 in network byte order: the bytes C0 A8 01 0A in memory.
     m_serialInfo.dwIPAddress = std::int32_t(htonl(0xC0A8010Au));
     // The chart and the grid take the places the template keeps for them.
-    ReplaceDlgItem(1000, &m_chartCtrl);
-    ReplaceDlgItem(1740, &m_gridChannel);
-    m_comboPlane = Item<QComboBox>(1025);
+    ReplaceDlgItem(IDC_CHART, &m_chartCtrl);
+    ReplaceDlgItem(IDC_GRID_CHANNEL, &m_gridChannel);
+    m_comboPlane = Item<QComboBox>(IDC_COMBO_PLANE);
     ConnectMessageMap();
 }
 
@@ -44,20 +44,20 @@ void CKestraceDlg::ConnectMessageMap() {
         connect(Item<QPushButton>(id), &QPushButton::clicked, this,
                 [this, handler] { (this->*handler)(); });
     };
-    button(1007, &CKestraceDlg::OnBnClickedRun);
-    button(1001, &CKestraceDlg::OnBnClickedCommunicate);
-    button(1003, &CKestraceDlg::OnBnClickedWrite);
-    button(1009, &CKestraceDlg::OnBnClickedClearTrack);
-    button(1020, &CKestraceDlg::OnBnClickedResetRange);
-    button(1013, &CKestraceDlg::OnBnClickedExport);
-    button(1014, &CKestraceDlg::OnBnClickedImport);
-    for (int id : {1018, 1019}) {
+    button(IDC_RUN, &CKestraceDlg::OnBnClickedRun);
+    button(IDC_COMMUNICATE, &CKestraceDlg::OnBnClickedCommunicate);
+    button(IDC_WRITE, &CKestraceDlg::OnBnClickedWrite);
+    button(IDC_CLEAR_TRACK, &CKestraceDlg::OnBnClickedClearTrack);
+    button(IDC_RESET_RANGE, &CKestraceDlg::OnBnClickedResetRange);
+    button(IDC_EXPORT, &CKestraceDlg::OnBnClickedExport);
+    button(IDC_IMPORT, &CKestraceDlg::OnBnClickedImport);
+    for (int id : {IDC_CHECK_AUTO_ADJUST, IDC_CHECK_EQUAL_SCALE}) {
         connect(Item<QCheckBox>(id), &QCheckBox::clicked, this,
                 [this] { OnBnClickedAxisOption(); });
     }
-    connect(Item<QComboBox>(1025), qOverload<int>(&QComboBox::activated), this,
+    connect(Item<QComboBox>(IDC_COMBO_PLANE), qOverload<int>(&QComboBox::activated), this,
             [this] { OnSelchangePlane(); });
-    Item<QLineEdit>(1016)->installEventFilter(this); // focus lost: OnEnKillfocusPeriod
+    Item<QLineEdit>(IDC_EDIT_PERIOD)->installEventFilter(this); // focus lost: OnEnKillfocusPeriod
     // Enter is filtered before any control sees it, as the dialog's key pre-translation does.
     qApp->installEventFilter(this);
 }
@@ -72,18 +72,19 @@ void CKestraceDlg::OnInitDialog() {
     m_pMenuButton = new QToolButton(this);
     m_pMenuButton->setText(QStringLiteral("\u2261"));
     m_pMenuButton->setAutoRaise(true);
-    m_pMenuButton->setToolTip(LoadResString(129).remove(QLatin1Char('&')) + QStringLiteral(", ") +
-                              LoadResString(159).remove(QLatin1Char('&')));
+    m_pMenuButton->setToolTip(LoadResString(IDS_MENU_LANGUAGE).remove(QLatin1Char('&')) +
+                              QStringLiteral(", ") +
+                              LoadResString(IDS_MENU_TRACK_COLOR).remove(QLatin1Char('&')));
     connect(m_pMenuButton, &QToolButton::clicked, this, [this] {
         ShowSystemMenu(m_pMenuButton->mapToGlobal(QPoint(0, m_pMenuButton->height())));
     });
     // 4. Protocol.
     CCommunicater::SetProtocal(&m_eProtocol);
     // 5. Caption.
-    setWindowTitle(QStringLiteral("NORVAK-") + LoadResString(130));
+    setWindowTitle(QStringLiteral("NORVAK-") + LoadResString(IDS_APP_CAPTION));
     // 6. Right margin: from the Run button's left edge to the window's right edge.
     const QRect frame = frameGeometry();
-    m_nRightMargin = frame.x() + frame.width() - GetDlgItem(1007)->mapToGlobal(QPoint(0, 0)).x();
+    m_nRightMargin = frame.x() + frame.width() - GetDlgItem(IDC_RUN)->mapToGlobal(QPoint(0, 0)).x();
     m_pMenuButton->setGeometry(width() - 18, height() - 15, 16, 14);
     m_pMenuButton->show();
     // 7. Tooltip over the chart.
@@ -114,12 +115,12 @@ void CKestraceDlg::showEvent(QShowEvent* e) {
 }
 
 bool CKestraceDlg::UpdateData(bool bSaveAndValidate) {
-    auto* period = Item<QLineEdit>(1016);
-    auto* autoAdjust = Item<QCheckBox>(1018);
-    auto* equalScale = Item<QCheckBox>(1019);
-    auto* address = Item<QLineEdit>(1012);
-    auto* value = Item<QLineEdit>(1011);
-    auto* type = Item<QComboBox>(1006);
+    auto* period = Item<QLineEdit>(IDC_EDIT_PERIOD);
+    auto* autoAdjust = Item<QCheckBox>(IDC_CHECK_AUTO_ADJUST);
+    auto* equalScale = Item<QCheckBox>(IDC_CHECK_EQUAL_SCALE);
+    auto* address = Item<QLineEdit>(IDC_EDIT_ADDRESS);
+    auto* value = Item<QLineEdit>(IDC_EDIT_VALUE);
+    auto* type = Item<QComboBox>(IDC_COMBO_TYPE);
     if (!bSaveAndValidate) {
         period->setText(QString::number(m_nPeriod));
         autoAdjust->setChecked(m_bAutoAdjust != 0);
@@ -172,7 +173,7 @@ bool CKestraceDlg::PreTranslateKey(QObject* watched, QEvent* e) {
     if (!widget || widget->window() != this) {
         return false;
     }
-    if (widget == GetDlgItem(1011)) {
+    if (widget == GetDlgItem(IDC_EDIT_VALUE)) {
         OnBnClickedWrite();
     }
     return true; // Enter neither closes the dialog nor presses a button
@@ -183,7 +184,7 @@ bool CKestraceDlg::eventFilter(QObject* watched, QEvent* e) {
     if (PreTranslateKey(watched, e)) {
         return true;
     }
-    if (watched == GetDlgItem(1016) && e->type() == QEvent::FocusOut) {
+    if (watched == GetDlgItem(IDC_EDIT_PERIOD) && e->type() == QEvent::FocusOut) {
         OnEnKillfocusPeriod();
     }
     return CTemplateDialog::eventFilter(watched, e);
@@ -194,8 +195,8 @@ void CKestraceDlg::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void CKestraceDlg::ShowSystemMenu(const QPoint& globalPos) {
-    const QString language = LoadResString(129);
-    const QString color = LoadResString(159);
+    const QString language = LoadResString(IDS_MENU_LANGUAGE);
+    const QString color = LoadResString(IDS_MENU_TRACK_COLOR);
     QMenu menu(this);
     if (!language.isEmpty() || !color.isEmpty()) {
         menu.addSeparator();

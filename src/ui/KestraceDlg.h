@@ -13,6 +13,7 @@
 #include "platform/win/BlockArray.h"
 #include "platform/win/TemplateDialog.h"
 #include "platform/win/ToolTipCtrl.h"
+#include "ui/resources/Resource.h"
 
 #include <QIcon>
 #include <QImage>

@@ -28,7 +28,7 @@ void CKestraceDlg::OnLanguage() {
     if (!g_host || !g_host->RunLanguageDialog()) {
         return;
     }
-    if (ResMessageBox(this, 160, MB_YES_NO) != IDYES) {
+    if (ResMessageBox(this, IDS_RESTART_QUESTION, MB_YES_NO) != IDYES) {
         return;
     }
     g_host->RequestRestart();

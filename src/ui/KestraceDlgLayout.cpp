@@ -15,9 +15,26 @@ struct Aligned {
 };
 
 constexpr Aligned kRightColumn[] = {
-    {1016, 0}, {1025, 0},  {1018, 0},   {1019, 0},   {1020, 0},   {1012, 0},   {1011, 0},
-    {1003, 0}, {1009, 0},  {1013, 0},   {1014, 0},   {1001, 0},   {1007, 0},   {1031, 0},
-    {1032, 0}, {1006, 22}, {1021, -14}, {1022, -14}, {1030, -14}, {1023, -14},
+    {IDC_EDIT_PERIOD, 0},
+    {IDC_COMBO_PLANE, 0},
+    {IDC_CHECK_AUTO_ADJUST, 0},
+    {IDC_CHECK_EQUAL_SCALE, 0},
+    {IDC_RESET_RANGE, 0},
+    {IDC_EDIT_ADDRESS, 0},
+    {IDC_EDIT_VALUE, 0},
+    {IDC_WRITE, 0},
+    {IDC_CLEAR_TRACK, 0},
+    {IDC_EXPORT, 0},
+    {IDC_IMPORT, 0},
+    {IDC_COMMUNICATE, 0},
+    {IDC_RUN, 0},
+    {IDC_LABEL_ADDRESS, 0},
+    {IDC_LABEL_VALUE, 0},
+    {IDC_COMBO_TYPE, 22},
+    {IDC_GROUP_PERIOD, -14},
+    {IDC_GROUP_PLANE, -14},
+    {IDC_GROUP_WRITE, -14},
+    {IDC_GROUP_AXIS, -14},
 };
 
 } // namespace

@@ -57,10 +57,10 @@ protected:
         return std::find(prompts.shown.begin(), prompts.shown.end(), text) != prompts.shown.end();
     }
 
-    QString RunCaption() const { return dlg->Item<QPushButton>(1007)->text(); }
+    QString RunCaption() const { return dlg->Item<QPushButton>(IDC_RUN)->text(); }
 
     bool ControlsEnabled() const {
-        for (int id : {1016, 1001, 1009, 1013, 1014}) {
+        for (int id : {IDC_EDIT_PERIOD, IDC_COMMUNICATE, IDC_CLEAR_TRACK, IDC_EXPORT, IDC_IMPORT}) {
             if (!dlg->GetDlgItem(id)->isEnabled()) {
                 return false;
             }
@@ -79,10 +79,10 @@ TEST_F(Sampling, RunDrawsTheTrackAndStopRestoresTheControls) {
     ASSERT_EQ(dlg->m_bRunning, 1) << CCommunicater::LastError();
     EXPECT_EQ(dlg->m_nPeriod, 20u); // 164 / 8 is still 20
     EXPECT_EQ(RunCaption(), QStringLiteral("Stop"));
-    for (int id : {1016, 1001, 1009, 1013, 1014}) {
+    for (int id : {IDC_EDIT_PERIOD, IDC_COMMUNICATE, IDC_CLEAR_TRACK, IDC_EXPORT, IDC_IMPORT}) {
         EXPECT_FALSE(dlg->GetDlgItem(id)->isEnabled()) << id;
     }
-    EXPECT_TRUE(dlg->GetDlgItem(1003)->isEnabled()); // Write stays usable
+    EXPECT_TRUE(dlg->GetDlgItem(IDC_WRITE)->isEnabled()); // Write stays usable
     ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > 20; }));
     dlg->OnBnClickedRun();
     EXPECT_EQ(dlg->m_bRunning, 0);
@@ -100,7 +100,7 @@ TEST_F(Sampling, GrantedPeriodOfFourGivesOneMillisecond) {
     dlg->OnBnClickedRun();
     ASSERT_EQ(dlg->m_bRunning, 1);
     EXPECT_EQ(dlg->m_nPeriod, 1u);
-    EXPECT_EQ(dlg->Item<QLineEdit>(1016)->text(), QStringLiteral("1"));
+    EXPECT_EQ(dlg->Item<QLineEdit>(IDC_EDIT_PERIOD)->text(), QStringLiteral("1"));
     dlg->OnBnClickedRun();
 }
 
@@ -109,7 +109,9 @@ TEST_F(Sampling, RefusedSetOrRunStaysIdleWithItsMessage) {
         Start({"--refuse", refused});
         dlg->OnBnClickedRun();
         EXPECT_EQ(dlg->m_bRunning, 0) << refused;
-        EXPECT_TRUE(Shown(refused == std::string("set") ? 152 : 153)) << refused;
+        EXPECT_TRUE(
+            Shown(refused == std::string("set") ? IDS_SET_CHANNEL_FAILED : IDS_RUN_COMMAND_FAILED))
+            << refused;
         EXPECT_EQ(RunCaption(), QStringLiteral("Run"));
         EXPECT_TRUE(ControlsEnabled());
         dlg.reset();
@@ -123,7 +125,7 @@ TEST_F(Sampling, ReadFailureStopsTheRunWithMessage157) {
     dlg->OnBnClickedRun();
     ASSERT_EQ(dlg->m_bRunning, 1);
     sim.Signal(SIGUSR1); // the PLC goes silent
-    ASSERT_TRUE(WaitFor([&] { return Shown(157); }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return Shown(IDS_READ_FAILED); }, 8000));
     EXPECT_EQ(dlg->m_bRunning, 0);
     EXPECT_EQ(RunCaption(), QStringLiteral("Run"));
     EXPECT_TRUE(ControlsEnabled());
@@ -166,7 +168,7 @@ TEST_F(Sampling, PendingWriteIsDoneBeforeTheNextPollOrDroppedByRunAndStop) {
     dlg->OnBnClickedRun();
     dlg->m_strWriteAddr = QStringLiteral("D9000");
     dlg->m_bWritePending = 1;
-    ASSERT_TRUE(WaitFor([&] { return Shown(158); }));
+    ASSERT_TRUE(WaitFor([&] { return Shown(IDS_WRITE_FAILED); }));
     EXPECT_EQ(dlg->m_bRunning, 1);
     dlg->OnBnClickedRun();
 }

@@ -187,7 +187,7 @@ TEST_F(StateFile, LoadedColourLinkSettingsAndWindowState) {
     }
     EXPECT_EQ(other.m_nInterface, INTERFACE_USB);
     EXPECT_TRUE(other.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(other.Item<QLineEdit>(1016)->text(), QStringLiteral("55"));
+    EXPECT_EQ(other.Item<QLineEdit>(IDC_EDIT_PERIOD)->text(), QStringLiteral("55"));
     EXPECT_EQ(other.LoadState(dir.filePath(QStringLiteral("absent.data"))), 0);
 }
 

@@ -50,13 +50,13 @@ TEST_F(MainDialog, StartsWithCaptionPlanesAndDefaults) {
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("NORVAK-Kestrace Software(V1.0.1)"));
     EXPECT_EQ(dlg->m_comboPlane->count(), 6);
     EXPECT_EQ(dlg->m_comboPlane->itemText(5), QStringLiteral("ZY"));
-    EXPECT_EQ(dlg->Item<QLineEdit>(1016)->text(), QStringLiteral("20"));
-    EXPECT_EQ(dlg->Item<QComboBox>(1006)->currentIndex(), 1);
+    EXPECT_EQ(dlg->Item<QLineEdit>(IDC_EDIT_PERIOD)->text(), QStringLiteral("20"));
+    EXPECT_EQ(dlg->Item<QComboBox>(IDC_COMBO_TYPE)->currentIndex(), 1);
     ASSERT_EQ(dlg->m_oscilloSetting.arrElems.size(), 3u);
     EXPECT_EQ(dlg->m_oscilloSetting.arrElems[2].strName, QStringLiteral("D2"));
     EXPECT_EQ(dlg->m_arrSeries.size(), 6u);
     EXPECT_EQ(dlg->m_arrTrack.GetGrowBy(), 100000u);
-    EXPECT_EQ(dlg->GetDlgItem(1000), &dlg->m_chartCtrl);
+    EXPECT_EQ(dlg->GetDlgItem(IDC_CHART), &dlg->m_chartCtrl);
     const auto* ip = reinterpret_cast<const unsigned char*>(&dlg->m_serialInfo.dwIPAddress);
     EXPECT_EQ(ip[0], 0xC0);
     EXPECT_EQ(ip[3], 0x0A);
@@ -64,8 +64,26 @@ TEST_F(MainDialog, StartsWithCaptionPlanesAndDefaults) {
 
 TEST_F(MainDialog, RightColumnGridAndChartFollowTheWindow) {
     dlg->resize(dlg->width() + 1, dlg->height() + 1); // the first resize lays out by the rules
-    const std::vector<int> right{1016, 1025, 1018, 1019, 1020, 1012, 1011, 1003, 1009, 1013,
-                                 1014, 1001, 1007, 1031, 1032, 1006, 1021, 1022, 1030, 1023};
+    const std::vector<int> right{IDC_EDIT_PERIOD,
+                                 IDC_COMBO_PLANE,
+                                 IDC_CHECK_AUTO_ADJUST,
+                                 IDC_CHECK_EQUAL_SCALE,
+                                 IDC_RESET_RANGE,
+                                 IDC_EDIT_ADDRESS,
+                                 IDC_EDIT_VALUE,
+                                 IDC_WRITE,
+                                 IDC_CLEAR_TRACK,
+                                 IDC_EXPORT,
+                                 IDC_IMPORT,
+                                 IDC_COMMUNICATE,
+                                 IDC_RUN,
+                                 IDC_LABEL_ADDRESS,
+                                 IDC_LABEL_VALUE,
+                                 IDC_COMBO_TYPE,
+                                 IDC_GROUP_PERIOD,
+                                 IDC_GROUP_PLANE,
+                                 IDC_GROUP_WRITE,
+                                 IDC_GROUP_AXIS};
     std::map<int, QRect> before;
     for (int id : right) {
         before[id] = dlg->GetDlgItem(id)->geometry();
@@ -101,7 +119,7 @@ TEST_F(MainDialog, MaximisedFlagFollowsTheWindowState) {
 }
 
 TEST_F(MainDialog, EnterNeverClosesTheDialog) {
-    for (int id : {1012, 1011, 1016}) {
+    for (int id : {IDC_EDIT_ADDRESS, IDC_EDIT_VALUE, IDC_EDIT_PERIOD}) {
         QWidget* edit = dlg->GetDlgItem(id);
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Return);
@@ -161,11 +179,11 @@ TEST_F(MainDialog, ClearTrackAsksFirst) {
     AddPoint(1, 2, 3);
     AddPoint(4, 5, 6);
     prompts.answers = {IDNO, IDYES};
-    dlg->Item<QPushButton>(1009)->click();
+    dlg->Item<QPushButton>(IDC_CLEAR_TRACK)->click();
     EXPECT_EQ(dlg->m_arrTrack.GetSize(), 2u);
     EXPECT_EQ(prompts.shown.back(), QStringLiteral("Are you sure you want to clear the data?"));
     EXPECT_EQ(prompts.captions.back(), QStringLiteral("Kestrace Software"));
-    dlg->Item<QPushButton>(1009)->click();
+    dlg->Item<QPushButton>(IDC_CLEAR_TRACK)->click();
     EXPECT_EQ(dlg->m_arrTrack.GetSize(), 0u);
     for (CChartLineSerie* serie : dlg->m_arrSeries) {
         EXPECT_EQ(serie->GetPointsCount(), 0u);
@@ -192,20 +210,20 @@ TEST_F(MainDialog, RangesFollowAutoAdjustResetRangeAndStoredValues) {
     EXPECT_EQ(dlg->m_pAxisLeft->GetMax(), 5);
 
     // Auto Adjust off: new data change nothing; Reset Range shows the stored ranges.
-    dlg->Item<QCheckBox>(1018)->click();
+    dlg->Item<QCheckBox>(IDC_CHECK_AUTO_ADJUST)->click();
     EXPECT_EQ(dlg->m_bAutoAdjust, 0);
     AddPoint(300, 400, 500);
     dlg->UpdateAxisRange(false);
     EXPECT_EQ(dlg->m_pAxisBottom->GetMin(), 2);
     dlg->m_dAxisRange[1] = -50;
     dlg->m_dAxisRange[4] = 50;
-    dlg->Item<QPushButton>(1020)->click();
+    dlg->Item<QPushButton>(IDC_RESET_RANGE)->click();
     EXPECT_EQ(dlg->m_pAxisBottom->GetMin(), -10000);
     EXPECT_EQ(dlg->m_pAxisLeft->GetMin(), -50);
     EXPECT_EQ(dlg->m_pAxisLeft->GetMax(), 50);
 
     // Equal Scale ticked while Auto Adjust is off changes nothing.
-    dlg->Item<QCheckBox>(1019)->click();
+    dlg->Item<QCheckBox>(IDC_CHECK_EQUAL_SCALE)->click();
     EXPECT_EQ(dlg->m_bEqualScale, 1);
     EXPECT_EQ(dlg->m_pAxisLeft->GetMin(), -50);
 }

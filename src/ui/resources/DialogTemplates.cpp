@@ -22,7 +22,7 @@ const QStringList kBaudRates{QStringLiteral("1200"),  QStringLiteral("2400"),
 
 tagDialogTemplate MainDialog(bool chinese) {
     tagDialogTemplate d;
-    d.nId = 102;
+    d.nId = IDD_KESTRACE_DIALOG;
     d.eStyle = DS_MAIN_WINDOW;
     d.strCaption = chinese ? T(u"Kestrace软件") : QStringLiteral("Kestrace Software");
     d.strFontName = chinese ? kChineseFont : kEnglishFont;
@@ -31,62 +31,62 @@ tagDialogTemplate MainDialog(bool chinese) {
     d.cy = chinese ? 453 : 424;
     if (!chinese) {
         d.controls = {
-            {1000, CT_CUSTOM, QStringLiteral("Custom1"), 2, 1, 728, 352},
-            {1740, CT_ACTIVEX, {}, 2, 355, 728, 69},
-            {1021, CT_GROUPBOX, QStringLiteral("Period(ms):"), 738, 6, 67, 32},
-            {1016, CT_EDIT, {}, 747, 19, 50, 13, CF_NUMBER},
-            {1022, CT_GROUPBOX, QStringLiteral("Display Plane"), 738, 42, 67, 37},
-            {1025, CT_COMBO, {}, 747, 57, 50, 89},
-            {1023, CT_GROUPBOX, QStringLiteral("Axis coordinate"), 738, 84, 67, 65},
-            {1018, CT_CHECKBOX, QStringLiteral("Auto Adjust"), 747, 96, 54, 10},
-            {1019, CT_CHECKBOX, QStringLiteral("Equal Scale"), 747, 111, 52, 10},
-            {1020, CT_BUTTON, QStringLiteral("Reset Range"), 747, 125, 50, 19},
-            {1030, CT_GROUPBOX, QStringLiteral("Element Write"), 738, 155, 67, 104},
-            {1031, CT_LABEL, QStringLiteral("Address:"), 747, 168, 48, 8},
-            {1012, CT_EDIT, {}, 747, 180, 50, 13},
-            {1032, CT_LABEL, QStringLiteral("Value:"), 747, 201, 33, 8},
-            {1006, CT_COMBO, {}, 768, 198, 29, 61},
-            {1011, CT_EDIT, {}, 747, 215, 50, 13},
-            {1003, CT_BUTTON, QStringLiteral("Write"), 747, 234, 50, 19},
-            {1009, CT_BUTTON, QStringLiteral("Clear Track"), 747, 267, 50, 19},
-            {1013, CT_BUTTON, QStringLiteral("Export Data"), 747, 294, 50, 19},
-            {1014, CT_BUTTON, QStringLiteral("Import Data"), 747, 321, 50, 19},
-            {1001, CT_BUTTON, QStringLiteral("Communicate"), 747, 348, 50, 19},
-            {1007, CT_BUTTON, QStringLiteral("Run"), 747, 375, 50, 40},
+            {IDC_CHART, CT_CUSTOM, QStringLiteral("Custom1"), 2, 1, 728, 352},
+            {IDC_GRID_CHANNEL, CT_ACTIVEX, {}, 2, 355, 728, 69},
+            {IDC_GROUP_PERIOD, CT_GROUPBOX, QStringLiteral("Period(ms):"), 738, 6, 67, 32},
+            {IDC_EDIT_PERIOD, CT_EDIT, {}, 747, 19, 50, 13, CF_NUMBER},
+            {IDC_GROUP_PLANE, CT_GROUPBOX, QStringLiteral("Display Plane"), 738, 42, 67, 37},
+            {IDC_COMBO_PLANE, CT_COMBO, {}, 747, 57, 50, 89},
+            {IDC_GROUP_AXIS, CT_GROUPBOX, QStringLiteral("Axis coordinate"), 738, 84, 67, 65},
+            {IDC_CHECK_AUTO_ADJUST, CT_CHECKBOX, QStringLiteral("Auto Adjust"), 747, 96, 54, 10},
+            {IDC_CHECK_EQUAL_SCALE, CT_CHECKBOX, QStringLiteral("Equal Scale"), 747, 111, 52, 10},
+            {IDC_RESET_RANGE, CT_BUTTON, QStringLiteral("Reset Range"), 747, 125, 50, 19},
+            {IDC_GROUP_WRITE, CT_GROUPBOX, QStringLiteral("Element Write"), 738, 155, 67, 104},
+            {IDC_LABEL_ADDRESS, CT_LABEL, QStringLiteral("Address:"), 747, 168, 48, 8},
+            {IDC_EDIT_ADDRESS, CT_EDIT, {}, 747, 180, 50, 13},
+            {IDC_LABEL_VALUE, CT_LABEL, QStringLiteral("Value:"), 747, 201, 33, 8},
+            {IDC_COMBO_TYPE, CT_COMBO, {}, 768, 198, 29, 61},
+            {IDC_EDIT_VALUE, CT_EDIT, {}, 747, 215, 50, 13},
+            {IDC_WRITE, CT_BUTTON, QStringLiteral("Write"), 747, 234, 50, 19},
+            {IDC_CLEAR_TRACK, CT_BUTTON, QStringLiteral("Clear Track"), 747, 267, 50, 19},
+            {IDC_EXPORT, CT_BUTTON, QStringLiteral("Export Data"), 747, 294, 50, 19},
+            {IDC_IMPORT, CT_BUTTON, QStringLiteral("Import Data"), 747, 321, 50, 19},
+            {IDC_COMMUNICATE, CT_BUTTON, QStringLiteral("Communicate"), 747, 348, 50, 19},
+            {IDC_RUN, CT_BUTTON, QStringLiteral("Run"), 747, 375, 50, 40},
         };
     } else {
         d.controls = {
-            {1000, CT_CUSTOM, QStringLiteral("Custom1"), 0, 0, 728, 375},
-            {1740, CT_ACTIVEX, {}, 0, 378, 728, 75},
-            {1021, CT_GROUPBOX, T(u"采样周期(ms)"), 738, 8, 67, 32},
-            {1016, CT_EDIT, {}, 747, 21, 50, 13, CF_NUMBER},
-            {1022, CT_GROUPBOX, T(u"显示平面"), 738, 46, 67, 38},
-            {1025, CT_COMBO, {}, 747, 61, 50, 89},
-            {1023, CT_GROUPBOX, T(u"轴坐标设置"), 738, 89, 67, 65},
-            {1018, CT_CHECKBOX, T(u"自动调整"), 747, 101, 48, 10},
-            {1019, CT_CHECKBOX, T(u"等比例"), 747, 116, 40, 10},
-            {1020, CT_BUTTON, T(u"重置范围"), 747, 130, 50, 19},
-            {1030, CT_GROUPBOX, T(u"元件写入"), 738, 161, 67, 104},
-            {1031, CT_LABEL, T(u"地址："), 747, 174, 48, 8},
-            {1012, CT_EDIT, {}, 747, 186, 50, 13},
-            {1032, CT_LABEL, T(u"值："), 747, 207, 33, 8},
-            {1006, CT_COMBO, {}, 762, 204, 35, 61},
-            {1011, CT_EDIT, {}, 747, 221, 50, 13},
-            {1003, CT_BUTTON, T(u"写入"), 747, 240, 50, 19},
-            {1009, CT_BUTTON, T(u"清除轨迹"), 747, 274, 50, 19},
-            {1013, CT_BUTTON, T(u"导出数据"), 747, 306, 50, 19},
-            {1014, CT_BUTTON, T(u"导入数据"), 747, 338, 50, 19},
-            {1001, CT_BUTTON, T(u"通讯设置"), 747, 370, 50, 19},
-            {1007, CT_BUTTON, T(u"启动"), 747, 402, 50, 40},
+            {IDC_CHART, CT_CUSTOM, QStringLiteral("Custom1"), 0, 0, 728, 375},
+            {IDC_GRID_CHANNEL, CT_ACTIVEX, {}, 0, 378, 728, 75},
+            {IDC_GROUP_PERIOD, CT_GROUPBOX, T(u"采样周期(ms)"), 738, 8, 67, 32},
+            {IDC_EDIT_PERIOD, CT_EDIT, {}, 747, 21, 50, 13, CF_NUMBER},
+            {IDC_GROUP_PLANE, CT_GROUPBOX, T(u"显示平面"), 738, 46, 67, 38},
+            {IDC_COMBO_PLANE, CT_COMBO, {}, 747, 61, 50, 89},
+            {IDC_GROUP_AXIS, CT_GROUPBOX, T(u"轴坐标设置"), 738, 89, 67, 65},
+            {IDC_CHECK_AUTO_ADJUST, CT_CHECKBOX, T(u"自动调整"), 747, 101, 48, 10},
+            {IDC_CHECK_EQUAL_SCALE, CT_CHECKBOX, T(u"等比例"), 747, 116, 40, 10},
+            {IDC_RESET_RANGE, CT_BUTTON, T(u"重置范围"), 747, 130, 50, 19},
+            {IDC_GROUP_WRITE, CT_GROUPBOX, T(u"元件写入"), 738, 161, 67, 104},
+            {IDC_LABEL_ADDRESS, CT_LABEL, T(u"地址："), 747, 174, 48, 8},
+            {IDC_EDIT_ADDRESS, CT_EDIT, {}, 747, 186, 50, 13},
+            {IDC_LABEL_VALUE, CT_LABEL, T(u"值："), 747, 207, 33, 8},
+            {IDC_COMBO_TYPE, CT_COMBO, {}, 762, 204, 35, 61},
+            {IDC_EDIT_VALUE, CT_EDIT, {}, 747, 221, 50, 13},
+            {IDC_WRITE, CT_BUTTON, T(u"写入"), 747, 240, 50, 19},
+            {IDC_CLEAR_TRACK, CT_BUTTON, T(u"清除轨迹"), 747, 274, 50, 19},
+            {IDC_EXPORT, CT_BUTTON, T(u"导出数据"), 747, 306, 50, 19},
+            {IDC_IMPORT, CT_BUTTON, T(u"导入数据"), 747, 338, 50, 19},
+            {IDC_COMMUNICATE, CT_BUTTON, T(u"通讯设置"), 747, 370, 50, 19},
+            {IDC_RUN, CT_BUTTON, T(u"启动"), 747, 402, 50, 40},
         };
     }
-    d.listItems = {{1006, kDataTypes}};
+    d.listItems = {{IDC_COMBO_TYPE, kDataTypes}};
     return d;
 }
 
 tagDialogTemplate ChannelDialog(bool chinese) {
     tagDialogTemplate d;
-    d.nId = 130;
+    d.nId = IDD_ELEM_SELECT;
     d.strCaption = chinese ? T(u"通道选择") : QStringLiteral("Channel");
     d.strFontName = chinese ? kChineseFont : kEnglishFont;
     d.nPointSize = chinese ? 9 : 8;
@@ -95,34 +95,34 @@ tagDialogTemplate ChannelDialog(bool chinese) {
     if (!chinese) {
         d.controls = {
             {IDC_STATIC, CT_LABEL, QStringLiteral("Channel:"), 12, 17, 41, 8},
-            {1006, CT_COMBO, {}, 59, 15, 71, 116},
-            {1021, CT_LABEL, QStringLiteral("Address:"), 148, 17, 41, 8},
-            {1012, CT_EDIT, {}, 190, 14, 71, 14, CF_NUMBER},
-            {1022, CT_LABEL, QStringLiteral("Axis:"), 148, 17, 41, 8},
-            {1008, CT_COMBO, {}, 190, 15, 71, 116},
-            {1023, CT_LABEL, QStringLiteral("Parameters:"), 12, 41, 41, 8},
-            {1046, CT_COMBO, {}, 59, 39, 202, 92},
+            {IDC_COMBO_CHANNEL, CT_COMBO, {}, 59, 15, 71, 116},
+            {IDC_LABEL_ELEM_ADDR, CT_LABEL, QStringLiteral("Address:"), 148, 17, 41, 8},
+            {IDC_EDIT_ELEM_ADDR, CT_EDIT, {}, 190, 14, 71, 14, CF_NUMBER},
+            {IDC_LABEL_AXIS_NO, CT_LABEL, QStringLiteral("Axis:"), 148, 17, 41, 8},
+            {IDC_COMBO_AXIS_NO, CT_COMBO, {}, 190, 15, 71, 116},
+            {IDC_LABEL_PARAM, CT_LABEL, QStringLiteral("Parameters:"), 12, 41, 41, 8},
+            {IDC_COMBO_PARAM, CT_COMBO, {}, 59, 39, 202, 92},
             {IDC_STATIC, CT_LABEL, QStringLiteral("DataType:"), 12, 65, 41, 8},
-            {1007, CT_COMBO, {}, 59, 63, 71, 68},
+            {IDC_COMBO_DATATYPE, CT_COMBO, {}, 59, 63, 71, 68},
             {IDC_STATIC, CT_LABEL, QStringLiteral("Color:"), 148, 65, 41, 8, CF_HIDDEN},
-            {1003, CT_BUTTON, {}, 190, 61, 71, 16, CF_HIDDEN},
+            {IDC_BUTTON_COLOR, CT_BUTTON, {}, 190, 61, 71, 16, CF_HIDDEN},
             {IDOK, CT_DEFBUTTON, QStringLiteral("OK"), 84, 115, 50, 16},
             {IDCANCEL, CT_BUTTON, QStringLiteral("Cancel"), 145, 115, 50, 16},
         };
     } else {
         d.controls = {
             {IDC_STATIC, CT_LABEL, T(u"通道选择："), 17, 17, 41, 8},
-            {1006, CT_COMBO, {}, 59, 15, 71, 116},
-            {1021, CT_LABEL, T(u"元件地址："), 148, 17, 41, 8},
-            {1012, CT_EDIT, {}, 190, 14, 71, 14, CF_NUMBER},
-            {1022, CT_LABEL, T(u"轴号："), 164, 17, 25, 8},
-            {1008, CT_COMBO, {}, 190, 15, 71, 116},
-            {1023, CT_LABEL, T(u"参数："), 33, 41, 25, 8},
-            {1046, CT_COMBO, {}, 59, 39, 202, 92},
+            {IDC_COMBO_CHANNEL, CT_COMBO, {}, 59, 15, 71, 116},
+            {IDC_LABEL_ELEM_ADDR, CT_LABEL, T(u"元件地址："), 148, 17, 41, 8},
+            {IDC_EDIT_ELEM_ADDR, CT_EDIT, {}, 190, 14, 71, 14, CF_NUMBER},
+            {IDC_LABEL_AXIS_NO, CT_LABEL, T(u"轴号："), 164, 17, 25, 8},
+            {IDC_COMBO_AXIS_NO, CT_COMBO, {}, 190, 15, 71, 116},
+            {IDC_LABEL_PARAM, CT_LABEL, T(u"参数："), 33, 41, 25, 8},
+            {IDC_COMBO_PARAM, CT_COMBO, {}, 59, 39, 202, 92},
             {IDC_STATIC, CT_LABEL, T(u"数据类型："), 17, 65, 41, 8},
-            {1007, CT_COMBO, {}, 59, 63, 71, 68},
+            {IDC_COMBO_DATATYPE, CT_COMBO, {}, 59, 63, 71, 68},
             {IDC_STATIC, CT_LABEL, T(u"颜色设置："), 148, 65, 41, 8, CF_HIDDEN},
-            {1003, CT_BUTTON, {}, 190, 61, 71, 16, CF_HIDDEN},
+            {IDC_BUTTON_COLOR, CT_BUTTON, {}, 190, 61, 71, 16, CF_HIDDEN},
             {IDOK, CT_DEFBUTTON, T(u"确定"), 84, 115, 50, 16},
             {IDCANCEL, CT_BUTTON, T(u"取消"), 145, 115, 50, 16},
         };
@@ -132,7 +132,7 @@ tagDialogTemplate ChannelDialog(bool chinese) {
 
 tagDialogTemplate LanguageDialog(bool chinese) {
     tagDialogTemplate d;
-    d.nId = 136;
+    d.nId = IDD_LANGUAGE;
     d.strCaption = chinese ? T(u"语言切换") : QStringLiteral("Language Switching");
     d.strFontName = chinese ? kChineseFont : kEnglishFont;
     d.nPointSize = chinese ? 9 : 8;
@@ -141,7 +141,7 @@ tagDialogTemplate LanguageDialog(bool chinese) {
     if (!chinese) {
         d.controls = {
             {IDC_STATIC, CT_LABEL, QStringLiteral("Language"), 36, 25, 41, 8},
-            {1006, CT_COMBO, {}, 81, 23, 77, 52},
+            {IDC_COMBO_LANGUAGE, CT_COMBO, {}, 81, 23, 77, 52},
             {IDC_STATIC, CT_LABEL,
              QStringLiteral("*After switching the language, restart the software to take effect."),
              29, 50, 137, 19},
@@ -151,7 +151,7 @@ tagDialogTemplate LanguageDialog(bool chinese) {
     } else {
         d.controls = {
             {IDC_STATIC, CT_LABEL, T(u"当前语言"), 40, 25, 33, 8},
-            {1006, CT_COMBO, {}, 78, 23, 77, 52},
+            {IDC_COMBO_LANGUAGE, CT_COMBO, {}, 78, 23, 77, 52},
             {IDC_STATIC, CT_LABEL, T(u"*切换语言后,重启软件生效"), 50, 50, 96, 8},
             {IDOK, CT_DEFBUTTON, T(u"确定"), 40, 90, 50, 14},
             {IDCANCEL, CT_BUTTON, T(u"取消"), 105, 90, 50, 14},
@@ -162,7 +162,7 @@ tagDialogTemplate LanguageDialog(bool chinese) {
 
 tagDialogTemplate CommDialog(bool chinese) {
     tagDialogTemplate d;
-    d.nId = 354;
+    d.nId = IDD_COMM_SETTING;
     d.strCaption = chinese ? T(u"连接设置") : QStringLiteral("Communication config");
     d.strFontName = chinese ? kChineseFont : kEnglishFont;
     d.nPointSize = chinese ? 9 : 8;
@@ -170,66 +170,68 @@ tagDialogTemplate CommDialog(bool chinese) {
     d.cy = chinese ? 231 : 224;
     if (!chinese) {
         d.controls = {
-            {1468, CT_RADIO, QStringLiteral("Serial"), 16, 3, 40, 10, CF_GROUP},
+            {IDC_RADIO_SERIAL, CT_RADIO, QStringLiteral("Serial"), 16, 3, 40, 10, CF_GROUP},
             {IDC_STATIC, CT_GROUPBOX, {}, 14, 3, 265, 57},
             {IDC_STATIC, CT_LABEL, QStringLiteral("Serial Port:"), 27, 21, 53, 8},
-            {1045, CT_COMBO, {}, 76, 17, 59, 73, CF_OWNERDRAW},
+            {IDC_COMBO_COMPORT, CT_COMBO, {}, 76, 17, 59, 73, CF_OWNERDRAW},
             {IDC_STATIC, CT_LABEL, QStringLiteral("Baudrate:"), 27, 39, 41, 8},
-            {1467, CT_COMBO, {}, 76, 36, 59, 60, CF_DISABLED},
-            {1729, CT_BUTTON, QStringLiteral("Test"), 189, 16, 50, 14},
-            {1730, CT_LABEL, QStringLiteral("Progress:"), 153, 35, 122, 18, CF_CENTER},
-            {1073, CT_CHECKBOX, QStringLiteral("Set the computer and PLC serial ports together"),
-             157, 47, 124, 10, CF_HIDDEN | CF_DISABLED},
-            {1521, CT_RADIO, QStringLiteral("USB"), 16, 64, 28, 10},
+            {IDC_COMBO_BAUDRATE, CT_COMBO, {}, 76, 36, 59, 60, CF_DISABLED},
+            {IDC_TEST, CT_BUTTON, QStringLiteral("Test"), 189, 16, 50, 14},
+            {IDC_LABEL_PROGRESS, CT_LABEL, QStringLiteral("Progress:"), 153, 35, 122, 18,
+             CF_CENTER},
+            {IDC_CHECK_SET_BOTH, CT_CHECKBOX,
+             QStringLiteral("Set the computer and PLC serial ports together"), 157, 47, 124, 10,
+             CF_HIDDEN | CF_DISABLED},
+            {IDC_RADIO_USB, CT_RADIO, QStringLiteral("USB"), 16, 64, 28, 10},
             {IDC_STATIC, CT_GROUPBOX, {}, 13, 66, 265, 34},
             {IDC_STATIC, CT_LABEL, QStringLiteral("USB Port:"), 28, 79, 41, 8},
-            {1728, CT_COMBO, {}, 86, 76, 86, 60},
-            {1732, CT_RADIO, QStringLiteral("Ethernet"), 16, 103, 48, 10},
+            {IDC_COMBO_USB, CT_COMBO, {}, 86, 76, 86, 60},
+            {IDC_RADIO_ETHERNET, CT_RADIO, QStringLiteral("Ethernet"), 16, 103, 48, 10},
             {IDC_STATIC, CT_GROUPBOX, {}, 14, 106, 263, 73},
             {IDC_STATIC, CT_LABEL, QStringLiteral("Peer Device:"), 27, 118, 53, 8},
-            {1534, CT_COMBO, {}, 86, 115, 86, 68},
+            {IDC_COMBO_PEER, CT_COMBO, {}, 86, 115, 86, 68},
             {IDC_STATIC, CT_LABEL, QStringLiteral("Peer IP:"), 27, 136, 37, 8},
-            {1466, CT_IPADDRESS, QStringLiteral("IPAddress1"), 86, 133, 86, 15},
+            {IDC_IPADDRESS, CT_IPADDRESS, QStringLiteral("IPAddress1"), 86, 133, 86, 15},
             {IDC_STATIC, CT_LABEL, QStringLiteral("Port:"), 28, 155, 25, 8},
-            {1535, CT_EDIT, {}, 86, 153, 86, 14, CF_READONLY},
-            {1908, CT_CHECKBOX, QStringLiteral("High Delay Mode"), 16, 184, 67, 9},
+            {IDC_EDIT_NET_PORT, CT_EDIT, {}, 86, 153, 86, 14, CF_READONLY},
+            {IDC_CHECK_HIGH_DELAY, CT_CHECKBOX, QStringLiteral("High Delay Mode"), 16, 184, 67, 9},
             {IDC_STATIC, CT_LABEL, QStringLiteral("Timeout(s):"), 86, 184, 38, 8},
-            {1801, CT_EDIT, {}, 126, 182, 46, 13, CF_NUMBER},
+            {IDC_EDIT_TIMEOUT, CT_EDIT, {}, 126, 182, 46, 13, CF_NUMBER},
             {IDOK, CT_DEFBUTTON, QStringLiteral("OK"), 85, 203, 50, 14},
             {IDCANCEL, CT_BUTTON, QStringLiteral("Cancel"), 151, 203, 50, 14},
         };
     } else {
         d.controls = {
-            {1468, CT_RADIO, T(u"串口"), 16, 3, 32, 10, CF_GROUP},
+            {IDC_RADIO_SERIAL, CT_RADIO, T(u"串口"), 16, 3, 32, 10, CF_GROUP},
             {IDC_STATIC, CT_GROUPBOX, {}, 14, 3, 265, 57},
             {IDC_STATIC, CT_LABEL, T(u"连接串口："), 27, 21, 41, 8},
-            {1045, CT_COMBO, {}, 73, 17, 59, 73, CF_OWNERDRAW},
+            {IDC_COMBO_COMPORT, CT_COMBO, {}, 73, 17, 59, 73, CF_OWNERDRAW},
             {IDC_STATIC, CT_LABEL, T(u"波特率："), 27, 39, 33, 8},
-            {1467, CT_COMBO, {}, 73, 36, 59, 60, CF_DISABLED},
-            {1729, CT_BUTTON, T(u"测试"), 187, 16, 50, 14},
-            {1730, CT_LABEL, T(u"进度："), 151, 32, 123, 19, CF_CENTER},
-            {1073, CT_CHECKBOX, T(u"同时设置计算机串口和PLC串口"), 157, 47, 124, 10,
+            {IDC_COMBO_BAUDRATE, CT_COMBO, {}, 73, 36, 59, 60, CF_DISABLED},
+            {IDC_TEST, CT_BUTTON, T(u"测试"), 187, 16, 50, 14},
+            {IDC_LABEL_PROGRESS, CT_LABEL, T(u"进度："), 151, 32, 123, 19, CF_CENTER},
+            {IDC_CHECK_SET_BOTH, CT_CHECKBOX, T(u"同时设置计算机串口和PLC串口"), 157, 47, 124, 10,
              CF_HIDDEN | CF_DISABLED},
-            {1521, CT_RADIO, QStringLiteral("USB"), 16, 65, 28, 10},
+            {IDC_RADIO_USB, CT_RADIO, QStringLiteral("USB"), 16, 65, 28, 10},
             {IDC_STATIC, CT_GROUPBOX, {}, 13, 66, 265, 34},
             {IDC_STATIC, CT_LABEL, T(u"连接USB口："), 28, 81, 45, 8},
-            {1728, CT_COMBO, {}, 86, 78, 86, 60},
-            {1732, CT_RADIO, T(u"以太网"), 16, 105, 40, 10},
+            {IDC_COMBO_USB, CT_COMBO, {}, 86, 78, 86, 60},
+            {IDC_RADIO_ETHERNET, CT_RADIO, T(u"以太网"), 16, 105, 40, 10},
             {IDC_STATIC, CT_GROUPBOX, {}, 14, 106, 263, 73},
             {IDC_STATIC, CT_LABEL, T(u"对端设备类型："), 27, 121, 57, 8},
-            {1534, CT_COMBO, {}, 86, 118, 86, 68},
+            {IDC_COMBO_PEER, CT_COMBO, {}, 86, 118, 86, 68},
             {IDC_STATIC, CT_LABEL, T(u"对端IP地址："), 27, 139, 49, 8},
-            {1466, CT_IPADDRESS, QStringLiteral("IPAddress1"), 86, 136, 86, 15},
+            {IDC_IPADDRESS, CT_IPADDRESS, QStringLiteral("IPAddress1"), 86, 136, 86, 15},
             {IDC_STATIC, CT_LABEL, T(u"端口号："), 28, 158, 33, 8},
-            {1535, CT_EDIT, {}, 86, 156, 86, 14, CF_READONLY},
-            {1908, CT_CHECKBOX, T(u"高延时模式"), 16, 185, 52, 10},
+            {IDC_EDIT_NET_PORT, CT_EDIT, {}, 86, 156, 86, 14, CF_READONLY},
+            {IDC_CHECK_HIGH_DELAY, CT_CHECKBOX, T(u"高延时模式"), 16, 185, 52, 10},
             {IDC_STATIC, CT_LABEL, T(u"超时时间(s)："), 74, 186, 52, 8},
-            {1801, CT_EDIT, {}, 126, 183, 46, 14, CF_NUMBER},
+            {IDC_EDIT_TIMEOUT, CT_EDIT, {}, 126, 183, 46, 14, CF_NUMBER},
             {IDOK, CT_DEFBUTTON, T(u"确定"), 85, 210, 50, 14},
             {IDCANCEL, CT_BUTTON, T(u"取消"), 151, 210, 50, 14},
         };
     }
-    d.listItems = {{1467, kBaudRates}};
+    d.listItems = {{IDC_COMBO_BAUDRATE, kBaudRates}};
     return d;
 }
 

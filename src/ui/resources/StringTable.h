@@ -1,13 +1,13 @@
 #pragma once
 // Every text the user sees, by id, in English and Simplified Chinese.
 
+#include "Resource.h"
+
 #include <QByteArray>
 #include <QString>
 #include <tuple>
 #include <type_traits>
 #include <vector>
-
-inline constexpr int IDS_APP_TITLE = 57344;
 
 // The text in the current user-interface language; empty for an unknown id.
 QString LoadResString(int nId);

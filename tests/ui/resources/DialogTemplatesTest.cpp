@@ -67,39 +67,39 @@ TEST(DialogTemplates, MainDialogComesOutNearTwelveHundredBySevenHundred) {
     if (s == 1.0) {
         EXPECT_EQ(english.size(), QSize(1220, 689));
         EXPECT_EQ(chinese.size(), QSize(1220, 680));
-        EXPECT_EQ(english.GetDlgItem(1007)->geometry(), QRect(1121, 609, 75, 65));
+        EXPECT_EQ(english.GetDlgItem(IDC_RUN)->geometry(), QRect(1121, 609, 75, 65));
     }
     // The Chinese template is 29 units taller; its chart and grid start at the left edge.
     EXPECT_EQ(GetDialogTemplate(IDD_KESTRACE_DIALOG, LANGID_CHINESE).cy -
                   GetDialogTemplate(IDD_KESTRACE_DIALOG, LANGID_ENGLISH).cy,
               29);
-    EXPECT_EQ(chinese.GetDlgItem(1000)->x(), 0);
-    EXPECT_EQ(chinese.GetDlgItem(1740)->x(), 0);
+    EXPECT_EQ(chinese.GetDlgItem(IDC_CHART)->x(), 0);
+    EXPECT_EQ(chinese.GetDlgItem(IDC_GRID_CHANNEL)->x(), 0);
 }
 
 TEST(DialogTemplates, ControlBehaviourFromTheTemplate) {
     CTemplateDialog main(GetDialogTemplate(IDD_KESTRACE_DIALOG, LANGID_ENGLISH));
-    auto* types = main.Item<QComboBox>(1006);
+    auto* types = main.Item<QComboBox>(IDC_COMBO_TYPE);
     ASSERT_NE(types, nullptr);
     QStringList items;
     for (int i = 0; i < types->count(); ++i) {
         items << types->itemText(i);
     }
     EXPECT_EQ(items, (QStringList{"BOOL", "INT", "DINT", "REAL"}));
-    auto* period = main.Item<QLineEdit>(1016);
+    auto* period = main.Item<QLineEdit>(IDC_EDIT_PERIOD);
     ASSERT_NE(period->validator(), nullptr);
     QString text = QStringLiteral("12a");
     int pos = 0;
     EXPECT_EQ(period->validator()->validate(text, pos), QValidator::Invalid);
-    EXPECT_EQ(main.Item<QPushButton>(1007)->text(), QStringLiteral("Run"));
+    EXPECT_EQ(main.Item<QPushButton>(IDC_RUN)->text(), QStringLiteral("Run"));
 
     CTemplateDialog comm(GetDialogTemplate(IDD_COMM_SETTING, LANGID_CHINESE));
-    EXPECT_EQ(comm.Item<QComboBox>(1467)->count(), 8);
-    EXPECT_EQ(comm.Item<QComboBox>(1467)->itemText(7), QStringLiteral("115200"));
-    EXPECT_TRUE(comm.Item<QComboBox>(1045)->property("ownerDraw").toBool());
-    EXPECT_TRUE(comm.Item<QLineEdit>(1535)->isReadOnly());
+    EXPECT_EQ(comm.Item<QComboBox>(IDC_COMBO_BAUDRATE)->count(), 8);
+    EXPECT_EQ(comm.Item<QComboBox>(IDC_COMBO_BAUDRATE)->itemText(7), QStringLiteral("115200"));
+    EXPECT_TRUE(comm.Item<QComboBox>(IDC_COMBO_COMPORT)->property("ownerDraw").toBool());
+    EXPECT_TRUE(comm.Item<QLineEdit>(IDC_EDIT_NET_PORT)->isReadOnly());
     EXPECT_TRUE(comm.Item<QPushButton>(IDOK)->isDefault());
-    EXPECT_NE(comm.Item<CIpAddressCtrl>(1466), nullptr);
+    EXPECT_NE(comm.Item<CIpAddressCtrl>(IDC_IPADDRESS), nullptr);
 }
 
 TEST(DialogTemplates, UnknownDialogIsEmpty) {
@@ -125,7 +125,7 @@ TEST(DialogTemplates, ScreenshotsShowChineseGlyphs) {
         }
     }
     CTemplateDialog chinese(GetDialogTemplate(IDD_ELEM_SELECT, LANGID_CHINESE));
-    auto* label = chinese.Item<QLabel>(1021); // "元件地址："
+    auto* label = chinese.Item<QLabel>(IDC_LABEL_ELEM_ADDR); // "元件地址："
     ASSERT_NE(label, nullptr);
     const QImage glyphs = label->grab().toImage();
     int dark = 0;

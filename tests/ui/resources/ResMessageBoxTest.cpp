@@ -1,4 +1,5 @@
 #include "ui/resources/ResMessageBox.h"
+#include "ui/resources/Resource.h"
 #include "ui/resources/Language.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ TEST(ResMessageBox, TextCaptionButtonsAndNoIcon) {
     SetUiLanguage(LANGID_ENGLISH);
     Seen seen;
     AnswerNextBox(seen, QMessageBox::No);
-    EXPECT_EQ(ResMessageBox(nullptr, 156, MB_YES_NO), IDNO);
+    EXPECT_EQ(ResMessageBox(nullptr, IDS_CLEAR_QUESTION, MB_YES_NO), IDNO);
     EXPECT_EQ(seen.caption, QStringLiteral("Kestrace Software"));
     EXPECT_EQ(seen.text, QStringLiteral("Are you sure you want to clear the data?"));
     EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
@@ -41,7 +42,7 @@ TEST(ResMessageBox, TextCaptionButtonsAndNoIcon) {
 
     SetUiLanguage(LANGID_CHINESE);
     AnswerNextBox(seen, QMessageBox::Ok);
-    EXPECT_EQ(ResMessageBox(nullptr, 163), IDOK);
+    EXPECT_EQ(ResMessageBox(nullptr, IDS_EXPORT_OK), IDOK);
     EXPECT_EQ(seen.caption, QString::fromUtf16(u"Kestrace软件"));
     EXPECT_EQ(seen.buttons, 1);
     SetUiLanguage(LANGID_ENGLISH);

@@ -9,7 +9,7 @@ namespace {
 
 std::vector<int> ExpectedIds() {
     std::vector<int> ids;
-    for (int id = 129; id <= 168; ++id) {
+    for (int id = IDS_MENU_LANGUAGE; id <= IDS_PEER_ETHERNET_MODULE; ++id) {
         ids.push_back(id);
     }
     ids.push_back(IDS_APP_TITLE);
@@ -40,26 +40,26 @@ TEST(StringTable, EveryIdInBothLanguagesWithTheSamePlaceholders) {
 }
 
 TEST(StringTable, TextsAsGiven) {
-    EXPECT_EQ(LoadResString(140, LANGID_CHINESE),
+    EXPECT_EQ(LoadResString(IDS_SERIAL_OPEN_FAILED, LANGID_CHINESE),
               QString::fromUtf16(u"计算机串口设置失败,请检查计算机串口是否被占用或损坏 "));
-    EXPECT_EQ(LoadResString(131, LANGID_ENGLISH),
+    EXPECT_EQ(LoadResString(IDS_GRID_HEADER, LANGID_ENGLISH),
               QStringLiteral("Axis Name|Channel Name|DataType|Axis Min|Axis Max"));
     EXPECT_EQ(LoadResString(IDS_APP_TITLE, LANGID_CHINESE), QString::fromUtf16(u"Kestrace软件"));
-    EXPECT_EQ(LoadResString(155, LANGID_CHINESE), QString::fromUtf16(u"运行"));
+    EXPECT_EQ(LoadResString(IDS_RUN, LANGID_CHINESE), QString::fromUtf16(u"运行"));
 }
 
 TEST(StringTable, FormatsLikePrintfInTheCurrentLanguage) {
     SetUiLanguage(LANGID_ENGLISH);
-    EXPECT_EQ(ResFormat(147, 9600, QStringLiteral("N"), 8, 1),
+    EXPECT_EQ(ResFormat(IDS_TEST_SUCCESS, 9600, QStringLiteral("N"), 8, 1),
               QStringLiteral("Test success with baud rate 9600\nN,8,1"));
-    EXPECT_EQ(ResFormat(150, 3, 19200, QStringLiteral("E"), 8, 1),
+    EXPECT_EQ(ResFormat(IDS_TEST_PROGRESS, 3, 19200, QStringLiteral("E"), 8, 1),
               QStringLiteral("Progress:COM3:19200,E,8,1"));
     SetUiLanguage(LANGID_CHINESE);
-    EXPECT_EQ(ResFormat(147, 9600, QStringLiteral("N"), 8, 1),
+    EXPECT_EQ(ResFormat(IDS_TEST_SUCCESS, 9600, QStringLiteral("N"), 8, 1),
               QString::fromUtf16(u"测试成功，波特率为9600\nN,8,1"));
-    EXPECT_EQ(LoadResString(154), QString::fromUtf16(u"停止"));
+    EXPECT_EQ(LoadResString(IDS_STOP), QString::fromUtf16(u"停止"));
     SetUiLanguage(LANGID_ENGLISH);
-    EXPECT_EQ(LoadResString(154), QStringLiteral("Stop"));
+    EXPECT_EQ(LoadResString(IDS_STOP), QStringLiteral("Stop"));
 }
 
 } // namespace

@@ -1,0 +1,114 @@
+#pragma once
+// Every resource id by name: dialogs, images, the controls of each dialog and the strings.
+// The values are those of the templates and the string table; dialogs reuse values for their
+// own controls, so a control's name says which dialog it belongs to.
+
+#include "platform/win/DialogIds.h"
+
+// Dialog templates.
+inline constexpr int IDD_KESTRACE_DIALOG = 102;
+inline constexpr int IDD_ELEM_SELECT = 130;
+inline constexpr int IDD_LANGUAGE = 136;
+inline constexpr int IDD_COMM_SETTING = 354;
+
+// Images.
+inline constexpr int IDR_MAINFRAME = 128; // 48 x 48 application icon
+inline constexpr int IDB_GEAR = 133;      // 24 x 24, a blue gear on white
+inline constexpr int IDB_SERIAL = 356; // 18 x 16, a grey plug on magenta (the transparent colour)
+
+// Main dialog (102).
+inline constexpr int IDC_CHART = 1000;
+inline constexpr int IDC_GRID_CHANNEL = 1740;
+inline constexpr int IDC_GROUP_PERIOD = 1021;
+inline constexpr int IDC_EDIT_PERIOD = 1016;
+inline constexpr int IDC_GROUP_PLANE = 1022;
+inline constexpr int IDC_COMBO_PLANE = 1025;
+inline constexpr int IDC_GROUP_AXIS = 1023;
+inline constexpr int IDC_CHECK_AUTO_ADJUST = 1018;
+inline constexpr int IDC_CHECK_EQUAL_SCALE = 1019;
+inline constexpr int IDC_RESET_RANGE = 1020;
+inline constexpr int IDC_GROUP_WRITE = 1030;
+inline constexpr int IDC_LABEL_ADDRESS = 1031;
+inline constexpr int IDC_EDIT_ADDRESS = 1012;
+inline constexpr int IDC_LABEL_VALUE = 1032;
+inline constexpr int IDC_COMBO_TYPE = 1006;
+inline constexpr int IDC_EDIT_VALUE = 1011;
+inline constexpr int IDC_WRITE = 1003;
+inline constexpr int IDC_CLEAR_TRACK = 1009;
+inline constexpr int IDC_EXPORT = 1013;
+inline constexpr int IDC_IMPORT = 1014;
+inline constexpr int IDC_COMMUNICATE = 1001;
+inline constexpr int IDC_RUN = 1007;
+
+// Channel dialog (130).
+inline constexpr int IDC_COMBO_CHANNEL = 1006;
+inline constexpr int IDC_LABEL_ELEM_ADDR = 1021;
+inline constexpr int IDC_EDIT_ELEM_ADDR = 1012;
+inline constexpr int IDC_LABEL_AXIS_NO = 1022;
+inline constexpr int IDC_COMBO_AXIS_NO = 1008;
+inline constexpr int IDC_LABEL_PARAM = 1023;
+inline constexpr int IDC_COMBO_PARAM = 1046;
+inline constexpr int IDC_COMBO_DATATYPE = 1007;
+inline constexpr int IDC_BUTTON_COLOR = 1003;
+
+// Language dialog (136).
+inline constexpr int IDC_COMBO_LANGUAGE = 1006;
+
+// Communication dialog (354).
+inline constexpr int IDC_RADIO_SERIAL = 1468;
+inline constexpr int IDC_COMBO_COMPORT = 1045;
+inline constexpr int IDC_COMBO_BAUDRATE = 1467;
+inline constexpr int IDC_TEST = 1729;
+inline constexpr int IDC_LABEL_PROGRESS = 1730;
+inline constexpr int IDC_CHECK_SET_BOTH = 1073;
+inline constexpr int IDC_RADIO_USB = 1521;
+inline constexpr int IDC_COMBO_USB = 1728;
+inline constexpr int IDC_RADIO_ETHERNET = 1732;
+inline constexpr int IDC_COMBO_PEER = 1534;
+inline constexpr int IDC_IPADDRESS = 1466;
+inline constexpr int IDC_EDIT_NET_PORT = 1535;
+inline constexpr int IDC_CHECK_HIGH_DELAY = 1908;
+inline constexpr int IDC_EDIT_TIMEOUT = 1801;
+
+// Strings.
+inline constexpr int IDS_MENU_LANGUAGE = 129;
+inline constexpr int IDS_APP_CAPTION = 130;
+inline constexpr int IDS_GRID_HEADER = 131;
+inline constexpr int IDS_AXIS_X = 132;
+inline constexpr int IDS_AXIS_Y = 133;
+inline constexpr int IDS_AXIS_Z = 134;
+inline constexpr int IDS_ADD_CHANNEL = 135;
+inline constexpr int IDS_MODIFY_CHANNEL = 136;
+inline constexpr int IDS_AXIS_PARAMETERS = 137;
+inline constexpr int IDS_ADDR_OUT_OF_RANGE = 138;
+inline constexpr int IDS_SELECT_SERIAL_PORT = 139;
+inline constexpr int IDS_SERIAL_OPEN_FAILED = 140;
+inline constexpr int IDS_SERIAL_OPEN_OK = 141;
+inline constexpr int IDS_ETHERNET_FAILED = 142;
+inline constexpr int IDS_ETHERNET_OK = 143;
+inline constexpr int IDS_SELECT_USB_PORT = 144;
+inline constexpr int IDS_USB_FAILED = 145;
+inline constexpr int IDS_USB_OK = 146;
+inline constexpr int IDS_TEST_SUCCESS = 147;
+inline constexpr int IDS_TEST_FAILED_PROGRESS = 148;
+inline constexpr int IDS_TEST_FAILED = 149;
+inline constexpr int IDS_TEST_PROGRESS = 150;
+inline constexpr int IDS_NO_CHANNEL = 151;
+inline constexpr int IDS_SET_CHANNEL_FAILED = 152;
+inline constexpr int IDS_RUN_COMMAND_FAILED = 153;
+inline constexpr int IDS_STOP = 154;
+inline constexpr int IDS_RUN = 155;
+inline constexpr int IDS_CLEAR_QUESTION = 156;
+inline constexpr int IDS_READ_FAILED = 157;
+inline constexpr int IDS_WRITE_FAILED = 158;
+inline constexpr int IDS_MENU_TRACK_COLOR = 159;
+inline constexpr int IDS_RESTART_QUESTION = 160;
+inline constexpr int IDS_LANGUAGE_SAVE_FAILED = 161;
+inline constexpr int IDS_FILE_EXISTS = 162;
+inline constexpr int IDS_EXPORT_OK = 163;
+inline constexpr int IDS_EXPORT_FAILED = 164;
+inline constexpr int IDS_IMPORT_OK = 165;
+inline constexpr int IDS_IMPORT_FAILED = 166;
+inline constexpr int IDS_PEER_MAIN_MODULE = 167;
+inline constexpr int IDS_PEER_ETHERNET_MODULE = 168;
+inline constexpr int IDS_APP_TITLE = 57344;
