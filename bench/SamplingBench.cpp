@@ -25,11 +25,7 @@ std::unique_ptr<CKestraceDlg> MakeDialog() {
     auto dlg = std::make_unique<CKestraceDlg>();
     dlg->show();
     QApplication::processEvents();
-    for (tagOscilloData& buffer : dlg->m_oscilloData) {
-        buffer.arrTypes = {GCM_INT, GCM_INT, GCM_INT};
-    }
-    dlg->m_pRecvData = &dlg->m_oscilloData[0];
-    dlg->m_pReadyData = &dlg->m_oscilloData[1];
+    dlg->m_handover.Restart({GCM_INT, GCM_INT, GCM_INT});
     return dlg;
 }
 
@@ -38,7 +34,7 @@ void BM_DecodeReadyBuffer(benchmark::State& state) {
     std::uint32_t index = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto& vals = dlg->m_pReadyData->arrVals;
+        auto& vals = dlg->m_handover.ReceiveBuffer()->arrVals;
         for (int i = 0; i < 1000; ++i, ++index) {
             const double phase = index * 0.001;
             vals.push_back(tagOscilloVal{index,
@@ -46,7 +42,7 @@ void BM_DecodeReadyBuffer(benchmark::State& state) {
                                           std::uint32_t(std::int32_t(8000 * std::sin(phase))),
                                           std::uint32_t(index % 2000)}});
         }
-        dlg->m_bDataReady = 1;
+        dlg->m_handover.HandOver();
         state.ResumeTiming();
         dlg->DecodeReadyBuffer();
     }

@@ -43,6 +43,11 @@ int CCustomThread::Stop() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     m_pThread->join();
+    // What the worker posted just before it ended is handled before Stop returns, while the
+    // stop still counts as in progress: a failure notice then meets the stop, not a later Run.
+    if (QCoreApplication::instance()) {
+        QCoreApplication::sendPostedEvents();
+    }
     m_pThread.reset();
     m_block.m_pOwner = nullptr;
     m_block.m_bStop.store(0, std::memory_order_release);

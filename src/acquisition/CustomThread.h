@@ -23,6 +23,8 @@ public:
     // Stops a running worker first; 1 when the new one runs, 0 when none could be created.
     int Start(ThreadProc pfnProc, void* pOwner);
     // 1 when no worker is left; 0 when another Stop is already waiting further up the stack.
+    // Events keep being dispatched while it waits, and what the worker posted before it ended
+    // is dispatched before Stop returns (a second Stop meanwhile answers 0).
     int Stop();
     bool IsRunning() const { return m_pThread != nullptr; }
 

@@ -11,11 +11,11 @@ constexpr std::size_t kTrimAmount = 3600000;
 } // namespace
 
 void CKestraceDlg::DecodeReadyBuffer() {
-    // The worker's release store of the flag publishes the buffer and the pointers.
-    if (m_bDataReady.load(std::memory_order_acquire) == 0) {
-        return; // a notification from a run that has since been restarted
+    tagOscilloData* pReady = m_handover.ReadyBuffer();
+    if (!pReady) {
+        return; // already decoded when the run ended, or from a run since restarted
     }
-    tagOscilloData& buffer = *m_pReadyData;
+    tagOscilloData& buffer = *pReady;
     if (!buffer.arrVals.empty() && buffer.arrTypes.size() == 3) {
         m_chartCtrl.EnableRedraw(false);
         const EnumGCMDataType tx = buffer.arrTypes[0];
@@ -36,8 +36,13 @@ void CKestraceDlg::DecodeReadyBuffer() {
         m_chartCtrl.Redraw();
         m_chartCtrl.EnableRedraw(true);
     }
-    std::vector<tagOscilloVal>().swap(buffer.arrVals);
-    m_bDataReady.store(0, std::memory_order_release);
+    m_handover.Release();
+}
+
+void CKestraceDlg::DecodeRestOfRun() {
+    while (m_handover.HandOverRest()) {
+        DecodeReadyBuffer();
+    }
 }
 
 void CKestraceDlg::TrimTrack() {

@@ -40,6 +40,7 @@ void CKestraceDlg::OnBnClickedRun() {
     if (!m_thread.Stop()) {
         return; // a stop is already waiting further up the stack
     }
+    DecodeRestOfRun();
     if (m_oscilloSetting.arrElems.empty()) {
         ResMessageBox(this, IDS_NO_CHANNEL);
         return;
@@ -55,16 +56,11 @@ void CKestraceDlg::OnBnClickedRun() {
         return;
     }
 
-    m_bDataReady.store(0, std::memory_order_release);
-    for (tagOscilloData& buffer : m_oscilloData) {
-        std::vector<tagOscilloVal>().swap(buffer.arrVals);
-        buffer.arrTypes.clear();
-        for (const tagOscilloElem& elem : m_oscilloSetting.arrElems) {
-            buffer.arrTypes.push_back(elem.eDataType);
-        }
+    std::vector<EnumGCMDataType> types;
+    for (const tagOscilloElem& elem : m_oscilloSetting.arrElems) {
+        types.push_back(elem.eDataType);
     }
-    m_pRecvData = &m_oscilloData[0];
-    m_pReadyData = &m_oscilloData[1];
+    m_handover.Restart(types);
     m_oscilloSetting.bRun = 1;
     m_oscilloSetting.wPeriod = std::uint16_t(m_nPeriod * 8);
     m_oscilloSetting.wActualPeriod = m_oscilloSetting.wPeriod;
@@ -128,17 +124,13 @@ int CKestraceDlg::PollOnce() {
         m_bWritePending.store(0, std::memory_order_release);
     }
     const std::uint32_t t0 = NowMs();
-    if (CCommunicater::OscilloGetData(m_pRecvData, this, EXECUTE_MODE_WAIT, COMMAND_LEVEL_NORMAL) !=
-        1) {
+    // Samples a failing call received before it failed stay in the buffer: the dialog decodes
+    // them when the run ends.
+    if (CCommunicater::OscilloGetData(m_handover.ReceiveBuffer(), this, EXECUTE_MODE_WAIT,
+                                      COMMAND_LEVEL_NORMAL) != 1) {
         return 0;
     }
-    // Hand the filled buffer over only when the dialog has released the previous one;
-    // otherwise the next poll keeps appending, and nothing is lost.
-    if (m_bDataReady.load(std::memory_order_acquire) == 0 && !m_pRecvData->arrVals.empty()) {
-        tagOscilloData* filled = m_pRecvData;
-        m_pRecvData = m_pReadyData;
-        m_pReadyData = filled;
-        m_bDataReady.store(1, std::memory_order_release);
+    if (m_handover.HandOver()) {
         PostMessage(this, WM_MONITOR_NOTIFY, NOTIFY_DATA, 0);
     }
     const std::uint32_t elapsed = NowMs() - t0;
@@ -153,8 +145,11 @@ void CKestraceDlg::OnMonitorNotify(std::intptr_t wParam, std::intptr_t lParam) {
     }
     switch (lParam) {
     case STATUS_READ_FAILED:
-        OnBnClickedRun();
-        ResMessageBox(this, IDS_READ_FAILED);
+        // A failure reported after the run has already ended is stale: it must not start one.
+        if (m_bRunning) {
+            OnBnClickedRun();
+            ResMessageBox(this, IDS_READ_FAILED);
+        }
         break;
     case STATUS_WRITE_FAILED:
         ResMessageBox(this, IDS_WRITE_FAILED);

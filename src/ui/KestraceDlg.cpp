@@ -222,6 +222,7 @@ void CKestraceDlg::OnSysCommand(int nId) {
 
 void CKestraceDlg::OnCancel() {
     if (m_thread.Stop()) {
+        DecodeRestOfRun(); // the state file keeps what the PLC has already delivered
         CTemplateDialog::OnCancel();
     }
 }

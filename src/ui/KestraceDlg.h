@@ -6,6 +6,7 @@
 
 #include "acquisition/CustomThread.h"
 #include "acquisition/DataModel.h"
+#include "acquisition/SampleHandover.h"
 #include "display/ChartCustomAxisX.h"
 #include "lib/communicater/Communicater.h"
 #include "platform/chart/ChartCtrl.h"
@@ -76,6 +77,8 @@ public:
     static unsigned ThreadProc(CCustomThread::tagBlock* pBlock);
     int PollOnce();
     void DecodeReadyBuffer();
+    // After the worker has ended: decodes what it received but had not handed over yet.
+    void DecodeRestOfRun();
     void TrimTrack();
 
     // Channel table (ui/).
@@ -99,44 +102,54 @@ public:
     // The language switch (app/).
     void OnLanguage();
 
-    // --- State, in declaration order ---
+    // --- State. Released in reverse order: the worker (m_thread) ends before the buffers, the
+    // track and everything else it touches. [worker] marks what the sampling worker reads or
+    // writes while a run is active; everything else belongs to the dialog thread alone.
+
+    // The window's controls and what the chart owns.
     CChartCtrl m_chartCtrl;
     CVSFlexGrid m_gridChannel;
+    QComboBox* m_comboPlane = nullptr;
+    QIcon m_hIcon;
+    CChartCustomAxisX* m_pAxisBottom = nullptr; // owned by the chart
+    CChartCustomAxisX* m_pAxisLeft = nullptr;   // owned by the chart
+    std::vector<CChartLineSerie*> m_arrSeries;  // owned by the chart, one per plane
+    QImage m_varGearPicture;
+    CToolTipCtrl m_toolTip;
+    QString m_strLastTip;
+
+    // Bound to the controls by UpdateData.
     std::uint32_t m_nPeriod = 20;
     int m_bAutoAdjust = 1;
     int m_bEqualScale = 0;
     QString m_strAddress;
     QString m_strValue;
     int m_nTypeIndex = 1;
-    QComboBox* m_comboPlane = nullptr;
     int m_nPlane = PLANE_XY;
-    QIcon m_hIcon;
-    CChartCustomAxisX* m_pAxisBottom = nullptr;
-    CChartCustomAxisX* m_pAxisLeft = nullptr;
+
+    // Set-up kept in the state file.
     double m_dAxisRange[6] = {-10000.0, -10000.0, -10000.0, 10000.0, 10000.0, 10000.0};
-    std::vector<CChartLineSerie*> m_arrSeries;
     COLORREF m_crTrack = MakeColorRef(255, 128, 0);
     tagSerialInfo m_serialInfo;
     EnumProtocalType m_eProtocol = PROTOCAL_DEFAULT;
-    int m_nInterface = INTERFACE_SERIAL;
-    int m_bRunning = 0;
-    QImage m_varGearPicture;
-    tagOscilloSetting m_oscilloSetting;
-    tagOscilloData m_oscilloData[2];
-    tagOscilloData* m_pRecvData = nullptr;
-    tagOscilloData* m_pReadyData = nullptr;
-    std::atomic<int> m_bDataReady{0};
-    CBlockArray<tagTrackItem, 100000> m_arrTrack;
+    int m_nInterface = INTERFACE_SERIAL; // [worker] reads it to pace the polls
     int m_bMaximized = 0;
     int m_nRightMargin = 0;
-    CCustomThread m_thread;
-    QString m_strWriteAddr;
-    QString m_strWriteValue;
-    EnumGCMDataType m_nWriteType = EnumGCMDataType(0);
+
+    // Sampling.
+    int m_bRunning = 0;
+    tagOscilloSetting m_oscilloSetting; // the channel list lives here
+    CSampleHandover m_handover;         // [worker] fills and hands over buffers
+    CBlockArray<tagTrackItem, 100000> m_arrTrack;
+
+    // The element write in progress; the worker performs it while a run is active.
+    QString m_strWriteAddr;                            // [worker]
+    QString m_strWriteValue;                           // [worker]
+    EnumGCMDataType m_nWriteType = EnumGCMDataType(0); // [worker]
     int m_bWriting = 0;
-    std::atomic<int> m_bWritePending{0};
-    CToolTipCtrl m_toolTip;
-    QString m_strLastTip;
+    std::atomic<int> m_bWritePending{0}; // [worker] passes the three fields above to it
+
+    CCustomThread m_thread; // [worker] its stop word
 
 protected:
     bool event(QEvent* e) override;

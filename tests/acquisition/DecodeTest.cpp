@@ -14,14 +14,18 @@ class Decoding : public ::testing::Test {
 protected:
     void SetUp() override {
         dlg = MakeStartedDialog();
-        buffer = &dlg->m_oscilloData[1];
-        buffer->arrTypes = {GCM_INT, GCM_INT, GCM_INT};
-        dlg->m_pRecvData = &dlg->m_oscilloData[0];
-        dlg->m_pReadyData = buffer;
+        Restart({GCM_INT, GCM_INT, GCM_INT});
     }
+    void Restart(const std::vector<EnumGCMDataType>& types) {
+        dlg->m_handover.Restart(types);
+        buffer = dlg->m_handover.ReceiveBuffer();
+    }
+    // The worker's handover, then the dialog's decoding of the handed-over buffer.
     void HandOver() {
-        dlg->m_bDataReady = 1;
+        ASSERT_TRUE(dlg->m_handover.HandOver());
         dlg->DecodeReadyBuffer();
+        EXPECT_EQ(dlg->m_handover.ReadyBuffer(), nullptr); // released to the worker
+        buffer = dlg->m_handover.ReceiveBuffer();
     }
     void Fill(std::size_t count) {
         dlg->m_chartCtrl.EnableRedraw(false);
@@ -55,17 +59,17 @@ TEST_F(Decoding, FiveSamplesFiveRecordsOneRepaint) {
         buffer->arrVals.push_back(tagOscilloVal{i + 40, {i, 0xFFFFFF85u, 7}});
     }
     const int repaints = dlg->m_chartCtrl.RepaintCount();
+    tagOscilloData* decoded = buffer;
     HandOver();
     EXPECT_EQ(dlg->m_chartCtrl.RepaintCount(), repaints + 1);
     ExpectAligned(5, 40);
     EXPECT_EQ(dlg->m_arrTrack[4].dY, -123.0);
-    EXPECT_TRUE(buffer->arrVals.empty());
-    EXPECT_EQ(buffer->arrTypes.size(), 3u); // kept for the next handover
-    EXPECT_EQ(dlg->m_bDataReady.load(), 0);
+    EXPECT_TRUE(decoded->arrVals.empty());
+    EXPECT_EQ(decoded->arrTypes.size(), 3u); // kept for the next handover
 }
 
 TEST_F(Decoding, TypesAndShortSamples) {
-    buffer->arrTypes = {GCM_REAL, GCM_WORD, GCM_INT};
+    Restart({GCM_REAL, GCM_WORD, GCM_INT});
     buffer->arrVals.push_back(tagOscilloVal{1, {0x40490FDBu, 0xFFFFFF85u, 0xFFFFFF85u}});
     buffer->arrVals.push_back(tagOscilloVal{2, {1, 2}}); // too short: skipped
     HandOver();
@@ -73,14 +77,15 @@ TEST_F(Decoding, TypesAndShortSamples) {
     EXPECT_EQ(dlg->m_arrTrack[0].dX, 3.1415927410125732);
     EXPECT_EQ(dlg->m_arrTrack[0].dY, 4294967173.0);
     EXPECT_EQ(dlg->m_arrTrack[0].dZ, -123.0);
-    EXPECT_EQ(dlg->m_bDataReady.load(), 0);
 }
 
-TEST_F(Decoding, EmptyBufferIsReleasedWithoutDrawing) {
+TEST_F(Decoding, BufferWithoutThreeTypesIsReleasedWithoutDrawing) {
+    Restart({GCM_INT});
+    buffer->arrVals.push_back(tagOscilloVal{1, {1}});
     const int repaints = dlg->m_chartCtrl.RepaintCount();
     HandOver();
     EXPECT_EQ(dlg->m_chartCtrl.RepaintCount(), repaints);
-    EXPECT_EQ(dlg->m_bDataReady.load(), 0);
+    EXPECT_EQ(dlg->m_arrTrack.GetSize(), 0u);
 }
 
 TEST_F(Decoding, TrimmingBoundaries) {

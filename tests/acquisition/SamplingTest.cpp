@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -30,9 +32,9 @@ protected:
         sim.Stop();
     }
 
-    void Start(std::vector<std::string> args = {}) {
+    void Start(std::vector<std::string> args = {}, const std::string& requestLog = {}) {
         args.insert(args.begin(), {"--tcp", "0"});
-        ASSERT_TRUE(sim.Start(args)) << sim.Error();
+        ASSERT_TRUE(sim.Start(args, requestLog)) << sim.Error();
         dlg = MakeStartedDialog();
         dlg->m_nInterface = INTERFACE_ETHERNET;
         dlg->m_serialInfo.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
@@ -129,6 +131,35 @@ TEST_F(Sampling, ReadFailureStopsTheRunWithMessage157) {
     EXPECT_EQ(dlg->m_bRunning, 0);
     EXPECT_EQ(RunCaption(), QStringLiteral("Run"));
     EXPECT_TRUE(ControlsEnabled());
+}
+
+// A fixed fault: the failure notice the worker posted while the user's Stop waited for it was
+// handled after the stop had finished, found no run and started a new one.
+TEST_F(Sampling, StopWhileThePollFailsEndsIdleWithAtMostOneMessage) {
+    QTemporaryDir dir;
+    const std::string log = dir.filePath(QStringLiteral("requests.log")).toStdString();
+    Start({}, log);
+    dlg->OnBnClickedRun();
+    ASSERT_EQ(dlg->m_bRunning, 1);
+    ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > 0; }));
+    sim.Signal(SIGUSR1); // silent: the poll in flight fails after its time-outs
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    dlg->OnBnClickedRun(); // Stop while that poll is failing
+    EXPECT_EQ(dlg->m_bRunning, 0);
+    sim.Signal(SIGUSR1); // the PLC answers again
+    WaitFor([] { return false; }, 1500);
+    EXPECT_EQ(dlg->m_bRunning, 0);
+    EXPECT_FALSE(dlg->m_thread.IsRunning());
+    EXPECT_EQ(RunCaption(), QStringLiteral("Run"));
+    EXPECT_TRUE(ControlsEnabled());
+    EXPECT_LE(prompts.shown.size(), 1u);
+    std::ifstream in(log);
+    const std::string requests((std::istreambuf_iterator<char>(in)), {});
+    std::size_t sets = 0;
+    for (std::size_t at = 0; (at = requests.find(" command 146,", at)) != std::string::npos; ++at) {
+        ++sets;
+    }
+    EXPECT_EQ(sets, 1u); // no second run was configured
 }
 
 TEST_F(Sampling, NestedStopIsIgnored) {

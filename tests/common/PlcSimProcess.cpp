@@ -17,7 +17,7 @@ std::string PlcSimPath() {
     return KESTRACE_PLCSIM_PATH;
 }
 
-bool PlcSimProcess::Start(const std::vector<std::string>& args) {
+bool PlcSimProcess::Start(const std::vector<std::string>& args, const std::string& requestLog) {
     Stop();
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -26,6 +26,9 @@ bool PlcSimProcess::Start(const std::vector<std::string>& args) {
     }
     std::vector<std::string> all{PlcSimPath(), "--print-ready"};
     all.insert(all.end(), args.begin(), args.end());
+    if (!requestLog.empty()) {
+        all.push_back("--verbose");
+    }
     std::vector<char*> argv;
     for (std::string& a : all) {
         argv.push_back(a.data());
@@ -35,6 +38,10 @@ bool PlcSimProcess::Start(const std::vector<std::string>& args) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    if (!requestLog.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, requestLog.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     const int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);

@@ -14,8 +14,9 @@ public:
     ~PlcSimProcess() { Stop(); }
 
     // Starts plcsim with these arguments (--print-ready is added) and waits up to 10 s for it
-    // to serve. False with the reason in Error() when it did not come up.
-    bool Start(const std::vector<std::string>& args);
+    // to serve. False with the reason in Error() when it did not come up. With a request log
+    // file, every request it answers is logged there (--verbose).
+    bool Start(const std::vector<std::string>& args, const std::string& requestLog = {});
     void Stop();
     void Signal(int signal) const;
 
