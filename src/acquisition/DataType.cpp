@@ -2,6 +2,7 @@
 
 #include "lib/support/IntToFloat.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -49,7 +50,12 @@ QString FormatValue(double dValue, EnumGCMDataType eType) {
         return NonFiniteText(dValue);
     }
     if (eType == GCM_REAL) {
-        return QString::asprintf("%f", dValue);
+        // What %f prints in the C locale, whatever the user's locale: Qt's own formatting
+        // drops the sign of -0.0.
+        char text[400]; // the largest finite double takes 309 digits before the point
+        const auto end =
+            std::to_chars(text, text + sizeof text, dValue, std::chars_format::fixed, 6);
+        return QString::fromLatin1(text, end.ptr - text);
     }
     return QString::number(TruncateSaturating(dValue));
 }

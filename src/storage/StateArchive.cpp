@@ -143,7 +143,8 @@ void CStateArchive::String(QString& s) {
     if (wide) {
         std::vector<char16_t> units(length);
         Read(units.data(), std::size_t(bytes));
-        s = QString::fromUtf16(units.data(), qsizetype(length));
+        // The code units as they stand: a leading U+FEFF or U+FFFE is part of the name.
+        s = QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(length));
     } else {
         QByteArray narrow(qsizetype(length), '\0');
         Read(narrow.data(), std::size_t(bytes));

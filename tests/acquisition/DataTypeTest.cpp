@@ -52,6 +52,9 @@ TEST(FormatValue, ByType) {
         {-0.4, GCM_INT, "0"},
         {1.5, GCM_REAL, "1.500000"},
         {-2.7, GCM_REAL, "-2.700000"},
+        {-0.0, GCM_REAL, "-0.000000"}, // as the C library's %f prints it (a fixed fault)
+        {-0.0000004, GCM_REAL, "-0.000000"},
+        {1e20, GCM_REAL, "100000000000000000000.000000"},
         {0.0000004, GCM_REAL, "0.000000"},
         {4294967295.0, GCM_DWORD, "4294967295"},
         {4294967295.0, GCM_INT, "4294967295"},

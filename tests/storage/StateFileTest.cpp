@@ -133,6 +133,10 @@ TEST_F(StateFile, ReadingTable) {
                                        Entry("D10", 0, 0, 4) + Entry("D11", 0, 0, 4),
                                    Points(0, 0));
     QByteArray impossible = WithChannels(1, Hex("FF FEFF FF FFFF FFFFFF7F"), QByteArray());
+    // Code units that look like byte-order marks are part of the name (a fixed fault: they
+    // were taken as marks, dropped or byte-swapping the name).
+    const QString bom = QChar(0xFEFF) + QStringLiteral("D5");
+    const QString swapped = QChar(0xFFFE) + QStringLiteral("D6");
     const Case cases[] = {
         {"first word not 0", nonZeroFirst, 1, "D0", "D2", 0, 0},
         {"plane 9", plane9, 1, "D0", "D2", 0, 0},
@@ -141,6 +145,10 @@ TEST_F(StateFile, ReadingTable) {
         {"one entry: only channel 0 changes", WithChannels(1, d0, Points(0, 0)), 1, "W7", "D2", 0,
          0},
         {"a narrow name", narrow, 1, "D7", "D2", 0, 0},
+        {"a name starting with U+FEFF", WithChannels(1, Entry(bom, 0, 0, 4), Points(0, 0)), 1, bom,
+         "D2", 0, 0},
+        {"a name starting with U+FFFE", WithChannels(1, Entry(swapped, 0, 0, 4), Points(0, 0)), 1,
+         swapped, "D2", 0, 0},
         {"cut inside the points",
          WithChannels(3, DefaultStateBytes().mid(52, 54), Points(5, 3) + "abc"), 0, "D0", "D2", 0,
          3},
