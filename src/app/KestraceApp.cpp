@@ -6,7 +6,6 @@
 #include "lib/support/FileUtil.h"
 #include "ui/KestraceDlg.h"
 #include "ui/resources/Language.h"
-#include "ui/resources/StringTable.h"
 
 #include <QApplication>
 #include <cassert>
@@ -56,7 +55,6 @@ int CKestraceApp::InitInstance() {
     while (m_bRestart) {
         m_bRestart = 0;
         SelectLanguage();
-        QApplication::setApplicationDisplayName(LoadResString(IDS_APP_TITLE));
         auto dialog = std::make_unique<CKestraceDlg>();
         if (m_pfnDialogCreated) {
             m_pfnDialogCreated(dialog.get());

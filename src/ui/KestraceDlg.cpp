@@ -1,5 +1,6 @@
 #include "KestraceDlg.h"
 
+#include "platform/win/GroupFrame.h"
 #include "platform/win/PostMessage.h"
 #include "ui/resources/DialogTemplates.h"
 #include "ui/resources/Images.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -27,7 +29,9 @@ CKestraceDlg::CKestraceDlg(QWidget* pParent)
     m_hIcon = QIcon(QPixmap::fromImage(LoadResImage(IDR_MAINFRAME)));
     // 192.168.1.10 in network byte order: the bytes C0 A8 01 0A in memory.
     m_serialInfo.dwIPAddress = std::int32_t(htonl(0xC0A8010Au));
-    // The chart and the grid take the places the template keeps for them.
+    // The chart and the grid take the places the template keeps for them. The chart is the
+    // template's first tab stop.
+    m_chartCtrl.setFocusPolicy(Qt::StrongFocus);
     ReplaceDlgItem(IDC_CHART, &m_chartCtrl);
     ReplaceDlgItem(IDC_GRID_CHANNEL, &m_gridChannel);
     m_comboPlane = Item<QComboBox>(IDC_COMBO_PLANE);
@@ -72,6 +76,7 @@ void CKestraceDlg::OnInitDialog() {
     m_pMenuButton = new QToolButton(this);
     m_pMenuButton->setText(QStringLiteral("\u2261"));
     m_pMenuButton->setAutoRaise(true);
+    m_pMenuButton->setFocusPolicy(Qt::NoFocus); // the window menu is no tab stop
     m_pMenuButton->setToolTip(LoadResString(IDS_MENU_LANGUAGE).remove(QLatin1Char('&')) +
                               QStringLiteral(", ") +
                               LoadResString(IDS_MENU_TRACK_COLOR).remove(QLatin1Char('&')));
@@ -104,6 +109,8 @@ void CKestraceDlg::OnInitDialog() {
     UpdateData(false);
     // 12. The state file loads once start-up has returned.
     PostMessage(this, WM_MONITOR_NOTIFY, NOTIFY_STATUS, STATUS_LOAD_STATE);
+    // 13. The first tab stop, the chart, takes the focus.
+    m_chartCtrl.setFocus();
     m_bInitialised = true;
 }
 
@@ -191,6 +198,13 @@ bool CKestraceDlg::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void CKestraceDlg::contextMenuEvent(QContextMenuEvent* e) {
+    // Only the dialog's free area (group frames and labels count as free, as they take no
+    // input) opens the window menu; a control's own right click stays the control's.
+    QWidget* under = childAt(e->pos());
+    if (under && !dynamic_cast<CGroupFrame*>(under) && !dynamic_cast<QLabel*>(under)) {
+        e->ignore();
+        return;
+    }
     ShowSystemMenu(e->globalPos());
 }
 

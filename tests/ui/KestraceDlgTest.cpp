@@ -3,6 +3,7 @@
 #include "common/ScriptedPrompts.h"
 #include "ui/resources/Language.h"
 
+#include "ui/resources/DialogTemplates.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -240,6 +243,147 @@ TEST_F(MainDialog, WindowMenuOffersLanguageThenTrackColour) {
         menu->close();
     });
     dlg->ShowSystemMenu(dlg->mapToGlobal(QPoint(10, 10)));
+}
+
+// Counts and closes the pop-up menus that open while it lives (a menu opened by mistake would
+// otherwise hold the test in its own event loop).
+class MenuWatch {
+public:
+    MenuWatch() {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                ++menus;
+                popup->close();
+            }
+        });
+        m_timer.start();
+    }
+    int menus = 0;
+
+private:
+    QTimer m_timer;
+};
+
+// Real event delivery: the press and release go to the window, so Qt itself creates the
+// context-menu event for the right press (a fixed fault: the dialog's window menu took it, held
+// the mouse, and the chart stayed panning on every later move).
+TEST_F(MainDialog, RightDragInTheChartOnlyPansAndNothingStaysStuck) {
+    MenuWatch watch;
+    QWindow* window = dlg->windowHandle();
+    const QRect plot = dlg->m_chartCtrl.GetPlottingRect();
+    const QPoint start = dlg->m_chartCtrl.mapTo(dlg.get(), plot.center());
+    const double min0 = dlg->m_pAxisBottom->GetMin();
+    QTest::mousePress(window, Qt::RightButton, {}, start);
+    QTest::mouseMove(window, start + QPoint(50, 0));
+    QTest::mouseRelease(window, Qt::RightButton, {}, start + QPoint(50, 0));
+    EXPECT_EQ(watch.menus, 0);
+    EXPECT_LT(dlg->m_pAxisBottom->GetMin(), min0); // dragged right: the view moved left
+
+    const double min1 = dlg->m_pAxisBottom->GetMin();
+    QTest::mouseMove(window, start + QPoint(90, 40));
+    EXPECT_EQ(dlg->m_pAxisBottom->GetMin(), min1); // a plain move does not pan
+    EXPECT_EQ(dlg->m_chartCtrl.m_bTrackingActive, 1);
+
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    QTest::mouseMove(window, start + QPoint(60, 60));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(60, 60));
+    EXPECT_LT(dlg->m_pAxisBottom->GetMax() - dlg->m_pAxisBottom->GetMin(), 20000.0); // zoomed
+    EXPECT_EQ(watch.menus, 0);
+}
+
+// However the chart loses the mouse in the middle of a gesture, the gesture ends.
+TEST_F(MainDialog, LostMouseEndsPanAndZoomBox) {
+    const QPoint inside = dlg->m_chartCtrl.GetPlottingRect().center();
+    const std::function<void()> losses[] = {
+        [&] { Move(inside + QPoint(5, 5)); }, // a move with no button held: the release went
+                                              // elsewhere
+        [&] {
+            QEvent e(QEvent::WindowDeactivate);
+            QApplication::sendEvent(&dlg->m_chartCtrl, &e);
+        },
+        [&] {
+            QEvent e(QEvent::Leave); // a pop-up took the mouse
+            QApplication::sendEvent(&dlg->m_chartCtrl, &e);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(losses); ++i) {
+        for (Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+            Button(QEvent::MouseButtonPress, inside, button);
+            losses[i]();
+            const double min = dlg->m_pAxisBottom->GetMin();
+            Move(inside + QPoint(30, 30));
+            EXPECT_EQ(dlg->m_chartCtrl.m_bTrackingActive, 1) << i << " " << button;
+            EXPECT_EQ(dlg->m_pAxisBottom->GetMin(), min) << i << " " << button;
+            Button(QEvent::MouseButtonRelease, inside + QPoint(30, 30), button);
+            EXPECT_EQ(dlg->m_pAxisBottom->GetMin(), min) << i << " " << button; // no zoom
+        }
+    }
+}
+
+TEST_F(MainDialog, WindowMenuOpensFromTheFreeAreaOnly) {
+    MenuWatch watch;
+    QWindow* window = dlg->windowHandle();
+    const QWidget* run = dlg->GetDlgItem(IDC_RUN);
+    QTest::mouseClick(window, Qt::RightButton, {}, run->geometry().center());
+    EXPECT_EQ(watch.menus, 0);
+    // Below the Run button, inside the window: no control there.
+    const QPoint free(run->geometry().center().x(), run->geometry().bottom() + 3);
+    ASSERT_EQ(dlg->childAt(free), nullptr);
+    QTest::mouseClick(window, Qt::RightButton, {}, free);
+    QTRY_COMPARE(watch.menus, 1);
+}
+
+TEST_F(MainDialog, ChartIsTheFirstTabStopAndHasTheFocusAtStart) {
+    dlg->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg->focusWidget(), &dlg->m_chartCtrl);
+    QTest::keyClick(dlg->focusWidget(), Qt::Key_5); // typing at start-up leaves the period alone
+    EXPECT_EQ(dlg->Item<QLineEdit>(IDC_EDIT_PERIOD)->text(), QStringLiteral("20"));
+    QTest::keyClick(&dlg->m_chartCtrl, Qt::Key_Tab);
+    EXPECT_EQ(dlg->focusWidget(), dlg->GetDlgItem(IDC_EDIT_PERIOD));
+}
+
+TEST(WindowFrames, PopupsAreFixedAndTheMainWindowNeverShrinksBelowItsTemplate) {
+    for (int lang : {LANGID_ENGLISH, LANGID_CHINESE}) {
+        for (int id : {IDD_ELEM_SELECT, IDD_LANGUAGE, IDD_COMM_SETTING}) {
+            CTemplateDialog popup(GetDialogTemplate(id, lang));
+            EXPECT_EQ(popup.minimumSize(), popup.maximumSize()) << id;
+            EXPECT_EQ(popup.minimumSize(), popup.size()) << id;
+        }
+        CTemplateDialog main(GetDialogTemplate(IDD_KESTRACE_DIALOG, lang));
+        EXPECT_EQ(main.minimumSize(), main.size());
+        EXPECT_GT(main.maximumWidth(), 10000);
+    }
+}
+
+// Every window shows exactly its own caption: nothing is appended to it.
+TEST(WindowCaptions, InBothLanguages) {
+    struct Case {
+        int lang;
+        int id;
+        const char16_t* caption;
+    } const cases[] = {
+        {LANGID_ENGLISH, IDD_ELEM_SELECT, u"Channel"},
+        {LANGID_ENGLISH, IDD_LANGUAGE, u"Language Switching"},
+        {LANGID_ENGLISH, IDD_COMM_SETTING, u"Communication config"},
+        {LANGID_CHINESE, IDD_ELEM_SELECT, u"通道选择"},
+        {LANGID_CHINESE, IDD_LANGUAGE, u"语言切换"},
+        {LANGID_CHINESE, IDD_COMM_SETTING, u"连接设置"},
+    };
+    for (const Case& c : cases) {
+        CTemplateDialog dialog(GetDialogTemplate(c.id, c.lang));
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf16(c.caption));
+    }
+    for (int lang : {LANGID_ENGLISH, LANGID_CHINESE}) {
+        auto dlg = MakeStartedDialog(lang);
+        EXPECT_EQ(dlg->windowTitle(),
+                  QString::fromUtf16(lang == LANGID_CHINESE ? u"NORVAK-Kestrace软件(V1.0.1)"
+                                                            : u"NORVAK-Kestrace Software(V1.0.1)"));
+    }
+    SetUiLanguage(LANGID_ENGLISH);
+    // The platform appends the display name to every title when one is set.
+    EXPECT_TRUE(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
 }
 
 // Screenshots of the main window in each language, kept under build/screenshots.

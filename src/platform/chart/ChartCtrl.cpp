@@ -2,6 +2,7 @@
 
 #include "ChartAxis.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -250,7 +251,35 @@ void CChartCtrl::resizeEvent(QResizeEvent*) {
     Redraw();
 }
 
+void CChartCtrl::EndLostGestures(Qt::MouseButtons held) {
+    if (m_bPanning && !(held & Qt::RightButton)) {
+        m_bPanning = false;
+    }
+    if (m_bZooming && !(held & Qt::LeftButton)) {
+        m_bZooming = false;
+        update(); // erase the box
+    }
+}
+
+void CChartCtrl::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+}
+
+bool CChartCtrl::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::WindowDeactivate:
+    case QEvent::Hide:
+    case QEvent::Leave: // while a button is held the chart has the mouse and gets no Leave
+        EndLostGestures(Qt::NoButton);
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
 void CChartCtrl::mousePressEvent(QMouseEvent* event) {
+    EndLostGestures(event->buttons() & ~event->button());
     const QPoint pos = event->position().toPoint();
     if (!m_plotRect.contains(pos)) {
         return;
@@ -284,6 +313,7 @@ void CChartCtrl::PanTo(const QPoint& point) {
 }
 
 void CChartCtrl::mouseMoveEvent(QMouseEvent* event) {
+    EndLostGestures(event->buttons());
     const QPoint pos = event->position().toPoint();
     if (m_bPanning && pos != m_ptPanAnchor) {
         PanTo(pos);

@@ -67,6 +67,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The right button pans; the chart has no menu and keeps the event from its parents.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void Layout();
@@ -76,6 +79,9 @@ private:
     void DrawAxis(QPainter& p, const CChartAxis& axis, int position);
     void FinishZoomBox(const QPoint& end);
     void PanTo(const QPoint& point);
+    // Ends a pan or a zoom box whose button is no longer held (the release went elsewhere:
+    // a grab taken by another window, the window deactivated). The zoom box is dropped.
+    void EndLostGestures(Qt::MouseButtons held);
 
     std::array<std::unique_ptr<CChartAxis>, 4> m_axes;
     std::vector<std::unique_ptr<CChartLineSerie>> m_series;

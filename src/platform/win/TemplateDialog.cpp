@@ -57,8 +57,14 @@ CTemplateDialog::CTemplateDialog(const tagDialogTemplate& dlgTemplate, QWidget* 
         setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint);
     }
-    resize(DialogUnitsToPixelsX(m_template.cx, m_base),
-           DialogUnitsToPixelsY(m_template.cy, m_base));
+    const QSize templateSize(DialogUnitsToPixelsX(m_template.cx, m_base),
+                             DialogUnitsToPixelsY(m_template.cy, m_base));
+    resize(templateSize);
+    if (m_template.eStyle == DS_MAIN_WINDOW) {
+        setMinimumSize(templateSize); // sized and maximised like any main window, never smaller
+    } else {
+        setFixedSize(templateSize); // a modal frame: not resizable
+    }
 
     QButtonGroup* radioGroup = nullptr;
     std::vector<QWidget*> groupBoxes;
@@ -196,6 +202,21 @@ void CTemplateDialog::ReplaceDlgItem(int nId, QWidget* pWidget) {
     }
     pWidget->setProperty("ctrlId", nId);
     m_items[nId] = pWidget;
+    ApplyTemplateTabOrder();
+}
+
+void CTemplateDialog::ApplyTemplateTabOrder() {
+    QWidget* previous = nullptr;
+    for (const tagControlTemplate& c : m_template.controls) {
+        QWidget* w = c.nId != IDC_STATIC ? GetDlgItem(c.nId) : nullptr;
+        if (!w || !(w->focusPolicy() & Qt::TabFocus)) {
+            continue;
+        }
+        if (previous) {
+            QWidget::setTabOrder(previous, w);
+        }
+        previous = w;
+    }
 }
 
 QRect CTemplateDialog::MapDialogRect(int x, int y, int cx, int cy) const {

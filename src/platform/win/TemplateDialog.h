@@ -19,7 +19,8 @@ public:
     QWidget* GetDlgItem(int nId) const;
     template <class T> T* Item(int nId) const { return dynamic_cast<T*>(GetDlgItem(nId)); }
 
-    // Puts a control the owner made into a slot (chart, grid): same id, same rect.
+    // Puts a control the owner made into a slot (chart, grid): same id, same rect, and its
+    // place in the tab order.
     void ReplaceDlgItem(int nId, QWidget* pWidget);
 
     // The pixel rect of a template rect, with this dialog's base units.
@@ -38,6 +39,8 @@ protected:
 private:
     QWidget* CreateControl(const tagControlTemplate& c, QButtonGroup*& radioGroup);
     void FitText(QWidget* w) const;
+    // Tab stops follow the template's order, as Windows takes them from the template.
+    void ApplyTemplateTabOrder();
 
     tagDialogTemplate m_template;
     tagBaseUnits m_base;

@@ -1,7 +1,8 @@
 #include "ui/resources/ResMessageBox.h"
-#include "ui/resources/Resource.h"
 #include "ui/resources/Language.h"
+#include "ui/resources/Resource.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,7 @@ struct Seen {
     QString text;
     QMessageBox::Icon icon = QMessageBox::Critical;
     int buttons = 0;
+    QStringList buttonTexts;
 };
 
 // Answers the next message box with `answer` and records what it showed.
@@ -26,6 +28,10 @@ void AnswerNextBox(Seen& seen, QMessageBox::StandardButton answer) {
         seen.text = box->text();
         seen.icon = box->icon();
         seen.buttons = int(box->buttons().size());
+        seen.buttonTexts.clear();
+        for (QAbstractButton* b : box->buttons()) {
+            seen.buttonTexts << b->text().remove(QLatin1Char('&'));
+        }
         box->button(answer)->click();
     });
 }
@@ -39,13 +45,25 @@ TEST(ResMessageBox, TextCaptionButtonsAndNoIcon) {
     EXPECT_EQ(seen.text, QStringLiteral("Are you sure you want to clear the data?"));
     EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
     EXPECT_EQ(seen.buttons, 2);
+    EXPECT_TRUE(seen.buttonTexts.contains(QStringLiteral("Yes")))
+        << seen.buttonTexts.join(',').toStdString();
 
     SetUiLanguage(LANGID_CHINESE);
     AnswerNextBox(seen, QMessageBox::Ok);
     EXPECT_EQ(ResMessageBox(nullptr, IDS_EXPORT_OK), IDOK);
     EXPECT_EQ(seen.caption, QString::fromUtf16(u"Kestrace软件"));
     EXPECT_EQ(seen.buttons, 1);
-    SetUiLanguage(LANGID_ENGLISH);
+    EXPECT_EQ(seen.buttonTexts, QStringList{QString::fromUtf16(u"确定")});
+    // Standard buttons follow the language, Yes/No included.
+    AnswerNextBox(seen, QMessageBox::Yes);
+    EXPECT_EQ(ResMessageBox(nullptr, IDS_CLEAR_QUESTION, MB_YES_NO), IDYES);
+    EXPECT_TRUE(seen.buttonTexts.contains(QString::fromUtf16(u"是(Y)")))
+        << seen.buttonTexts.join(',').toStdString();
+
+    SetUiLanguage(LANGID_ENGLISH); // and back
+    AnswerNextBox(seen, QMessageBox::Ok);
+    EXPECT_EQ(ResMessageBox(nullptr, IDS_EXPORT_OK), IDOK);
+    EXPECT_EQ(seen.buttonTexts, QStringList{QStringLiteral("OK")});
 }
 
 } // namespace
