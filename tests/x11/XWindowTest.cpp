@@ -1,0 +1,133 @@
+// The windows as a user meets them on an X server: the title the window manager shows, and
+// mouse gestures sent as real X events with xdotool.
+
+#include "app/KestraceApp.h"
+#include "common/DialogFixture.h"
+#include "common/ScriptedPrompts.h"
+#include "ui/KestraceDlg.h"
+#include "ui/resources/DialogTemplates.h"
+#include "ui/resources/Language.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+QString XDoTool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The title the X server holds for the window, as a window manager reads it.
+QString RealTitle(QWidget& w) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    return XDoTool({QStringLiteral("getwindowname"), QString::number(w.winId())});
+}
+
+std::map<int, QString> g_titles; // dialog id -> the title the X server holds
+
+// One pass of the application's dialog loop: the main window, the language dialog it opens,
+// and the other two dialogs, each read from the X server, then closed.
+void ReadTitlesOfThisPass(CKestraceDlg* dlg) {
+    QTimer::singleShot(0, dlg, [dlg] {
+        g_titles[IDD_KESTRACE_DIALOG] = RealTitle(*dlg);
+        QTimer::singleShot(0, [] {
+            auto* language = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(language, nullptr);
+            g_titles[IDD_LANGUAGE] = RealTitle(*language);
+            language->reject();
+        });
+        dlg->OnSysCommand(SYSCMD_LANGUAGE);
+        for (int id : {IDD_ELEM_SELECT, IDD_COMM_SETTING}) {
+            CTemplateDialog popup(GetDialogTemplate(id), dlg);
+            popup.show();
+            g_titles[id] = RealTitle(popup);
+        }
+        dlg->OnCancel();
+    });
+}
+
+// The application as it starts (so that nothing it sets up can add to a title), in each
+// language.
+TEST(XWindows, TitlesAreExactlyTheCaptions) {
+    ScriptedPrompts prompts;
+    struct Case {
+        const char* cmdLine;
+        std::map<int, const char16_t*> titles;
+    } const cases[] = {
+        {"1",
+         {{IDD_KESTRACE_DIALOG, u"NORVAK-Kestrace Software(V1.0.1)"},
+          {IDD_ELEM_SELECT, u"Channel"},
+          {IDD_LANGUAGE, u"Language Switching"},
+          {IDD_COMM_SETTING, u"Communication config"}}},
+        {"0",
+         {{IDD_KESTRACE_DIALOG, u"NORVAK-Kestrace软件(V1.0.1)"},
+          {IDD_ELEM_SELECT, u"通道选择"},
+          {IDD_LANGUAGE, u"语言切换"},
+          {IDD_COMM_SETTING, u"连接设置"}}},
+    };
+    for (const Case& c : cases) {
+        g_titles.clear();
+        CKestraceApp app(QString::fromLatin1(c.cmdLine));
+        app.m_pfnDialogCreated = ReadTitlesOfThisPass;
+        app.InitInstance();
+        for (const auto& [id, title] : c.titles) {
+            EXPECT_EQ(g_titles[id].toStdString(), QString::fromUtf16(title).toStdString())
+                << c.cmdLine << " " << id;
+        }
+    }
+    SetUiLanguage(LANGID_ENGLISH);
+}
+
+// A right drag in the chart pans and opens no menu; afterwards a plain move changes nothing
+// and the coordinate tracking is back; a left drag still zooms.
+TEST(XWindows, RightDragInTheChartPansAndLeavesNothingStuck) {
+    ScriptedPrompts prompts;
+    auto dlg = MakeStartedDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    int menus = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            ++menus;
+            popup->close();
+        }
+    });
+    watch.start(20);
+    const QPoint at = dlg->m_chartCtrl.mapToGlobal(dlg->m_chartCtrl.GetPlottingRect().center());
+    auto mouse = [](const QStringList& args) {
+        XDoTool(args);
+        QTest::qWait(150); // let the X events arrive and be handled
+    };
+    auto moveTo = [&](QPoint p) {
+        mouse({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    };
+    moveTo(at);
+    const double min0 = dlg->m_pAxisBottom->GetMin();
+    mouse({QStringLiteral("mousedown"), QStringLiteral("3")});
+    moveTo(at + QPoint(30, 0));
+    moveTo(at + QPoint(60, 0));
+    mouse({QStringLiteral("mouseup"), QStringLiteral("3")});
+    EXPECT_EQ(menus, 0);
+    const double min1 = dlg->m_pAxisBottom->GetMin();
+    EXPECT_LT(min1, min0);
+
+    moveTo(at + QPoint(100, 50));
+    EXPECT_EQ(dlg->m_pAxisBottom->GetMin(), min1);
+    EXPECT_EQ(dlg->m_chartCtrl.m_bTrackingActive, 1);
+
+    mouse({QStringLiteral("mousedown"), QStringLiteral("1")});
+    moveTo(at + QPoint(160, 110));
+    mouse({QStringLiteral("mouseup"), QStringLiteral("1")});
+    EXPECT_LT(dlg->m_pAxisBottom->GetMax() - dlg->m_pAxisBottom->GetMin(), 20000.0);
+    EXPECT_EQ(menus, 0);
+}
+
+} // namespace
