@@ -56,6 +56,7 @@ void CKestraceDlg::OnBnClickedRun() {
         return;
     }
 
+    m_gridChannel.CommitEdit(); // no range edit stays open while sampling
     std::vector<EnumGCMDataType> types;
     for (const tagOscilloElem& elem : m_oscilloSetting.arrElems) {
         types.push_back(elem.eDataType);

@@ -62,6 +62,13 @@ void CKestraceDlg::ConnectMessageMap() {
     connect(Item<QComboBox>(IDC_COMBO_PLANE), qOverload<int>(&QComboBox::activated), this,
             [this] { OnSelchangePlane(); });
     Item<QLineEdit>(IDC_EDIT_PERIOD)->installEventFilter(this); // focus lost: OnEnKillfocusPeriod
+    // The grid's events.
+    connect(&m_gridChannel, &CVSFlexGrid::Click, this, [this] { OnClickChannelGrid(); });
+    connect(&m_gridChannel, &CVSFlexGrid::DblClick, this, [this] { OnDblClickChannelGrid(); });
+    connect(&m_gridChannel, &CVSFlexGrid::BeforeEdit, this,
+            [this](int row, int col, bool* cancel) { OnBeforeEditChannelGrid(row, col, cancel); });
+    connect(&m_gridChannel, &CVSFlexGrid::AfterEdit, this,
+            [this](int row, int col) { OnAfterEditChannelGrid(row, col); });
     // Enter is filtered before any control sees it, as the dialog's key pre-translation does.
     qApp->installEventFilter(this);
 }
@@ -180,6 +187,9 @@ bool CKestraceDlg::PreTranslateKey(QObject* watched, QEvent* e) {
     if (!widget || widget->window() != this) {
         return false;
     }
+    if (m_gridChannel.IsEditing() && m_gridChannel.isAncestorOf(widget)) {
+        return false; // Enter commits the grid's in-place edit
+    }
     if (widget == GetDlgItem(IDC_EDIT_VALUE)) {
         OnBnClickedWrite();
     }
@@ -236,6 +246,7 @@ void CKestraceDlg::OnSysCommand(int nId) {
 
 void CKestraceDlg::OnCancel() {
     if (m_thread.Stop()) {
+        m_gridChannel.CommitEdit();
         DecodeRestOfRun(); // the state file keeps what the PLC has already delivered
         CTemplateDialog::OnCancel();
     }

@@ -85,6 +85,10 @@ public:
     void InitChannelGrid();
     void FillChannelGrid();
     void ResizeChannelColumns();
+    void OnClickChannelGrid();
+    void OnDblClickChannelGrid();
+    void OnBeforeEditChannelGrid(int nRow, int nCol, bool* pCancel);
+    void OnAfterEditChannelGrid(int nRow, int nCol);
 
     // State file and exchange (storage/).
     int SaveState(const QString& strPath);

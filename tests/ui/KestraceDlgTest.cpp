@@ -340,7 +340,10 @@ TEST_F(MainDialog, ChartIsTheFirstTabStopAndHasTheFocusAtStart) {
     EXPECT_EQ(dlg->focusWidget(), &dlg->m_chartCtrl);
     QTest::keyClick(dlg->focusWidget(), Qt::Key_5); // typing at start-up leaves the period alone
     EXPECT_EQ(dlg->Item<QLineEdit>(IDC_EDIT_PERIOD)->text(), QStringLiteral("20"));
+    // Then the template's order: the channel table, the period.
     QTest::keyClick(&dlg->m_chartCtrl, Qt::Key_Tab);
+    EXPECT_EQ(dlg->focusWidget(), &dlg->m_gridChannel);
+    QTest::keyClick(&dlg->m_gridChannel, Qt::Key_Tab);
     EXPECT_EQ(dlg->focusWidget(), dlg->GetDlgItem(IDC_EDIT_PERIOD));
 }
 
