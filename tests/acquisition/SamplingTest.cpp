@@ -1,6 +1,8 @@
 #include "common/DialogFixture.h"
 #include "common/PlcSimProcess.h"
 #include "common/ScriptedPrompts.h"
+#include "ui/ChannelTable.h"
+#include "ui/ElemSelectDlg.h"
 #include "ui/KestraceDlg.h"
 #include "ui/resources/Language.h"
 #include "ui/resources/StringTable.h"
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <csignal>
@@ -202,6 +205,28 @@ TEST_F(Sampling, PendingWriteIsDoneBeforeTheNextPollOrDroppedByRunAndStop) {
     ASSERT_TRUE(WaitFor([&] { return Shown(IDS_WRITE_FAILED); }));
     EXPECT_EQ(dlg->m_bRunning, 1);
     dlg->OnBnClickedRun();
+}
+
+// A channel changed through the table's gear is what the next run samples.
+TEST_F(Sampling, NextRunSamplesTheChannelChosenInTheTable) {
+    Start();
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CElemSelectDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->Item<QLineEdit>(IDC_EDIT_ELEM_ADDR)->setText(QStringLiteral("12")); // D12: size
+        dialog->Item<QPushButton>(IDOK)->click();
+    });
+    CVSFlexGrid& grid = dlg->m_gridChannel;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(grid.model()->index(1, COL_GEAR)).center());
+    ASSERT_EQ(dlg->m_oscilloSetting.arrElems[0].strName, QStringLiteral("D12"));
+    dlg->OnBnClickedRun();
+    ASSERT_EQ(dlg->m_bRunning, 1);
+    ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > 10; }));
+    dlg->OnBnClickedRun();
+    for (std::size_t i = 0; i < dlg->m_arrTrack.GetSize(); ++i) {
+        ASSERT_EQ(dlg->m_arrTrack[i].dX, 8000.0) << i; // the figure's size, not D0's position
+    }
 }
 
 TEST_F(Sampling, SlowDecoderLosesNoSample) {

@@ -1,0 +1,258 @@
+#include "ui/ChannelTable.h"
+#include "common/DialogFixture.h"
+#include "common/ScriptedPrompts.h"
+#include "ui/ElemSelectDlg.h"
+#include "ui/KestraceDlg.h"
+#include "ui/resources/Language.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ChannelTableRules, DisplayNames) {
+    struct Case {
+        const char* name;
+        std::uint16_t code;
+        const char* shown;
+    } const cases[] = {
+        {"AXIS3", 16, "Axis3(Input0-StatusWord)"},
+        {"AXIS5", 1, "Axis5(Output1-TargetPosition)"},
+        {"AXIS5", 9, "AXIS5"}, // no drive object has code 9
+        {"D100", 16, "D100"},
+        {"AXIS12", 0, "Axis12(Output0-ControlWord)"},
+    };
+    for (const Case& c : cases) {
+        const tagOscilloElem elem{QString::fromLatin1(c.name), c.code, GCM_INT, 0};
+        EXPECT_EQ(ChannelDisplayName(elem), QString::fromLatin1(c.shown)) << c.name;
+    }
+}
+
+TEST(ChannelTableRules, TypedRanges) {
+    struct Case {
+        const char* typed;
+        double stored;
+    } const cases[] = {
+        {"12.6", 13}, {"-3", -3},    {" 7 ", 7},   {"1e3", 1000},    {"+8", 8},   {"2.5", 2},
+        {"3.5", 4},   {"12abc", 12}, {"abc", 0},   {"", 0},          {"--5", 0},  {"- 5", 0},
+        {"inf", 0},   {"nan", 0},    {"1e999", 0}, {"-1e3x", -1000}, {".5e1", 5}, {"\t-0.4", -0.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseRangeCell(QString::fromLatin1(c.typed)), c.stored) << c.typed;
+    }
+    EXPECT_EQ(RangeCellText(-10000), QStringLiteral("-10000"));
+    EXPECT_EQ(RangeCellText(12.6), QStringLiteral("13"));
+}
+
+TEST(ChannelTableRules, ColumnWidthsAreSharesOfTheClientWidth) {
+    EXPECT_EQ(ChannelColumnWidths(1000), (std::array<int, 6>{80, 500, 80, 150, 150, 40}));
+    EXPECT_EQ(ChannelColumnWidths(1089), (std::array<int, 6>{87, 544, 87, 163, 163, 43}));
+}
+
+class ChannelTable : public ::testing::Test {
+protected:
+    void SetUp() override { dlg = MakeStartedDialog(); }
+    CVSFlexGrid& Grid() { return dlg->m_gridChannel; }
+    QString Cell(int r, int c) { return Grid().GetTextMatrix(r, c); }
+    QPoint CellCentre(int r, int c) {
+        return Grid().visualRect(Grid().model()->index(r, c)).center();
+    }
+    void Click(int r, int c) {
+        QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, CellCentre(r, c));
+    }
+    void DoubleClick(int r, int c) {
+        QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, CellCentre(r, c));
+    }
+    // The open in-place editor, or null.
+    QLineEdit* Editor() {
+        for (QLineEdit* edit : Grid().viewport()->findChildren<QLineEdit*>()) {
+            if (edit->isVisible()) {
+                return edit; // closed editors linger until deleted
+            }
+        }
+        return nullptr;
+    }
+    // Enter commits once the editor has seen the key.
+    void PressEnter() {
+        QTest::keyClick(Editor(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    void CloseEditor() {
+        if (Grid().IsEditing()) {
+            QTest::keyClick(Editor(), Qt::Key_Escape);
+        }
+    }
+
+    ScriptedPrompts prompts;
+    std::unique_ptr<CKestraceDlg> dlg;
+};
+
+TEST_F(ChannelTable, ShowsTheChannelsAndRanges) {
+    ASSERT_EQ(Grid().GetRows(), 4);
+    ASSERT_EQ(Grid().GetCols(), 6);
+    const QStringList header{"Axis Name", "Channel Name", "DataType", "Axis Min", "Axis Max", ""};
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(Cell(0, c), header[c]);
+    }
+    EXPECT_EQ(Cell(2, COL_AXIS_NAME), QStringLiteral("Axis Y"));
+    EXPECT_EQ(Cell(3, COL_CHANNEL_NAME), QStringLiteral("D2"));
+    EXPECT_EQ(Cell(1, COL_AXIS_MIN), QStringLiteral("-10000"));
+    EXPECT_TRUE(Grid().HasCellPicture(3, COL_GEAR));
+    EXPECT_FALSE(Grid().HasCellPicture(0, COL_GEAR));
+
+    const std::pair<int, const char*> types[] = {{GCM_BOOL, "BOOL"},  {GCM_WORD, "INT"},
+                                                 {GCM_DWORD, "DINT"}, {GCM_DINT, "DINT"},
+                                                 {GCM_REAL, "REAL"},  {GCM_BYTE, "INT"}};
+    for (const auto& [type, text] : types) {
+        dlg->m_oscilloSetting.arrElems[0].eDataType = EnumGCMDataType(type);
+        dlg->FillChannelGrid();
+        EXPECT_EQ(Cell(1, COL_DATA_TYPE), QString::fromLatin1(text)) << type;
+    }
+}
+
+// Only Axis Min and Axis Max of the data rows edit, whatever starts the edit.
+TEST_F(ChannelTable, OnlyRangeCellsEdit) {
+    dlg->activateWindow();
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 6; ++c) {
+            const bool editable = r > 0 && (c == COL_AXIS_MIN || c == COL_AXIS_MAX);
+            DoubleClick(r, c);
+            EXPECT_EQ(Grid().IsEditing(), editable) << "double click " << r << "," << c;
+            CloseEditor();
+            Grid().setCurrentCell(r, c);
+            Grid().setFocus();
+            QTest::keyClick(&Grid(), Qt::Key_F2);
+            EXPECT_EQ(Grid().IsEditing(), editable) << "F2 " << r << "," << c;
+            CloseEditor();
+            QTest::keyClick(&Grid(), Qt::Key_7);
+            EXPECT_EQ(Grid().IsEditing(), editable) << "typing " << r << "," << c;
+            CloseEditor();
+        }
+    }
+    EXPECT_EQ(dlg->m_dAxisRange[0], -10000); // Escape changed nothing
+}
+
+TEST_F(ChannelTable, TypedRangesAreStoredRoundedAndFrameTheAxes) {
+    dlg->activateWindow();
+    dlg->m_bAutoAdjust = 0;
+    DoubleClick(2, COL_AXIS_MIN); // Y minimum
+    ASSERT_NE(Editor(), nullptr);
+    Editor()->selectAll();
+    QTest::keyClicks(Editor(), QStringLiteral("12.6"));
+    PressEnter(); // Enter commits, the dialog stays
+    EXPECT_FALSE(Grid().IsEditing());
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->m_dAxisRange[1], 13.0);
+    EXPECT_EQ(Cell(2, COL_AXIS_MIN), QStringLiteral("13"));
+    EXPECT_EQ(dlg->m_pAxisLeft->GetMin(), 13.0); // the stored range is shown
+
+    DoubleClick(1, COL_AXIS_MAX); // X maximum: letters store 0
+    Editor()->selectAll();
+    QTest::keyClicks(Editor(), QStringLiteral("abc"));
+    Click(3, COL_CHANNEL_NAME); // leaving the cell commits
+    EXPECT_EQ(dlg->m_dAxisRange[3], 0.0);
+    EXPECT_EQ(Cell(1, COL_AXIS_MAX), QStringLiteral("0"));
+
+    DoubleClick(3, COL_AXIS_MAX); // Escape cancels
+    Editor()->selectAll();
+    QTest::keyClicks(Editor(), QStringLiteral("55"));
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->m_dAxisRange[5], 10000.0);
+    EXPECT_EQ(Cell(3, COL_AXIS_MAX), QStringLiteral("10000"));
+}
+
+TEST_F(ChannelTable, NoEditorStaysOpenWhenSamplingStarts) {
+    DoubleClick(1, COL_AXIS_MIN);
+    Editor()->selectAll();
+    QTest::keyClicks(Editor(), QStringLiteral("-250"));
+    dlg->OnBnClickedRun(); // no PLC here: the start fails, but the edit is taken first
+    EXPECT_FALSE(Grid().IsEditing());
+    EXPECT_EQ(dlg->m_dAxisRange[0], -250.0);
+}
+
+// Answers the channel dialog the gear opens: picks the element type and address, then OK.
+void AnswerChannelDialog(int* opened, const QString& type, const QString& address) {
+    QTimer::singleShot(0, [=] {
+        auto* dialog = dynamic_cast<CElemSelectDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ++*opened;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Modify Channel"));
+        auto* types = dialog->Item<QComboBox>(IDC_COMBO_CHANNEL);
+        types->setCurrentIndex(types->findText(type));
+        emit types->activated(types->currentIndex());
+        dialog->Item<QLineEdit>(IDC_EDIT_ELEM_ADDR)->setText(address);
+        dialog->Item<QPushButton>(IDOK)->click();
+    });
+}
+
+TEST_F(ChannelTable, GearOpensTheChannelDialogOnItsRowOnly) {
+    int opened = 0;
+    AnswerChannelDialog(&opened, QStringLiteral("W(0~32767)"), QStringLiteral("12"));
+    Click(2, COL_GEAR);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[1].strName, QStringLiteral("W12"));
+    EXPECT_EQ(Cell(2, COL_CHANNEL_NAME), QStringLiteral("W12"));
+    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[0].strName, QStringLiteral("D0"));
+
+    // The header's gear cell, other columns, and any gear while sampling open nothing.
+    QTimer::singleShot(0, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    Click(0, COL_GEAR);
+    Click(1, COL_CHANNEL_NAME);
+    dlg->m_bRunning = 1;
+    Click(3, COL_GEAR);
+    dlg->m_bRunning = 0;
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[2].strName, QStringLiteral("D2"));
+}
+
+TEST_F(ChannelTable, ColumnsFollowTheWindowWidth) {
+    dlg->resize(dlg->width() + 301, dlg->height());
+    QApplication::processEvents();
+    const auto widths = ChannelColumnWidths(Grid().GetClientWidth());
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(Grid().GetColWidth(c), widths[std::size_t(c)]) << c;
+    }
+    int total = 0;
+    for (int w : widths) {
+        total += w;
+    }
+    EXPECT_LE(total, Grid().GetClientWidth());
+}
+
+// Pictures of the table in both languages, under build/screenshots.
+TEST(ChannelTableScreens, BothLanguages) {
+    QDir().mkpath(QStringLiteral(KESTRACE_SCREENSHOT_DIR));
+    for (int lang : {LANGID_ENGLISH, LANGID_CHINESE}) {
+        auto dlg = MakeStartedDialog(lang);
+        dlg->m_oscilloSetting.arrElems[1] =
+            tagOscilloElem{QStringLiteral("AXIS3"), 17, GCM_DINT, 0};
+        dlg->FillChannelGrid();
+        dlg->m_gridChannel.setCurrentCell(1, COL_AXIS_MIN);
+        const QString name = QStringLiteral(KESTRACE_SCREENSHOT_DIR "/channel_table_%1.png")
+                                 .arg(lang == LANGID_CHINESE ? "zh" : "en");
+        EXPECT_TRUE(dlg->m_gridChannel.grab().toImage().save(name));
+        // Every text fits its column at the template size.
+        const QFontMetrics fm(dlg->m_gridChannel.font());
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 5; ++c) {
+                EXPECT_LT(fm.horizontalAdvance(dlg->m_gridChannel.GetTextMatrix(r, c)) + 6,
+                          dlg->m_gridChannel.GetColWidth(c))
+                    << lang << " " << r << "," << c;
+            }
+        }
+    }
+    SetUiLanguage(LANGID_ENGLISH);
+}
+
+} // namespace
