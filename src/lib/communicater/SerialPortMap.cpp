@@ -11,6 +11,23 @@
 
 namespace {
 
+// "ttyACM12" is ("ttyACM", 12); a name without a trailing number is (name, -1).
+std::pair<QString, long long> StemAndNumber(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^(.*?)(\\d+)$"));
+    const QRegularExpressionMatch m = re.match(name);
+    if (!m.hasMatch()) {
+        return {name, -1};
+    }
+    return {m.captured(1), m.captured(2).toLongLong()};
+}
+
+// By stem, then by number (ttyACM2 before ttyACM10).
+bool NaturalLess(const QString& a, const QString& b) {
+    const auto [stemA, numberA] = StemAndNumber(a);
+    const auto [stemB, numberB] = StemAndNumber(b);
+    return stemA != stemB ? a < b : numberA < numberB;
+}
+
 struct RealPort {
     QString path;
     QString description;
@@ -32,17 +49,14 @@ std::vector<RealPort> RealSerialPorts() {
     }
     sp_free_port_list(ports);
     std::sort(out.begin(), out.end(),
-              [](const RealPort& a, const RealPort& b) { return a.path < b.path; });
+              [](const RealPort& a, const RealPort& b) { return NaturalLess(a.path, b.path); });
     return out;
 }
 
 // Base name prefix -> (port prefix, number offset).
 void PreferredName(const QString& path, QString& prefix, int& number) {
-    static const QRegularExpression re(QStringLiteral("^(.*?)(\\d+)$"));
-    const QString base = QFileInfo(path).fileName();
-    const QRegularExpressionMatch m = re.match(base);
-    const QString stem = m.hasMatch() ? m.captured(1) : base;
-    const int k = m.hasMatch() ? m.captured(2).toInt() : 0;
+    const auto [stem, trailing] = StemAndNumber(QFileInfo(path).fileName());
+    const int k = int(std::max(0LL, trailing));
     if (stem == QLatin1String("ttyACM")) {
         prefix = QStringLiteral("USB");
         number = k;
@@ -100,7 +114,14 @@ std::vector<tagPortEntry> CSerialPortMap::List() {
     }
     std::sort(linked.begin(), linked.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
+    // USB devices are numbered densely from 0: the device folder's links by their number,
+    // then the real devices by kernel name. Every listed USBk then resolves, also when only
+    // ttyACM1 or a link USB3 is there.
+    int nextUsb = 0;
     for (auto& [key, entry] : linked) {
+        if (NumberOf(entry.strName, usb) >= 0) {
+            entry.strName = usb + QString::number(nextUsb++);
+        }
         taken.insert(entry.strName);
         out.push_back(std::move(entry));
     }
@@ -109,6 +130,9 @@ std::vector<tagPortEntry> CSerialPortMap::List() {
         QString prefix;
         int number = 0;
         PreferredName(port.path, prefix, number);
+        if (prefix == usb) {
+            number = nextUsb++;
+        }
         QString name = prefix + QString::number(number);
         while (taken.contains(name)) {
             name = prefix + QString::number(++number);

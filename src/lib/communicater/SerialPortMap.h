@@ -3,8 +3,9 @@
 //
 // First the links in the device folder ($KESTRACE_DEVICE_DIR, default
 // $XDG_RUNTIME_DIR/kestrace): symbolic links named COMn or USBn pointing at a device. Then the
-// real serial devices: ttySk is COM(k+1), ttyUSBk COM(k+21), other serial devices COM(k+41),
-// CDC-ACM devices (ttyACMk) USBk; a name already taken moves to the next free number.
+// real serial devices: ttySk is COM(k+1), ttyUSBk COM(k+21), other serial devices COM(k+41);
+// a name already taken moves to the next free number. USB devices (USBn links, then CDC-ACM
+// devices ttyACMk by kernel name) are numbered densely USB0 to USB(n-1).
 
 #include <QString>
 #include <vector>

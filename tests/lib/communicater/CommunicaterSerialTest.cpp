@@ -104,6 +104,28 @@ TEST_F(LinkTest, UsbDevicesAreCountedAndOpenedByIndex) {
     EXPECT_NE(CCommunicater::LastError().find("USB5"), std::string::npos);
 }
 
+// USB devices are numbered 0 to n - 1 whatever their links or kernel names say, so every
+// listed USBk resolves (a fixed fault: a lone USB3 link was counted but listed as USB0, which
+// resolved to nothing).
+TEST_F(LinkTest, UsbDevicesAreNumberedDenselyFromZero) {
+    const QString dir = QString::fromStdString(DeviceDir());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), dir + QStringLiteral("/USB3")));
+    const int realUsb = CCommunicater::GetUSBCount() - 1; // ttyACM devices of this machine
+    ASSERT_EQ(CSerialPortMap::ListUsb().front().strName, QStringLiteral("USB0"));
+    EXPECT_EQ(CSerialPortMap::Resolve(QStringLiteral("USB0")), QStringLiteral("/dev/null"));
+
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir + QStringLiteral("/USB12")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir + QStringLiteral("/USB7")));
+    const auto usb = CSerialPortMap::ListUsb();
+    ASSERT_EQ(int(usb.size()), 3 + realUsb);
+    for (int k = 0; k < int(usb.size()); ++k) {
+        EXPECT_EQ(usb[std::size_t(k)].strName, QStringLiteral("USB%1").arg(k));
+        EXPECT_EQ(CSerialPortMap::Resolve(usb[std::size_t(k)].strName),
+                  usb[std::size_t(k)].strPath);
+    }
+    EXPECT_EQ(usb[1].strPath, QStringLiteral("/dev/zero")); // USB7 before USB12, by number
+}
+
 TEST_F(LinkTest, StaleLinksAndOtherFilesAreNotPorts) {
     const QString dir = QString::fromStdString(DeviceDir());
     QFile::link(QStringLiteral("/nonexistent/pts/99"), dir + QStringLiteral("/COM9"));
