@@ -1,9 +1,10 @@
-// The element write reaches the PLC as a one-entry address map. The Write button and the link
-// settings dialog arrive with their own changes.
+// The element write reaches the PLC as a one-entry address map; the Communicate button opens
+// the link settings. The Write button arrives with its own change.
 
 #include "ui/KestraceDlg.h"
 
 #include "lib/support/SoftAddrMap.h"
+#include "ui/CommSettingDlg.h"
 
 void CKestraceDlg::OnBnClickedWrite() {}
 
@@ -15,4 +16,13 @@ int CKestraceDlg::DoWriteElem() {
     return CCommunicater::OscilloWriteElem(&map) == 1 ? 1 : 0;
 }
 
-void CKestraceDlg::OnBnClickedCommunicate() {}
+void CKestraceDlg::OnBnClickedCommunicate() {
+    tagSerialInfo info = m_serialInfo;
+    int linkType = m_nInterface;
+    CCommSettingDlg dialog(&info, &linkType);
+    if (dialog.exec() == QDialog::Accepted) {
+        m_serialInfo = info;
+        m_nInterface = linkType;
+    }
+    CCommunicater::SetCommunicatCPPCfg(&m_serialInfo, this);
+}

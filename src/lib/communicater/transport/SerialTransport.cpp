@@ -4,10 +4,23 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace kestrace::link {
+
+namespace {
+
+// Unix 98 pseudo-terminal slaves have majors 136 to 143.
+bool IsPseudoTerminal(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 &&
+           major(st.st_rdev) <= 143;
+}
+
+} // namespace
 
 bool SerialTransport::IsSupportedBaudRate(int baudRate) {
     return TermiosSpeed(baudRate) != B0;
@@ -54,7 +67,15 @@ LinkError SerialTransport::Open() {
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+    int rc = ::tcsetattr(fd, TCSANOW, &tio);
+    if (rc != 0 && errno == EINVAL && IsPseudoTerminal(fd)) {
+        // A pseudo-terminal carries bytes without framing, and newer kernels refuse a
+        // character size or parity they cannot emulate: take 8 bits without parity there.
+        tio.c_cflag &= ~(CSIZE | PARENB | PARODD);
+        tio.c_cflag |= CS8;
+        rc = ::tcsetattr(fd, TCSANOW, &tio);
+    }
+    if (rc != 0) {
         const LinkError e = Fail(LinkError::OpenFailed, "configure " + m_params.device);
         ::close(fd);
         return e;

@@ -1,0 +1,379 @@
+#include "CommSettingDlg.h"
+
+#include "CommSettingRules.h"
+#include "lib/communicater/SerialPortMap.h"
+#include "lib/support/Delay.h"
+#include "platform/win/IpAddressCtrl.h"
+#include "platform/win/WaitCursor.h"
+#include "ui/resources/DialogTemplates.h"
+#include "ui/resources/Images.h"
+#include "ui/resources/ResMessageBox.h"
+#include "ui/resources/StringTable.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <arpa/inet.h>
+
+namespace {
+
+constexpr int kLinkRadios[] = {IDC_RADIO_SERIAL, IDC_RADIO_ETHERNET, IDC_RADIO_USB};
+constexpr double kSettleSeconds = 0.1; // after closing a port, before opening the next
+
+} // namespace
+
+CCommSettingDlg::CCommSettingDlg(tagSerialInfo* pSerialInfo, int* pInterface, QWidget* pParent)
+    : CTemplateDialog(GetDialogTemplate(IDD_COMM_SETTING), pParent), m_pSerialInfo(pSerialInfo),
+      m_pInterface(pInterface), m_comboBaud(Item<QComboBox>(IDC_COMBO_BAUDRATE)),
+      m_ipAddress(Item<CIpAddressCtrl>(IDC_IPADDRESS)),
+      m_comboPeer(Item<QComboBox>(IDC_COMBO_PEER)), m_comboUSB(Item<QComboBox>(IDC_COMBO_USB)) {
+    const QWidget* slot = GetDlgItem(IDC_COMBO_COMPORT);
+    m_comboPort.setMaxVisibleItems(static_cast<const QComboBox*>(slot)->maxVisibleItems());
+    ReplaceDlgItem(IDC_COMBO_COMPORT, &m_comboPort);
+    ConnectMessageMap();
+}
+
+void CCommSettingDlg::ConnectMessageMap() {
+    for (int id : kLinkRadios) {
+        connect(Item<QRadioButton>(id), &QRadioButton::clicked, this,
+                [this] { OnLinkTypeClicked(); });
+    }
+    connect(m_comboPeer, qOverload<int>(&QComboBox::activated), this,
+            [this] { OnSelchangePeerDevice(); });
+    connect(&m_comboPort, &CBitmapCombo::DropDown, this, [this] { EnumSerialPorts(); });
+    connect(Item<QPushButton>(IDC_TEST), &QPushButton::clicked, this,
+            [this] { OnBnClickedTest(); });
+    connect(Item<QCheckBox>(IDC_CHECK_HIGH_DELAY), &QCheckBox::clicked, this,
+            [this] { OnHighDelayClicked(); });
+    // The port's device path shows as the list's tooltip.
+    connect(&m_comboPort, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+        m_comboPort.setToolTip(i >= 0 ? m_comboPort.itemData(i, Qt::ToolTipRole).toString()
+                                      : QString());
+    });
+}
+
+void CCommSettingDlg::showEvent(QShowEvent* e) {
+    CTemplateDialog::showEvent(e);
+    if (!m_bInitialised) {
+        m_bInitialised = true;
+        OnInitDialog();
+    }
+}
+
+void CCommSettingDlg::OnInitDialog() {
+    m_comboPeer->addItem(LoadResString(IDS_PEER_MAIN_MODULE));
+    m_comboPeer->addItem(LoadResString(IDS_PEER_ETHERNET_MODULE));
+    m_bTesting = 0;
+    if (m_pSerialInfo->nTimeout != 0) {
+        m_bHighDelay = 1;
+        m_nTimeout = std::uint32_t(m_pSerialInfo->nTimeout);
+    }
+    GetDlgItem(IDC_EDIT_TIMEOUT)->setEnabled(m_bHighDelay != 0);
+    m_comboPeer->setEnabled(false);
+    m_nPeerDevice = 0;
+    EnumSerialPorts();
+    if (m_comboBaud->count() > 1) {
+        m_comboBaud->setCurrentIndex(1);
+    }
+    LoadFromSettings();
+    UpdateData(false);
+    OnLinkTypeClicked();
+    OnSelchangePeerDevice();
+}
+
+bool CCommSettingDlg::UpdateData(bool bSaveAndValidate) {
+    auto* group = Item<QRadioButton>(IDC_RADIO_SERIAL)->group();
+    auto* port = Item<QLineEdit>(IDC_EDIT_NET_PORT);
+    auto* progress = Item<QLabel>(IDC_LABEL_PROGRESS);
+    auto* highDelay = Item<QCheckBox>(IDC_CHECK_HIGH_DELAY);
+    auto* timeout = Item<QLineEdit>(IDC_EDIT_TIMEOUT);
+    if (!bSaveAndValidate) {
+        group->setExclusive(false);
+        for (int i = 0; i < 3; ++i) {
+            Item<QRadioButton>(kLinkRadios[i])->setChecked(i == m_nLinkType);
+        }
+        group->setExclusive(true);
+        m_comboPeer->setCurrentIndex(m_nPeerDevice);
+        port->setText(QString::number(m_nNetPort));
+        progress->setText(m_strProgress);
+        highDelay->setChecked(m_bHighDelay != 0);
+        timeout->setText(QString::number(m_nTimeout));
+        return true;
+    }
+    m_nLinkType = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (Item<QRadioButton>(kLinkRadios[i])->isChecked()) {
+            m_nLinkType = i;
+        }
+    }
+    m_nPeerDevice = m_comboPeer->currentIndex();
+    m_nNetPort = port->text().toInt();
+    m_bHighDelay = highDelay->isChecked() ? 1 : 0;
+    bool ok = false;
+    const std::uint32_t value = timeout->text().trimmed().toUInt(&ok);
+    if (!ok) {
+        // Not an unsigned number: the edit takes the focus with its text selected.
+        timeout->setFocus();
+        timeout->selectAll();
+        return false;
+    }
+    m_nTimeout = value;
+    return true;
+}
+
+void CCommSettingDlg::EnumSerialPorts() {
+    m_comboPort.clear();
+    m_listBitmaps.clear();
+    const QImage plug = LoadResImage(IDB_SERIAL);
+    for (const tagPortEntry& entry : CSerialPortMap::ListSerial()) {
+        auto bitmap = std::make_unique<CCISBitmap>();
+        bitmap->Attach(plug);
+        const int index = m_comboPort.AddBitmap(bitmap.get(), entry.strName);
+        m_comboPort.setItemData(index, entry.strPath, Qt::ToolTipRole);
+        m_listBitmaps.push_back(std::move(bitmap));
+    }
+    m_comboPort.setCurrentIndex(-1); // no selection until the user picks a port
+}
+
+void CCommSettingDlg::LoadFromSettings() {
+    switch (*m_pInterface) {
+    case INTERFACE_SERIAL: {
+        const QString name = QStringLiteral("COM%1").arg(m_pSerialInfo->nComPort);
+        for (int i = 0; i < m_comboPort.count(); ++i) {
+            if (m_comboPort.itemText(i).compare(name, Qt::CaseInsensitive) == 0) {
+                m_comboPort.setCurrentIndex(i);
+                break;
+            }
+        }
+        m_nLinkType = 0;
+        break;
+    }
+    case INTERFACE_ETHERNET:
+        m_ipAddress->SetAddress(ntohl(std::uint32_t(m_pSerialInfo->dwIPAddress)));
+        m_nNetPort = m_pSerialInfo->nNetPort;
+        m_nLinkType = 1;
+        m_nPeerDevice = PeerDeviceOfPort(m_pSerialInfo->nNetPort);
+        break;
+    case INTERFACE_USB: {
+        const int count = CCommunicater::GetUSBCount();
+        m_comboUSB->clear();
+        for (int i = 0; i < count; ++i) {
+            m_comboUSB->addItem(QStringLiteral("USB%1").arg(i));
+        }
+        // An index beyond the devices present leaves the list without a selection.
+        m_comboUSB->setCurrentIndex(m_pSerialInfo->nUSBIndex < count ? m_pSerialInfo->nUSBIndex
+                                                                     : -1);
+        m_nLinkType = 2;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CCommSettingDlg::OnLinkTypeClicked() {
+    if (m_bTesting) {
+        UpdateData(false); // the radios stay as they were while the search runs
+        return;
+    }
+    UpdateData(true);
+    const bool serial = m_nLinkType == 0;
+    const bool ethernet = m_nLinkType == 1;
+    const bool usb = m_nLinkType == 2;
+    m_comboPort.setEnabled(serial);
+    GetDlgItem(IDC_TEST)->setEnabled(serial);
+    m_ipAddress->setEnabled(ethernet);
+    if (!ethernet) {
+        m_comboPeer->setEnabled(false);
+    }
+    GetDlgItem(IDC_EDIT_NET_PORT)->setEnabled(ethernet);
+    m_comboUSB->setEnabled(usb);
+    if (m_nLinkType >= 0 && *m_pInterface != m_nLinkType) {
+        // The library follows the radio buttons at once.
+        CCommunicater::CloseCPPSerialPort();
+        *m_pInterface = m_nLinkType;
+        CCommunicater::SetInterface(m_nLinkType);
+    }
+    LoadFromSettings();
+}
+
+void CCommSettingDlg::OnSelchangePeerDevice() {
+    Item<QLineEdit>(IDC_EDIT_NET_PORT)
+        ->setText(QString::number(PortOfPeerDevice(m_comboPeer->currentIndex())));
+}
+
+void CCommSettingDlg::OnHighDelayClicked() {
+    UpdateData(true);
+    GetDlgItem(IDC_EDIT_TIMEOUT)->setEnabled(m_bHighDelay != 0);
+}
+
+int CCommSettingDlg::NumberAfterPrefix(const QComboBox* list) {
+    const QString text = list->currentText();
+    if (text.isEmpty()) {
+        return -1;
+    }
+    return text.mid(3).toInt();
+}
+
+void CCommSettingDlg::OnBnClickedTest() {
+    if (m_bTesting) {
+        return;
+    }
+    UpdateData(true);
+    m_bTesting = 1;
+    CWaitCursor wait;
+    tagSerialInfo& info = *m_pSerialInfo;
+    const tagSerialInfo kept = info;
+    info.nTimeout = TimeoutSetting(m_bHighDelay != 0, m_nTimeout);
+    if (!m_comboPort.currentText().isEmpty()) {
+        info.nComPort = NumberAfterPrefix(&m_comboPort);
+    }
+    for (const tagSearchRow& row : BaudSearchTable(kept)) {
+        info.nBaudRate = row.nBaudRate;
+        info.nDataBits = row.nDataBits;
+        info.nStopBits = row.nStopBits;
+        info.nParity = row.nParity;
+        m_strProgress = ResFormat(IDS_TEST_PROGRESS, info.nComPort, info.nBaudRate,
+                                  ParityLetter(info.nParity), info.nDataBits, info.nStopBits);
+        const QString rate = QString::number(row.nBaudRate);
+        for (int i = 0; i < m_comboBaud->count(); ++i) {
+            if (m_comboBaud->itemText(i).startsWith(rate)) {
+                m_comboBaud->setCurrentIndex(i);
+                break;
+            }
+        }
+        UpdateData(false);
+        // The search runs inside the click: the window shows each row and stays responsive
+        // (OK, Cancel, the radios and Test are ignored until it ends).
+        QCoreApplication::processEvents();
+        CCommunicater::OpenCPPSerialPort(&info);
+        std::uint8_t probe = 0;
+        std::vector<std::uint8_t> reply;
+        if (CCommunicater::TestBauteRate(&probe, row.nWaitMs, &reply, nullptr, EXECUTE_MODE_WAIT,
+                                         COMMAND_LEVEL_NORMAL) != 1) {
+            continue;
+        }
+        if (!reply.empty() && ApplyFormatByte(reply.front(), info)) {
+            CCommunicater::OpenCPPSerialPort(&info);
+        }
+        m_bTesting = 0;
+        m_strProgress = ResFormat(IDS_TEST_SUCCESS, info.nBaudRate, ParityLetter(info.nParity),
+                                  info.nDataBits, info.nStopBits);
+        UpdateData(false);
+        return;
+    }
+    m_strProgress = LoadResString(IDS_TEST_FAILED_PROGRESS);
+    UpdateData(false);
+    ResMessageBox(this, IDS_TEST_FAILED);
+    const std::int32_t port = info.nComPort; // the chosen port stays
+    info = kept;
+    info.nComPort = port;
+    *m_pInterface = INTERFACE_SERIAL;
+    m_bTesting = 0;
+}
+
+void CCommSettingDlg::OnOK() {
+    if (m_bTesting || !UpdateData(true)) {
+        return;
+    }
+    CWaitCursor wait;
+    tagSerialInfo& info = *m_pSerialInfo;
+    EnumGCMState state = GCM_STATE_UNKNOWN;
+    switch (m_nLinkType) {
+    case 0: {
+        CCommunicater::CloseCPPSerialPort();
+        g_Delay(kSettleSeconds);
+        if (m_comboPort.currentText().isEmpty()) {
+            ResMessageBox(this, IDS_SELECT_SERIAL_PORT);
+            return;
+        }
+        info.nComPort = NumberAfterPrefix(&m_comboPort);
+        CCommunicater::SetInterface(INTERFACE_SERIAL);
+        const bool opened = CCommunicater::OpenCPPSerialPort(&info) != 0;
+        if (opened && CCommunicater::GetGCMState(&state, nullptr, EXECUTE_MODE_WAIT,
+                                                 COMMAND_LEVEL_NORMAL) == 1) {
+            *m_pInterface = INTERFACE_SERIAL;
+            ResMessageBox(this, IDS_SERIAL_OPEN_OK);
+            FinishOk();
+            return;
+        }
+        if (opened) {
+            CCommunicater::CloseCPPSerialPort();
+        }
+        ResMessageBox(this, IDS_SERIAL_OPEN_FAILED);
+        return;
+    }
+    case 1: {
+        std::uint32_t address = 0;
+        m_ipAddress->GetAddress(address);
+        CCommunicater::CloseCPPSerialPort();
+        g_Delay(kSettleSeconds);
+        const int remembered = *m_pInterface;
+        CCommunicater::SetInterface(INTERFACE_ETHERNET);
+        const std::int32_t oldAddress = info.dwIPAddress;
+        const std::int32_t oldPort = info.nNetPort;
+        info.dwIPAddress = std::int32_t(htonl(address));
+        info.nNetPort = m_nNetPort;
+        const bool opened = CCommunicater::OpenCPPSerialPort(&info) != 0;
+        if (opened && CCommunicater::GetGCMState(&state, nullptr, EXECUTE_MODE_WAIT,
+                                                 COMMAND_LEVEL_NORMAL) == 1) {
+            *m_pInterface = INTERFACE_ETHERNET;
+            ResMessageBox(this, IDS_ETHERNET_OK);
+            FinishOk();
+            return;
+        }
+        if (opened) {
+            CCommunicater::CloseCPPSerialPort();
+        }
+        info.dwIPAddress = oldAddress;
+        info.nNetPort = oldPort;
+        CCommunicater::SetInterface(remembered);
+        ResMessageBox(this, IDS_ETHERNET_FAILED);
+        return;
+    }
+    case 2: {
+        if (m_comboUSB->currentText().isEmpty()) {
+            ResMessageBox(this, IDS_SELECT_USB_PORT);
+            return;
+        }
+        info.nUSBIndex = NumberAfterPrefix(m_comboUSB);
+        CCommunicater::CloseCPPSerialPort();
+        g_Delay(kSettleSeconds);
+        const int remembered = *m_pInterface;
+        CCommunicater::SetInterface(INTERFACE_USB);
+        if (CCommunicater::OpenCPPSerialPort(&info) == 0) {
+            CCommunicater::SetInterface(remembered);
+            ResMessageBox(this, IDS_USB_FAILED);
+            return;
+        }
+        if (CCommunicater::GetGCMState(&state, nullptr, EXECUTE_MODE_WAIT, COMMAND_LEVEL_NORMAL) !=
+            1) {
+            CCommunicater::CloseCPPSerialPort();
+            CCommunicater::SetInterface(remembered);
+            ResMessageBox(this, IDS_USB_FAILED);
+            return;
+        }
+        *m_pInterface = INTERFACE_USB;
+        ResMessageBox(this, IDS_USB_OK);
+        FinishOk();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CCommSettingDlg::FinishOk() {
+    m_pSerialInfo->nTimeout = TimeoutSetting(m_bHighDelay != 0, m_nTimeout);
+    CTemplateDialog::OnOK();
+}
+
+void CCommSettingDlg::OnCancel() {
+    if (!m_bTesting) {
+        CTemplateDialog::OnCancel();
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The communication dialog: the link type (serial port, Ethernet, USB) and its parameters, a
+// search for the serial format the PLC answers at, and OK, which opens the chosen link and
+// accepts it only when the PLC answers. It edits the caller's settings and link type in place.
+
+#include "BitmapCombo.h"
+#include "lib/communicater/Communicater.h"
+#include "lib/support/CISBitmap.h"
+#include "platform/win/TemplateDialog.h"
+
+#include <memory>
+#include <vector>
+
+class CIpAddressCtrl;
+
+class CCommSettingDlg : public CTemplateDialog {
+public:
+    CCommSettingDlg(tagSerialInfo* pSerialInfo, int* pInterface, QWidget* pParent = nullptr);
+
+    void OnInitDialog();
+    bool UpdateData(bool bSaveAndValidate = true);
+    void LoadFromSettings();
+    void EnumSerialPorts();
+    void OnLinkTypeClicked();
+    void OnSelchangePeerDevice();
+    void OnHighDelayClicked();
+    void OnBnClickedTest();
+
+    tagSerialInfo* m_pSerialInfo;
+    int* m_pInterface;
+    CBitmapCombo m_comboPort;
+    QComboBox* m_comboBaud;
+    CIpAddressCtrl* m_ipAddress;
+    QComboBox* m_comboPeer;
+    int m_nPeerDevice = -1;
+    int m_nNetPort = 0;
+    QComboBox* m_comboUSB;
+    int m_nLinkType = -1; // 0 serial, 1 Ethernet, 2 USB
+    QString m_strProgress;
+    int m_bHighDelay = 0;
+    std::uint32_t m_nTimeout = 1;
+    int m_bTesting = 0;
+    std::vector<std::unique_ptr<CCISBitmap>> m_listBitmaps;
+
+protected:
+    void OnOK() override;
+    void OnCancel() override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void ConnectMessageMap();
+    // The number behind a list's "COM"/"USB" prefix, or -1 when the list shows no text.
+    static int NumberAfterPrefix(const QComboBox* list);
+    void FinishOk();
+
+    bool m_bInitialised = false;
+};

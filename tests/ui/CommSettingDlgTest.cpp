@@ -1,0 +1,347 @@
+#include "ui/CommSettingDlg.h"
+#include "common/DialogFixture.h"
+#include "common/PlcSimProcess.h"
+#include "common/ScriptedPrompts.h"
+#include "lib/communicater/SerialPortMap.h"
+#include "platform/win/IpAddressCtrl.h"
+#include "ui/CommSettingRules.h"
+#include "ui/resources/Language.h"
+#include "ui/resources/StringTable.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommSettingRules, SearchTable) {
+    tagSerialInfo current; // 19200 8N1
+    const auto rows = BaudSearchTable(current);
+    EXPECT_EQ(rows[0].nBaudRate, 19200);
+    EXPECT_EQ(rows[0].nWaitMs, 150);
+    EXPECT_EQ(rows[1].nBaudRate, 115200);
+    EXPECT_EQ(rows[2].nParity, 2); // 8E1 after 8N1
+    EXPECT_EQ(rows[3].nParity, 1);
+    EXPECT_EQ(rows[4].nStopBits, 2);
+    EXPECT_EQ(rows[7].nBaudRate, 9600);
+    EXPECT_EQ(rows[25].nBaudRate, 19200); // tried again later, with wait 100
+    EXPECT_EQ(rows[25].nWaitMs, 100);
+    EXPECT_EQ(rows[31].nWaitMs, 400); // 1200
+    EXPECT_EQ(rows[37].nWaitMs, 200); // 2400
+    EXPECT_EQ(rows[48].nBaudRate, 4800);
+    EXPECT_EQ(rows[48].nWaitMs, 150);
+}
+
+TEST(CommSettingRules, FormatByteAndTimeout) {
+    struct Format {
+        std::uint8_t byte;
+        bool taken;
+        int data, stop, parity;
+    } const formats[] = {
+        {0x88, true, 8, 1, 0},
+        {0x28, true, 7, 1, 2},
+        {0xD8, true, 8, 2, 1},
+        {0x80, false, 8, 1, 0}, // bit 3 clear: the row's format stays
+    };
+    for (const Format& f : formats) {
+        tagSerialInfo info;
+        EXPECT_EQ(ApplyFormatByte(f.byte, info), f.taken) << int(f.byte);
+        EXPECT_EQ(info.nDataBits, f.data) << int(f.byte);
+        EXPECT_EQ(info.nStopBits, f.stop) << int(f.byte);
+        EXPECT_EQ(info.nParity, f.parity) << int(f.byte);
+    }
+    struct Timeout {
+        bool ticked;
+        std::uint32_t entered;
+        std::int32_t stored;
+    } const timeouts[] = {{true, 0, 0},  {true, 25, 10},         {true, 5, 5},
+                          {false, 5, 0}, {true, 4294967295u, 0}, {true, 1, 1}};
+    for (const Timeout& t : timeouts) {
+        EXPECT_EQ(TimeoutSetting(t.ticked, t.entered), t.stored) << t.ticked << " " << t.entered;
+    }
+}
+
+// The dialog against the simulator on a pseudo-terminal (COM2, USB0) and on TCP.
+class CommSetting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetUiLanguage(LANGID_ENGLISH);
+        ::setenv("KESTRACE_DEVICE_DIR", m_devices.path().toLocal8Bit().constData(), 1);
+        CCommunicater::Instance();
+    }
+    void TearDown() override {
+        dlg.reset();
+        CCommunicater::Destroy();
+        sim.Stop();
+    }
+    void StartSim(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--device-dir", m_devices.path().toStdString(), "--tcp", "0"});
+        ASSERT_TRUE(sim.Start(args)) << sim.Error();
+    }
+    void Open() {
+        dlg = std::make_unique<CCommSettingDlg>(&info, &linkType);
+        dlg->show();
+        QApplication::processEvents();
+    }
+    void Pick(int radioId) { dlg->Item<QRadioButton>(radioId)->click(); }
+    void PickPort(const char* name) {
+        const int i = dlg->m_comboPort.findText(QString::fromLatin1(name));
+        ASSERT_GE(i, 0) << name;
+        dlg->m_comboPort.setCurrentIndex(i);
+    }
+    // Ethernet to the simulator: the port box is read-only, so the test puts the port there.
+    void AimAtSimulator() {
+        dlg->m_ipAddress->SetAddress(INADDR_LOOPBACK);
+        dlg->Item<QLineEdit>(IDC_EDIT_NET_PORT)->setText(QString::number(sim.TcpPort()));
+    }
+    void Ok() { dlg->Item<QPushButton>(IDOK)->click(); }
+    QString Shown() const { return prompts.shown.empty() ? QString() : prompts.shown.back(); }
+    QString Progress() const { return dlg->Item<QLabel>(IDC_LABEL_PROGRESS)->text(); }
+
+    QTemporaryDir m_devices;
+    PlcSimProcess sim;
+    ScriptedPrompts prompts;
+    tagSerialInfo info;
+    int linkType = INTERFACE_SERIAL;
+    std::unique_ptr<CCommSettingDlg> dlg;
+};
+
+TEST_F(CommSetting, OpensWithPortsPeerAndTimeout) {
+    StartSim({"--serial", "COM2", "--serial", "COM5"});
+    info.nComPort = 5;
+    info.nTimeout = 7;
+    Open();
+    EXPECT_EQ(dlg->m_comboPort.currentText(), QStringLiteral("COM5"));
+    EXPECT_EQ(dlg->m_comboPort.itemText(0), QStringLiteral("COM2"));
+    EXPECT_TRUE(dlg->m_comboPort.toolTip().startsWith(QStringLiteral("/dev/")));
+    EXPECT_EQ(dlg->m_comboPort.ItemHeight(), 22);
+    EXPECT_TRUE(dlg->Item<QRadioButton>(IDC_RADIO_SERIAL)->isChecked());
+    EXPECT_EQ(dlg->m_comboBaud->currentText(), QStringLiteral("2400"));
+    EXPECT_FALSE(dlg->m_comboBaud->isEnabled());
+    EXPECT_TRUE(dlg->Item<QCheckBox>(IDC_CHECK_HIGH_DELAY)->isChecked());
+    EXPECT_EQ(dlg->Item<QLineEdit>(IDC_EDIT_TIMEOUT)->text(), QStringLiteral("7"));
+    EXPECT_EQ(dlg->Item<QLineEdit>(IDC_EDIT_NET_PORT)->text(), QStringLiteral("9016"));
+    EXPECT_FALSE(dlg->m_ipAddress->isEnabled());
+    EXPECT_TRUE(Progress().isEmpty());
+    // Opening the list re-reads the ports and clears the selection; OK then asks for a port.
+    emit dlg->m_comboPort.DropDown();
+    EXPECT_EQ(dlg->m_comboPort.currentIndex(), -1);
+    Ok();
+    EXPECT_EQ(Shown(), LoadResString(IDS_SELECT_SERIAL_PORT));
+    EXPECT_TRUE(dlg->isVisible());
+}
+
+TEST_F(CommSetting, PeerDeviceFollowsTheStoredPort) {
+    StartSim({});
+    struct Case {
+        int link;
+        int port;
+        int peer;
+        const char* shown;
+    } const cases[] = {
+        {INTERFACE_ETHERNET, 9016, 0, "9016"}, {INTERFACE_ETHERNET, 502, 1, "502"},
+        {INTERFACE_ETHERNET, 1234, 1, "502"},  {INTERFACE_SERIAL, 502, 0, "9016"},
+        {INTERFACE_USB, 502, 0, "9016"},
+    };
+    for (const Case& c : cases) {
+        info.nNetPort = c.port;
+        linkType = c.link;
+        Open();
+        EXPECT_EQ(dlg->m_comboPeer->currentIndex(), c.peer) << c.link << " " << c.port;
+        EXPECT_FALSE(dlg->m_comboPeer->isEnabled());
+        EXPECT_EQ(dlg->Item<QLineEdit>(IDC_EDIT_NET_PORT)->text(), QString::fromLatin1(c.shown))
+            << c.link << " " << c.port;
+    }
+}
+
+// A PLC at 9600 with another format than the settings: the search finds rate and format.
+TEST_F(CommSetting, SearchFindsTheRateAndFormat) {
+    StartSim({"--serial", "COM2", "--baud", "9600", "--format", "7E1"});
+    info.nComPort = 2;
+    Open();
+    dlg->Item<QPushButton>(IDC_TEST)->click();
+    EXPECT_EQ(info.nBaudRate, 9600);
+    EXPECT_EQ(info.nDataBits, 7);
+    EXPECT_EQ(info.nParity, 2);
+    EXPECT_EQ(info.nStopBits, 1);
+    EXPECT_EQ(Progress(), QStringLiteral("Test success with baud rate 9600\nE,7,1"));
+    EXPECT_EQ(dlg->m_comboBaud->currentText(), QStringLiteral("9600"));
+    EXPECT_TRUE(prompts.shown.empty()); // no message after a success
+    Ok();
+    EXPECT_EQ(Shown(), LoadResString(IDS_SERIAL_OPEN_OK)) << CCommunicater::LastError();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+}
+
+// A silent PLC: every row is tried with the window updating, then message 149; the settings
+// come back, the chosen port stays.
+TEST_F(CommSetting, SilentPortFailsShowingProgressAndRestores) {
+    StartSim({"--serial", "COM2", "--serial", "COM3", "--silent"});
+    info.nComPort = 2;
+    info.nBaudRate = 4800;
+    info.nParity = 1;
+    Open();
+    PickPort("COM3");
+    QSet<QString> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { seen.insert(Progress()); });
+    watch.start(50);
+    // Clicks during the search are ignored: Cancel, another link type, Test again.
+    QTimer::singleShot(300, [&] {
+        dlg->Item<QPushButton>(IDCANCEL)->click();
+        Pick(IDC_RADIO_ETHERNET);
+        dlg->Item<QPushButton>(IDC_TEST)->click();
+    });
+    dlg->Item<QPushButton>(IDC_TEST)->click();
+    EXPECT_GT(seen.size(), 20); // the label showed the rows as they ran
+    EXPECT_TRUE(seen.contains(QStringLiteral("Progress:COM3:1200,O,8,2")));
+    EXPECT_EQ(Progress(), QStringLiteral("Progress:Test failed!"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(Shown(), LoadResString(IDS_TEST_FAILED));
+    EXPECT_EQ(info.nBaudRate, 4800);
+    EXPECT_EQ(info.nParity, 1);
+    EXPECT_EQ(info.nComPort, 3);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(dlg->Item<QRadioButton>(IDC_RADIO_SERIAL)->isChecked());
+    EXPECT_EQ(linkType, INTERFACE_SERIAL);
+}
+
+TEST_F(CommSetting, OkOnEachLinkTypeAnsweringOrNot) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> sim;
+        int radio;
+        int message;
+        int linkAfter;
+    };
+    const Case cases[] = {
+        {"serial", {"--serial", "COM2"}, IDC_RADIO_SERIAL, IDS_SERIAL_OPEN_OK, INTERFACE_SERIAL},
+        {"serial silent",
+         {"--serial", "COM2", "--silent"},
+         IDC_RADIO_SERIAL,
+         IDS_SERIAL_OPEN_FAILED,
+         INTERFACE_SERIAL},
+        {"ethernet", {}, IDC_RADIO_ETHERNET, IDS_ETHERNET_OK, INTERFACE_ETHERNET},
+        {"ethernet silent",
+         {"--silent"},
+         IDC_RADIO_ETHERNET,
+         IDS_ETHERNET_FAILED,
+         INTERFACE_ETHERNET},
+        {"usb", {"--usb", "USB0"}, IDC_RADIO_USB, IDS_USB_OK, INTERFACE_USB},
+        {"usb silent", {"--usb", "USB0", "--silent"}, IDC_RADIO_USB, IDS_USB_FAILED, INTERFACE_USB},
+    };
+    for (const Case& c : cases) {
+        StartSim(c.sim);
+        info = tagSerialInfo();
+        info.nComPort = 2;
+        linkType = INTERFACE_SERIAL;
+        prompts.shown.clear();
+        Open();
+        Pick(c.radio);
+        EXPECT_EQ(linkType, c.linkAfter) << c.what; // the library follows the radios at once
+        if (c.radio == IDC_RADIO_ETHERNET) {
+            AimAtSimulator();
+        }
+        Ok();
+        EXPECT_EQ(Shown(), LoadResString(c.message)) << c.what;
+        const bool accepted = c.message == IDS_SERIAL_OPEN_OK || c.message == IDS_ETHERNET_OK ||
+                              c.message == IDS_USB_OK;
+        EXPECT_EQ(dlg->result() == QDialog::Accepted, accepted) << c.what;
+        if (c.radio == IDC_RADIO_ETHERNET) {
+            // Kept only when the module answered.
+            EXPECT_EQ(info.nNetPort == sim.TcpPort(), accepted) << c.what;
+        }
+        dlg.reset();
+        sim.Stop();
+    }
+}
+
+TEST_F(CommSetting, UsbIndexBeyondTheDevicesAsksForAPort) {
+    StartSim({"--usb", "USB0"});
+    linkType = INTERFACE_USB;
+    info.nUSBIndex = 4;
+    Open();
+    EXPECT_EQ(dlg->m_comboUSB->count(), 1);
+    EXPECT_EQ(dlg->m_comboUSB->currentIndex(), -1);
+    Ok();
+    EXPECT_EQ(Shown(), LoadResString(IDS_SELECT_USB_PORT));
+}
+
+TEST_F(CommSetting, TimeoutIsStoredByTheRuleOnOk) {
+    StartSim({});
+    struct Case {
+        bool ticked;
+        const char* entered;
+        std::int32_t stored;
+    } const cases[] = {{true, "0", 0}, {true, "25", 10}, {false, "6", 0}, {true, "3", 3}};
+    for (const Case& c : cases) {
+        info = tagSerialInfo();
+        linkType = INTERFACE_ETHERNET;
+        Open();
+        AimAtSimulator();
+        auto* box = dlg->Item<QCheckBox>(IDC_CHECK_HIGH_DELAY);
+        if (box->isChecked() != c.ticked) {
+            box->click();
+        }
+        dlg->Item<QLineEdit>(IDC_EDIT_TIMEOUT)->setText(QString::fromLatin1(c.entered));
+        Ok();
+        ASSERT_EQ(dlg->result(), QDialog::Accepted) << c.entered;
+        EXPECT_EQ(info.nTimeout, c.stored) << c.entered;
+    }
+    // Stored 0: the next opening shows the box clear and the edit at 1.
+    info.nTimeout = 0;
+    Open();
+    EXPECT_FALSE(dlg->Item<QCheckBox>(IDC_CHECK_HIGH_DELAY)->isChecked());
+    EXPECT_EQ(dlg->Item<QLineEdit>(IDC_EDIT_TIMEOUT)->text(), QStringLiteral("1"));
+    EXPECT_FALSE(dlg->GetDlgItem(IDC_EDIT_TIMEOUT)->isEnabled());
+}
+
+// The main window's Communicate: the settings come back on OK and the library gets them.
+TEST_F(CommSetting, CommunicateKeepsTheAcceptedLink) {
+    StartSim({});
+    auto main = MakeStartedDialog();
+    QTimer::singleShot(0, [this] {
+        auto* dialog = dynamic_cast<CCommSettingDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->Item<QRadioButton>(IDC_RADIO_ETHERNET)->click();
+        dialog->m_ipAddress->SetAddress(INADDR_LOOPBACK);
+        dialog->Item<QLineEdit>(IDC_EDIT_NET_PORT)->setText(QString::number(sim.TcpPort()));
+        dialog->Item<QPushButton>(IDOK)->click();
+    });
+    main->OnBnClickedCommunicate();
+    EXPECT_EQ(main->m_nInterface, INTERFACE_ETHERNET);
+    EXPECT_EQ(main->m_serialInfo.nNetPort, sim.TcpPort());
+    EXPECT_EQ(main->m_serialInfo.dwIPAddress, std::int32_t(htonl(INADDR_LOOPBACK)));
+    main->OnBnClickedRun(); // the next run goes over that link
+    EXPECT_EQ(main->m_bRunning, 1) << CCommunicater::LastError();
+    main->OnBnClickedRun();
+}
+
+// Pictures of the dialog with each link type, in both languages, under build/screenshots.
+TEST_F(CommSetting, Screens) {
+    StartSim({"--serial", "COM2", "--usb", "USB0"});
+    QDir().mkpath(QStringLiteral(KESTRACE_SCREENSHOT_DIR));
+    info.nComPort = 2;
+    for (int lang : {LANGID_ENGLISH, LANGID_CHINESE}) {
+        SetUiLanguage(lang);
+        for (int link : {INTERFACE_SERIAL, INTERFACE_ETHERNET, INTERFACE_USB}) {
+            linkType = link;
+            Open();
+            const QString name = QStringLiteral(KESTRACE_SCREENSHOT_DIR "/comm_dialog_%1_%2.png")
+                                     .arg(QStringList{"serial", "ethernet", "usb"}[link],
+                                          lang == LANGID_CHINESE ? "zh" : "en");
+            EXPECT_TRUE(dlg->grab().toImage().save(name));
+        }
+    }
+    SetUiLanguage(LANGID_ENGLISH);
+}
+
+} // namespace
