@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -21,6 +22,7 @@ CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QWidget(parent) {
         field->setAlignment(Qt::AlignCenter);
         field->setFrame(false);
         layout->addWidget(field, 1);
+        field->installEventFilter(this);
         m_fields[std::size_t(i)] = field;
         // A full field moves on to the next one, as the Windows control does.
         if (i > 0) {
@@ -36,6 +38,27 @@ CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QWidget(parent) {
     }
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
+}
+
+bool CIpAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Period && key->key() != Qt::Key_Space) {
+        return false;
+    }
+    // A point moves on to the next field with its text selected, so that typing
+    // "127.0.0.1" over an address replaces it field by field. Right after a full field moved
+    // on by itself (its text all selected) the point is taken as that move.
+    for (int i = 0; i < 3; ++i) {
+        QLineEdit* field = m_fields[std::size_t(i)];
+        if (watched == field && !field->text().isEmpty() && !field->hasSelectedText()) {
+            m_fields[std::size_t(i + 1)]->setFocus();
+            m_fields[std::size_t(i + 1)]->selectAll();
+        }
+    }
+    return true;
 }
 
 void CIpAddressCtrl::SetAddress(std::uint32_t dwAddress) {

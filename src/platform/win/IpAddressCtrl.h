@@ -18,6 +18,9 @@ public:
     void ClearAddress();
     QLineEdit* Field(int i) const { return m_fields[std::size_t(i)]; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::array<QLineEdit*, 4> m_fields{};
 };

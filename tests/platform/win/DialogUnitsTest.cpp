@@ -2,6 +2,7 @@
 #include "platform/win/IpAddressCtrl.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +38,28 @@ TEST(IpAddressCtrl, OctetsInHostOrder) {
     ip.ClearAddress();
     EXPECT_EQ(ip.GetAddress(address), 0);
     EXPECT_EQ(address, 0u);
+}
+
+// Typing an address over another replaces it field by field: a point moves on (and is
+// swallowed right after a full field moved on by itself).
+TEST(IpAddressCtrl, TypingAnAddressOverAnother) {
+    const struct {
+        const char* typed;
+        std::uint32_t address;
+    } cases[] = {{"127.0.0.1", 0x7F000001u}, {"10.1.22.3", 0x0A011603u}, {"1..2", 0x0102010Au}};
+    for (const auto& c : cases) {
+        CIpAddressCtrl ip;
+        ip.SetAddress(0xC0A8010Au);
+        ip.show();
+        ip.Field(0)->setFocus();
+        ip.Field(0)->selectAll();
+        for (const char ch : std::string(c.typed)) {
+            QTest::keyClick(ip.focusWidget(), ch);
+        }
+        std::uint32_t address = 0;
+        ip.GetAddress(address);
+        EXPECT_EQ(address, c.address) << c.typed;
+    }
 }
 
 } // namespace
