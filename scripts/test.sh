@@ -18,7 +18,7 @@ cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target sampling_tests acquisition_tests plcsim
 export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp:halt_on_error=1"
 build-tsan/bin/acquisition_tests --gtest_filter='SampleHandover.*' --gtest_brief=1
-build-tsan/bin/sampling_tests --gtest_filter='Sampling.*:EndToEnd.*' --gtest_brief=1
+build-tsan/bin/sampling_tests --gtest_filter='Sampling.*:EndToEnd.*:ElemWrite.*' --gtest_brief=1
 unset TSAN_OPTIONS
 
 for preset in default asan; do

@@ -1,12 +1,47 @@
-// The element write reaches the PLC as a one-entry address map; the Communicate button opens
-// the link settings. The Write button arrives with its own change.
+// The element write (directly, or through the sampling worker while a run is active) reaches
+// the PLC as a one-entry address map; the Communicate button opens the link settings.
 
 #include "ui/KestraceDlg.h"
 
+#include "ElemWriteRules.h"
 #include "lib/support/SoftAddrMap.h"
+#include "platform/win/PostMessage.h"
 #include "ui/CommSettingDlg.h"
 
-void CKestraceDlg::OnBnClickedWrite() {}
+#include <QComboBox>
+#include <QLineEdit>
+
+void CKestraceDlg::OnBnClickedWrite() {
+    m_strAddress = Item<QLineEdit>(IDC_EDIT_ADDRESS)->text();
+    m_strValue = Item<QLineEdit>(IDC_EDIT_VALUE)->text();
+    m_nTypeIndex = Item<QComboBox>(IDC_COMBO_TYPE)->currentIndex();
+    if (m_bWriting || m_bWritePending.load(std::memory_order_acquire)) {
+        return; // one write at a time
+    }
+    m_bWriting = 1;
+    // The worker reads these only after it has seen m_bWritePending set, and it is clear here.
+    m_strWriteAddr = m_strAddress.trimmed().toUpper();
+    m_strWriteValue = m_strValue.trimmed();
+    m_nWriteType = WriteTypeOfIndex(m_nTypeIndex);
+    QString letters;
+    if (m_strWriteAddr.isEmpty() || m_strWriteValue.isEmpty() ||
+        !CheckWriteElem(m_strAddress, letters)) {
+        m_bWriting = 0;
+        return; // nothing written, nothing said
+    }
+    m_nWriteType = WriteTypeForFamily(letters, m_nWriteType);
+    m_strWriteValue = WriteValueText(m_strWriteValue, m_nWriteType);
+    if (m_bRunning) {
+        m_bWritePending.store(1,
+                              std::memory_order_release); // the worker writes before its next poll
+        m_bWriting = 0;
+        return;
+    }
+    if (!DoWriteElem()) {
+        PostMessage(this, WM_MONITOR_NOTIFY, NOTIFY_STATUS, STATUS_WRITE_FAILED);
+    }
+    m_bWriting = 0;
+}
 
 int CKestraceDlg::DoWriteElem() {
     CSoftAddrMap map;

@@ -1,9 +1,9 @@
 #include "ChannelTable.h"
 
 #include "acquisition/DriveObjects.h"
+#include "acquisition/NumberText.h"
 
 #include <charconv>
-#include <cmath>
 
 QString ChannelDisplayName(const tagOscilloElem& elem) {
     if (!elem.strName.contains(QLatin1String("AXIS"))) {
@@ -33,27 +33,5 @@ QString RangeCellText(double dValue) {
 }
 
 double ParseRangeCell(const QString& strText) {
-    const QByteArray bytes = strText.toLatin1();
-    const char* p = bytes.constData();
-    const char* const end = p + bytes.size();
-    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) {
-        ++p;
-    }
-    const bool negative = p < end && *p == '-';
-    if (p < end && (*p == '+' || *p == '-')) {
-        ++p;
-    }
-    if (p < end && *p == '-') {
-        return 0.0; // one sign only
-    }
-    // from_chars takes no sign of its own but a minus; digits, point and exponent only.
-    double value = 0;
-    const auto [stop, error] = std::from_chars(p, end, value, std::chars_format::general);
-    if (error != std::errc() || stop == p || !std::isfinite(value)) {
-        return 0.0;
-    }
-    if (negative) {
-        value = -value;
-    }
-    return RangeCellText(value).toDouble();
+    return RangeCellText(LeadingDecimal(strText)).toDouble();
 }

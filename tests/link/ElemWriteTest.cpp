@@ -1,0 +1,208 @@
+#include "common/DialogFixture.h"
+#include "common/PlcSimProcess.h"
+#include "common/ScriptedPrompts.h"
+#include "link/ElemWriteRules.h"
+#include "ui/KestraceDlg.h"
+#include "ui/resources/StringTable.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+TEST(ElemWriteRules, WhichNamesMayBeWritten) {
+    struct Case {
+        const char* name;
+        bool accepted;
+        const char* letters;
+    } const cases[] = {
+        {"D100", true, "D"},  {"m5", true, "M"},      {"X17", true, "X"},      {"X8", false, "X"},
+        {"Y19", false, "Y"},  {"D100.15", true, "D"}, {"D100.16", false, "D"}, {"R5.3", false, "R"},
+        {"LM3", false, "LM"}, {"V0", false, "V"},     {"T5", true, "T"},       {"C200", true, "C"},
+        {"SM1", true, "SM"},  {"QQ5", false, "QQ"},   {"D", false, "D"},       {"100", false, ""},
+        {" w7 ", true, "W"},
+    };
+    for (const Case& c : cases) {
+        QString letters;
+        EXPECT_EQ(CheckWriteElem(QString::fromLatin1(c.name), letters) != 0, c.accepted) << c.name;
+        EXPECT_EQ(letters, QString::fromLatin1(c.letters)) << c.name;
+    }
+}
+
+TEST(ElemWriteRules, TypesAndValueTexts) {
+    EXPECT_EQ(WriteTypeOfIndex(0), GCM_BOOL);
+    EXPECT_EQ(WriteTypeOfIndex(2), GCM_DINT);
+    EXPECT_EQ(WriteTypeOfIndex(-1), GCM_REAL);
+    EXPECT_EQ(WriteTypeForFamily(QStringLiteral("M"), GCM_INT), GCM_BOOL);
+    EXPECT_EQ(WriteTypeForFamily(QStringLiteral("T"), GCM_BOOL), GCM_BOOL);
+    EXPECT_EQ(WriteTypeForFamily(QStringLiteral("C"), GCM_REAL), GCM_REAL);
+    EXPECT_EQ(WriteTypeForFamily(QStringLiteral("D"), GCM_BOOL), GCM_INT);
+    struct Case {
+        const char* value;
+        EnumGCMDataType type;
+        const char* text;
+    } const cases[] = {
+        {"3.9", GCM_INT, "3"},
+        {"-7", GCM_INT, "-7"},
+        {"abc", GCM_DINT, "0"},
+        {"2", GCM_REAL, "2.000000"},
+        {"1e2x", GCM_REAL, "100.000000"},
+        {"1", GCM_BOOL, "ON"},
+        {"0", GCM_BOOL, "OFF"},
+        {"-1", GCM_BOOL, "OFF"},
+        {"0.9", GCM_BOOL, "OFF"},
+        {"99999999999", GCM_DINT, "2147483647"},
+        {"-99999999999", GCM_INT, "-2147483648"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WriteValueText(QString::fromLatin1(c.value), c.type), QString::fromLatin1(c.text))
+            << c.value;
+    }
+}
+
+class ElemWrite : public ::testing::Test {
+protected:
+    void SetUp() override { CCommunicater::Instance(); }
+    void TearDown() override {
+        dlg.reset();
+        CCommunicater::Destroy();
+        sim.Stop();
+    }
+    void Start(std::vector<std::string> args = {}) {
+        args.insert(args.begin(), {"--tcp", "0"});
+        ASSERT_TRUE(sim.Start(args)) << sim.Error();
+        dlg = MakeStartedDialog();
+        dlg->m_nInterface = INTERFACE_ETHERNET;
+        dlg->m_serialInfo.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
+        dlg->m_serialInfo.nNetPort = sim.TcpPort();
+        CCommunicater::SetInterface(dlg->m_nInterface);
+        CCommunicater::SetCommunicatCPPCfg(&dlg->m_serialInfo, dlg.get());
+    }
+    // As the user does it: the address, the value and the type, then Write.
+    void Write(const char* address, const char* value, const char* type) {
+        dlg->Item<QLineEdit>(IDC_EDIT_ADDRESS)->setText(QString::fromLatin1(address));
+        dlg->Item<QLineEdit>(IDC_EDIT_VALUE)->setText(QString::fromLatin1(value));
+        auto* types = dlg->Item<QComboBox>(IDC_COMBO_TYPE);
+        types->setCurrentIndex(types->findText(QString::fromLatin1(type)));
+        dlg->Item<QPushButton>(IDC_WRITE)->click();
+        QApplication::processEvents(); // a failure is posted
+    }
+    QString Read(const char* name, EnumGCMDataType type) {
+        QString value;
+        EXPECT_EQ(CCommunicater::OscilloReadElem(QString::fromLatin1(name), type, value), 1)
+            << name << CCommunicater::LastError();
+        return value;
+    }
+    template <class F> bool WaitFor(F condition, int ms = 5000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < ms) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return condition();
+    }
+
+    PlcSimProcess sim;
+    ScriptedPrompts prompts;
+    std::unique_ptr<CKestraceDlg> dlg;
+};
+
+// Each write read back from the simulator.
+TEST_F(ElemWrite, WritesAsTheRulesSay) {
+    Start();
+    struct Case {
+        const char* address;
+        const char* value;
+        const char* type;
+        const char* readName;
+        EnumGCMDataType readType;
+        const char* readBack;
+    } const cases[] = {
+        {"m5", "1", "INT", "M5", GCM_BOOL, "ON"},
+        {"T5", "1", "BOOL", "T5", GCM_BOOL, "ON"},
+        {"T5", "0", "BOOL", "T5", GCM_BOOL, "OFF"},
+        {"D100", "1", "BOOL", "D100", GCM_INT, "1"}, // BOOL on a word is an INT write
+        {"D100", "3.9", "INT", "D100", GCM_INT, "3"},
+        {"D100", "-7", "INT", "D100", GCM_INT, "-7"},
+        {"D100", "letters", "DINT", "D100", GCM_DINT, "0"},
+        {"D100", "2", "REAL", "D100", GCM_REAL, "2.000000"},
+        {" x17 ", "1", "BOOL", "X17", GCM_BOOL, "ON"}, // octal 17 is element 15
+        {"D201.15", "1", "BOOL", "D201.15", GCM_BOOL, "ON"},
+    };
+    for (const Case& c : cases) {
+        Write(c.address, c.value, c.type);
+        EXPECT_EQ(Read(c.readName, c.readType), QString::fromLatin1(c.readBack)) << c.address;
+    }
+    EXPECT_EQ(Read("D201", GCM_INT), QStringLiteral("-32768")); // bit 15 of the word
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(dlg->Item<QLineEdit>(IDC_EDIT_VALUE)->text(), QStringLiteral("1")); // boxes keep
+}
+
+TEST_F(ElemWrite, RefusedNamesAndEmptyBoxesWriteNothingAndSayNothing) {
+    Start();
+    Write("D100", "5", "INT");
+    for (const auto& [address, value] :
+         std::vector<std::pair<const char*, const char*>>{{"X8", "1"},
+                                                          {"Y19", "1"},
+                                                          {"D100.16", "1"},
+                                                          {"R5.3", "1"},
+                                                          {"LM3", "1"},
+                                                          {"V0", "1"},
+                                                          {"", "1"},
+                                                          {"D100", "  "}}) {
+        Write(address, value, "INT");
+    }
+    EXPECT_EQ(Read("D100", GCM_INT), QStringLiteral("5"));
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(ElemWrite, RefusedByThePlcShowsMessage158) {
+    Start({"--refuse", "write"});
+    Write("D100", "5", "INT");
+    EXPECT_EQ(prompts.shown, std::vector<QString>{LoadResString(IDS_WRITE_FAILED)});
+    EXPECT_EQ(dlg->m_bWriting, 0);
+}
+
+// While sampling the worker writes before its next poll; the run goes on without a gap, and a
+// refused write is reported from the worker.
+TEST_F(ElemWrite, WhileSamplingTheWorkerWritesAndTheTrackStaysWhole) {
+    Start();
+    dlg->OnBnClickedRun();
+    ASSERT_EQ(dlg->m_bRunning, 1);
+    ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > 10; }));
+    Write("D11", "1", "INT"); // the figure becomes a circle
+    EXPECT_EQ(dlg->m_bWritePending.load(), 1);
+    ASSERT_TRUE(WaitFor([&] { return dlg->m_bWritePending.load() == 0; }));
+    Write("D9000", "1", "INT"); // beyond the PLC's D range: refused
+    ASSERT_TRUE(WaitFor([&] { return !prompts.shown.empty(); }));
+    EXPECT_EQ(prompts.shown.front(), LoadResString(IDS_WRITE_FAILED));
+    const std::size_t before = dlg->m_arrTrack.GetSize();
+    ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > before + 10; }));
+    EXPECT_EQ(dlg->m_bRunning, 1);
+    dlg->OnBnClickedRun();
+    for (std::size_t i = 0; i < dlg->m_arrTrack.GetSize(); ++i) {
+        ASSERT_EQ(dlg->m_arrTrack[i].dwIndex, i);
+    }
+    EXPECT_EQ(Read("D11", GCM_INT), QStringLiteral("1"));
+}
+
+// Enter in the value box writes, and Enter anywhere else does not.
+TEST_F(ElemWrite, EnterInTheValueBoxWrites) {
+    Start();
+    dlg->Item<QLineEdit>(IDC_EDIT_ADDRESS)->setText(QStringLiteral("D200"));
+    dlg->Item<QLineEdit>(IDC_EDIT_VALUE)->setText(QStringLiteral("42"));
+    QTest::keyClick(dlg->GetDlgItem(IDC_EDIT_ADDRESS), Qt::Key_Return);
+    EXPECT_EQ(Read("D200", GCM_INT), QStringLiteral("0"));
+    QTest::keyClick(dlg->GetDlgItem(IDC_EDIT_VALUE), Qt::Key_Return);
+    EXPECT_EQ(Read("D200", GCM_INT), QStringLiteral("42"));
+}
+
+} // namespace
