@@ -161,7 +161,10 @@ TEST_F(LinkTest, WritesChangeTheMotion) {
     for (int i = 0; i < 5; ++i) {
         const double x = ReadElem("D0", GCM_INT).toDouble();
         const double y = ReadElem("D1", GCM_INT).toDouble();
-        EXPECT_NEAR(std::hypot(x, y), 5000.0, 2.0);
+        // X and Y are read one after the other while the axes move (about 4 units a
+        // millisecond on this circle): the tolerance covers a loaded machine's gap between
+        // the two reads, and the flower's radius varies by thousands.
+        EXPECT_NEAR(std::hypot(x, y), 5000.0, 60.0);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
 }
