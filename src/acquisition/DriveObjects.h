@@ -1,7 +1,7 @@
 #pragma once
 // The 21 parameters of a drive axis that a channel may sample.
 
-#include "lib/support/GcmDataType.h"
+#include "lib/support/GcmDataTypeCodes.h"
 
 #include <array>
 #include <cstdint>

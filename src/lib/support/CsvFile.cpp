@@ -1,0 +1,112 @@
+#include "CsvFile.h"
+
+namespace {
+
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+constexpr std::size_t kChunk = 1 << 16;
+constexpr std::size_t kFlushSize = 1 << 20;
+
+bool NeedsQuotes(std::string_view field) {
+    return field.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+} // namespace
+
+CCsvReader::CCsvReader(std::size_t nMaxRowBytes) : m_parser(nMaxRowBytes) {}
+
+bool CCsvReader::Open(const QString& strPath) {
+    m_file.setFileName(strPath);
+    return m_file.open(QIODevice::ReadOnly);
+}
+
+CCsvReader::EnumResult CCsvReader::ReadRow(tagCsvRow& row) {
+    for (;;) {
+        switch (m_parser.Next(m_pending, m_bAtEnd, row)) {
+        case CCsvParser::CSV_ROW:
+            return CSV_READ_ROW;
+        case CCsvParser::CSV_END:
+            return CSV_READ_END;
+        case CCsvParser::CSV_FAILED:
+            return CSV_READ_FAILED;
+        case CCsvParser::CSV_NEED_MORE:
+            break;
+        }
+        m_buffer.resize(kChunk);
+        const qint64 n = m_file.read(m_buffer.data(), qint64(kChunk));
+        if (n < 0) {
+            return CSV_READ_FAILED;
+        }
+        m_buffer.resize(std::size_t(n));
+        m_pending = m_buffer;
+        m_bAtEnd = n == 0;
+        if (m_bFirstChunk) {
+            m_bFirstChunk = false;
+            if (m_pending.substr(0, 3) == std::string_view(kUtf8Bom, 3)) {
+                m_pending.remove_prefix(3);
+            }
+        }
+    }
+}
+
+bool CCsvWriter::Open(const QString& strPath) {
+    m_file = std::make_unique<QSaveFile>(strPath);
+    m_bFailed = false;
+    m_buffer.assign(kUtf8Bom, 3);
+    return m_file->open(QIODevice::WriteOnly);
+}
+
+bool CCsvWriter::WriteRow(const std::vector<std::string_view>& fields) {
+    // A lone empty field would otherwise be a blank line, which reads back as no row.
+    if (fields.size() == 1 && fields[0].empty()) {
+        m_buffer += "\"\"\r\n";
+    } else {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) {
+                m_buffer += ',';
+            }
+            if (!NeedsQuotes(fields[i])) {
+                m_buffer += fields[i];
+                continue;
+            }
+            m_buffer += '"';
+            for (char c : fields[i]) {
+                if (c == '"') {
+                    m_buffer += '"';
+                }
+                m_buffer += c;
+            }
+            m_buffer += '"';
+        }
+        m_buffer += "\r\n";
+    }
+    return m_buffer.size() < kFlushSize || Flush();
+}
+
+bool CCsvWriter::Flush() {
+    if (!m_file || m_bFailed) {
+        return false;
+    }
+    if (m_file->write(m_buffer.data(), qint64(m_buffer.size())) != qint64(m_buffer.size())) {
+        m_bFailed = true;
+        return false;
+    }
+    m_buffer.clear();
+    return true;
+}
+
+bool CCsvWriter::Commit() {
+    const bool ok = Flush() && m_file->commit();
+    if (!ok) {
+        Cancel();
+    }
+    m_file.reset();
+    return ok;
+}
+
+void CCsvWriter::Cancel() {
+    if (m_file) {
+        m_file->cancelWriting();
+        m_file->commit(); // a cancelled save file removes its temporary file
+        m_file.reset();
+    }
+}

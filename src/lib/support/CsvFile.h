@@ -1,0 +1,49 @@
+#pragma once
+// CSV files row by row, so that a file of any size needs memory for one row only. The syntax
+// is that of CCsvParser; files are written as UTF-8 with a byte-order mark and CRLF, read with
+// or without the mark.
+
+#include "CsvParser.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+#include <memory>
+
+class CCsvReader {
+public:
+    explicit CCsvReader(std::size_t nMaxRowBytes = CCsvParser::kDefaultMaxRowBytes);
+    bool Open(const QString& strPath);
+
+    enum EnumResult { CSV_READ_ROW, CSV_READ_END, CSV_READ_FAILED };
+    EnumResult ReadRow(tagCsvRow& row);
+
+    // For progress: bytes read so far and the file's size.
+    qint64 Position() const { return m_file.pos(); }
+    qint64 Size() const { return m_file.size(); }
+
+private:
+    QFile m_file;
+    CCsvParser m_parser;
+    std::string m_buffer;
+    std::string_view m_pending;
+    bool m_bAtEnd = false;
+    bool m_bFirstChunk = true;
+};
+
+class CCsvWriter {
+public:
+    // Writes to a temporary file beside the path; Commit puts it in place.
+    bool Open(const QString& strPath);
+    bool WriteRow(const std::vector<std::string_view>& fields);
+    bool Commit();
+    // Drops everything written; an existing file stays as it was.
+    void Cancel();
+
+private:
+    bool Flush();
+
+    std::unique_ptr<QSaveFile> m_file;
+    std::string m_buffer;
+    bool m_bFailed = false;
+};

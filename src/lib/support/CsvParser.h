@@ -1,0 +1,59 @@
+#pragma once
+// The CSV line and field syntax, on bytes (UTF-8), in pieces of any size: fields separated by
+// commas, rows ended by CR, LF or CRLF, RFC 4180 quotes (a doubled quote inside quotes is one
+// quote; a quoted field may span lines; a quote inside an unquoted field is kept as it
+// stands). Blank lines carry no row. Plain C++, so that it can be fuzzed alone.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// One row: the unquoted bytes of its fields, one after the other.
+struct tagCsvRow {
+    std::string bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> fields; // offset, length
+
+    std::size_t Count() const { return fields.size(); }
+    std::string_view Field(std::size_t i) const {
+        return std::string_view(bytes).substr(fields[i].first, fields[i].second);
+    }
+    void Clear() {
+        bytes.clear();
+        fields.clear();
+    }
+};
+
+class CCsvParser {
+public:
+    // Rows longer than this fail the parse instead of growing without end.
+    static constexpr std::size_t kDefaultMaxRowBytes = std::size_t(1) << 20;
+
+    explicit CCsvParser(std::size_t nMaxRowBytes = kDefaultMaxRowBytes)
+        : m_nMaxRowBytes(nMaxRowBytes) {}
+
+    enum EnumStatus {
+        CSV_ROW,       // row holds the next row
+        CSV_NEED_MORE, // input is used up: call again with the next piece
+        CSV_END,       // the end of the text (atEnd was given): no more rows
+        CSV_FAILED,    // a quote left open at the end, or a row over the limit
+    };
+
+    // Parses from the front of input, which it advances. atEnd says that no byte follows the
+    // input. After CSV_FAILED or CSV_END the parser stays there.
+    EnumStatus Next(std::string_view& input, bool atEnd, tagCsvRow& row);
+
+private:
+    void EndField();
+    bool EndRow(tagCsvRow& row);
+
+    std::size_t m_nMaxRowBytes;
+    tagCsvRow m_row;
+    std::size_t m_nFieldStart = 0;
+    bool m_bInQuotes = false;
+    bool m_bQuotePending = false; // a quote inside quotes, the next byte decides
+    bool m_bCrPending = false;    // a CR ended the row; a following LF belongs to it
+    bool m_bRowStarted = false;
+    EnumStatus m_eFinal = CSV_NEED_MORE;
+};
