@@ -1,10 +1,7 @@
 #include "DataType.h"
 
+#include "NumberText.h"
 #include "lib/support/IntToFloat.h"
-
-#include <charconv>
-#include <cmath>
-#include <limits>
 
 double DecodeRaw(std::uint32_t dwRaw, EnumGCMDataType eType) {
     switch (eType) {
@@ -19,45 +16,9 @@ double DecodeRaw(std::uint32_t dwRaw, EnumGCMDataType eType) {
     }
 }
 
-namespace {
-
-QString NonFiniteText(double value) {
-    if (std::isnan(value)) {
-        return QStringLiteral("nan");
-    }
-    return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-}
-
-long long TruncateSaturating(double value) {
-    // 2^63 is exact in double; anything at or beyond it does not fit.
-    constexpr double kLimit = 9223372036854775808.0;
-    if (value >= kLimit) {
-        return std::numeric_limits<long long>::max();
-    }
-    if (value < -kLimit) {
-        return std::numeric_limits<long long>::min();
-    }
-    return static_cast<long long>(value); // truncates toward zero
-}
-
-} // namespace
-
 QString FormatValue(double dValue, EnumGCMDataType eType) {
-    if (eType == GCM_BOOL) {
-        return dValue > 0 ? QStringLiteral("ON") : QStringLiteral("OFF");
-    }
-    if (!std::isfinite(dValue)) {
-        return NonFiniteText(dValue);
-    }
-    if (eType == GCM_REAL) {
-        // What %f prints in the C locale, whatever the user's locale: Qt's own formatting
-        // drops the sign of -0.0.
-        char text[400]; // the largest finite double takes 309 digits before the point
-        const auto end =
-            std::to_chars(text, text + sizeof text, dValue, std::chars_format::fixed, 6);
-        return QString::fromLatin1(text, end.ptr - text);
-    }
-    return QString::number(TruncateSaturating(dValue));
+    char text[kValueTextSize];
+    return QString::fromLatin1(text, qsizetype(FormatValueText(dValue, eType, text)));
 }
 
 QString ChannelTableTypeText(EnumGCMDataType eType) {

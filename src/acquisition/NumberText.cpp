@@ -3,53 +3,99 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
 
-// Skips white space and one sign; the rest must not begin with another sign.
-const char* SkipToDigits(const char* p, const char* end, bool& negative) {
-    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) {
-        ++p;
+// Skips white space and one sign.
+std::string_view SkipToDigits(std::string_view text, bool& negative) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
+        ++i;
     }
-    negative = p < end && *p == '-';
-    if (p < end && (*p == '+' || *p == '-')) {
-        ++p;
+    negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
     }
-    return p;
+    return text.substr(i);
+}
+
+std::size_t Put(char* out, const char* text) {
+    const std::size_t n = std::strlen(text);
+    std::memcpy(out, text, n);
+    return n;
+}
+
+long long TruncateSaturating(double value) {
+    // 2^63 is exact in double; anything at or beyond it does not fit.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (value >= kLimit) {
+        return std::numeric_limits<long long>::max();
+    }
+    if (value < -kLimit) {
+        return std::numeric_limits<long long>::min();
+    }
+    return static_cast<long long>(value); // truncates toward zero
 }
 
 } // namespace
 
-double LeadingDecimal(const QString& strText) {
-    const QByteArray bytes = strText.toLatin1();
-    const char* const end = bytes.constData() + bytes.size();
+double LeadingDecimal(std::string_view text) {
     bool negative = false;
-    const char* p = SkipToDigits(bytes.constData(), end, negative);
-    if (p < end && (*p == '-' || *p == '+')) {
-        return 0.0;
+    const std::string_view rest = SkipToDigits(text, negative);
+    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
+        return 0.0; // one sign only
     }
     double value = 0;
-    const auto [stop, error] = std::from_chars(p, end, value, std::chars_format::general);
-    if (error != std::errc() || stop == p || !std::isfinite(value)) {
+    const auto [stop, error] =
+        std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
+    if (error != std::errc() || stop == rest.data() || !std::isfinite(value)) {
         return 0.0;
     }
     return negative ? -value : value;
 }
 
-std::int32_t LeadingInteger(const QString& strText) {
-    const QByteArray bytes = strText.toLatin1();
-    const char* const end = bytes.constData() + bytes.size();
+std::int64_t LeadingInteger64(std::string_view text) {
     bool negative = false;
-    const char* p = SkipToDigits(bytes.constData(), end, negative);
+    const std::string_view rest = SkipToDigits(text, negative);
+    // Accumulated toward the sign's side so that the most negative value fits.
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
     std::int64_t value = 0;
-    constexpr std::int64_t kLimit = std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1;
-    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-        value = std::min(kLimit, value * 10 + (*p - '0'));
+    for (char c : rest) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        const int digit = c - '0';
+        value = value < (kMin + digit) / 10 ? kMin : value * 10 - digit;
     }
     if (negative) {
-        value = -value;
+        return value;
     }
-    return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+    return value == kMin ? std::numeric_limits<std::int64_t>::max() : -value;
+}
+
+std::int32_t LeadingInteger(std::string_view text) {
+    return std::int32_t(std::clamp<std::int64_t>(LeadingInteger64(text),
+                                                 std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max()));
+}
+
+std::size_t FormatValueText(double dValue, EnumGCMDataType eType, char* out) {
+    if (eType == GCM_BOOL) {
+        return Put(out, dValue > 0 ? "ON" : "OFF");
+    }
+    if (std::isnan(dValue)) {
+        return Put(out, "nan");
+    }
+    if (std::isinf(dValue)) {
+        return Put(out, dValue > 0 ? "inf" : "-inf");
+    }
+    if (eType == GCM_REAL) {
+        return std::size_t(
+            std::to_chars(out, out + kValueTextSize, dValue, std::chars_format::fixed, 6).ptr -
+            out);
+    }
+    return std::size_t(std::to_chars(out, out + kValueTextSize, TruncateSaturating(dValue)).ptr -
+                       out);
 }

@@ -1,14 +1,24 @@
 #pragma once
-// The number a typed text begins with, as the C library's conversions read it, in the C
-// locale whatever the user's.
+// Numbers in texts, as the C library's conversions read and "%d"/"%f" write them, in the C
+// locale whatever the user's. Plain C++ on bytes.
 
-#include <QString>
+#include "lib/support/GcmDataTypeCodes.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // White space, one sign, digits, a decimal point and an exponent. 0 when the text begins with
 // no number, and when the number is beyond a double (infinities and NaN are not numbers here).
-double LeadingDecimal(const QString& strText);
+double LeadingDecimal(std::string_view text);
 
 // White space, one sign and digits; what follows (a decimal point, letters) is dropped. 0 when
-// the text begins with no integer; beyond the 32-bit range it stops at the range's end.
-std::int32_t LeadingInteger(const QString& strText);
+// the text begins with no integer; beyond the range it stops at the range's end.
+std::int64_t LeadingInteger64(std::string_view text);
+std::int32_t LeadingInteger(std::string_view text);
+
+// The text FormatValue gives (BOOL "ON"/"OFF", REAL six decimals, others the value truncated
+// to a 64-bit integer; "nan", "inf", "-inf") into out, which holds kValueTextSize bytes.
+// Returns its length.
+inline constexpr std::size_t kValueTextSize = 400; // the largest double has 309 digits
+std::size_t FormatValueText(double dValue, EnumGCMDataType eType, char* out);

@@ -63,10 +63,12 @@ EnumGCMDataType WriteTypeForFamily(const QString& strLetters, EnumGCMDataType eC
 }
 
 QString WriteValueText(const QString& strValue, EnumGCMDataType eType) {
+    const QByteArray text = strValue.toLatin1();
+    const std::string_view bytes(text.constData(), std::size_t(text.size()));
     if (eType == GCM_REAL) {
-        return FormatValue(LeadingDecimal(strValue), GCM_REAL);
+        return FormatValue(LeadingDecimal(bytes), GCM_REAL);
     }
-    const std::int32_t value = LeadingInteger(strValue);
+    const std::int32_t value = LeadingInteger(bytes);
     if (eType == GCM_BOOL) {
         return value > 0 ? QStringLiteral("ON") : QStringLiteral("OFF");
     }

@@ -152,7 +152,3 @@ int CKestraceDlg::LoadState(const QString& strPath) {
     UpdateData(false);
     return result;
 }
-
-void CKestraceDlg::OnBnClickedExport() {}
-
-void CKestraceDlg::OnBnClickedImport() {}

@@ -33,5 +33,6 @@ QString RangeCellText(double dValue) {
 }
 
 double ParseRangeCell(const QString& strText) {
-    return RangeCellText(LeadingDecimal(strText)).toDouble();
+    const QByteArray text = strText.toLatin1();
+    return RangeCellText(LeadingDecimal({text.constData(), std::size_t(text.size())})).toDouble();
 }

@@ -97,6 +97,9 @@ public:
     static QString StateFilePath();
     void OnBnClickedExport();
     void OnBnClickedImport();
+    // Nonzero on success; *pCancelled tells a cancel by the user from a failure.
+    int ExportCsv(const QString& strPath, bool* pCancelled = nullptr);
+    int ImportCsv(const QString& strPath, bool* pCancelled = nullptr);
 
     // Link (link/).
     void OnBnClickedWrite();

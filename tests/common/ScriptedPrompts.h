@@ -41,6 +41,20 @@ public:
     }
     QString OpenFileName(QWidget*, const QString&, const QString&) override { return openName; }
 
+    // Counts its steps and answers "cancelled" from step cancelAtStep on (0: never).
+    struct ScriptedProgress : CProgress {
+        explicit ScriptedProgress(ScriptedPrompts& owner) : m_owner(owner) {}
+        bool Step(qint64) override {
+            ++m_owner.progressSteps;
+            return m_owner.cancelAtStep == 0 || m_owner.progressSteps < m_owner.cancelAtStep;
+        }
+        ScriptedPrompts& m_owner;
+    };
+    std::unique_ptr<CProgress> BeginProgress(QWidget*, const QString&, qint64) override {
+        ++progressWindows;
+        return std::make_unique<ScriptedProgress>(*this);
+    }
+
     std::deque<int> answers; // IDYES / IDNO for the Yes/No questions, in order
     std::optional<COLORREF> color;
     QString saveName;
@@ -48,4 +62,7 @@ public:
     std::vector<QString> shown;
     std::vector<QString> captions;
     int colorDialogs = 0;
+    int progressWindows = 0;
+    int progressSteps = 0;
+    int cancelAtStep = 0;
 };

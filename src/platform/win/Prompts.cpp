@@ -1,10 +1,48 @@
 #include "Prompts.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <algorithm>
 
 CPrompts::~CPrompts() = default;
+CProgress::~CProgress() = default;
+
+namespace {
+
+class CProgressWindow : public CProgress {
+public:
+    CProgressWindow(QWidget* parent, const QString& label, qint64 total)
+        : m_dialog(label, QString(), 0, 1000, parent), m_total(std::max<qint64>(1, total)) {
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(300);
+        m_dialog.setValue(0);
+        m_timer.start();
+    }
+    bool Step(qint64 done) override {
+        if (m_timer.elapsed() >= 40) { // repaint and take input about 25 times a second
+            m_timer.restart();
+            m_dialog.setValue(int(std::clamp<qint64>(done * 1000 / m_total, 0, 999)));
+            QCoreApplication::processEvents();
+        }
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog m_dialog;
+    qint64 m_total;
+    QElapsedTimer m_timer;
+};
+
+} // namespace
+
+std::unique_ptr<CProgress> CPrompts::BeginProgress(QWidget* pParent, const QString& strLabel,
+                                                   qint64 nTotal) {
+    return std::make_unique<CProgressWindow>(pParent, strLabel, nTotal);
+}
 
 int CPrompts::MessageBox(QWidget* pParent, const QString& strText, const QString& strCaption,
                          EnumMessageButtons eButtons) {
@@ -34,6 +72,13 @@ QString CPrompts::SaveFileName(QWidget* pParent, const QString& strDefaultName,
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(strDefaultExt);
     dialog.setOption(QFileDialog::DontConfirmOverwrite); // the caller asks its own question
+    // A name typed without extension takes the chosen filter's, as the Windows dialog does.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+        const qsizetype star = f.lastIndexOf(QLatin1String("*."));
+        if (star >= 0) {
+            dialog.setDefaultSuffix(f.mid(star + 2).remove(QLatin1Char(')')));
+        }
+    });
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                ? dialog.selectedFiles().first()
                : QString();

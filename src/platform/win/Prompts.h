@@ -6,8 +6,18 @@
 #include "lib/support/ColorRef.h"
 
 #include <QString>
+#include <memory>
 
 class QWidget;
+
+// Progress of a long piece of work that the user may cancel.
+class CProgress {
+public:
+    virtual ~CProgress();
+    // How far the work is (0 to the total given); false once the user has cancelled.
+    // Cheap enough to call often: it shows and dispatches events only now and then.
+    virtual bool Step(qint64 nDone) = 0;
+};
 
 enum EnumMessageButtons { MB_OK_ONLY, MB_YES_NO };
 
@@ -24,6 +34,9 @@ public:
                                  const QString& strFilter, const QString& strDefaultExt);
     virtual QString OpenFileName(QWidget* pParent, const QString& strFilter,
                                  const QString& strDefaultExt);
+    // A progress window over pParent, shown when the work lasts (with a Cancel button).
+    virtual std::unique_ptr<CProgress> BeginProgress(QWidget* pParent, const QString& strLabel,
+                                                     qint64 nTotal);
 };
 
 CPrompts& Prompts();

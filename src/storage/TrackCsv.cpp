@@ -1,0 +1,71 @@
+#include "TrackCsv.h"
+
+#include "acquisition/DriveObjects.h"
+#include "acquisition/NumberText.h"
+
+std::string TrackHeaderField(const std::string& strName, std::uint16_t wObjCode,
+                             const std::string& strTypeName) {
+    std::string field = strName;
+    if (field.find("AXIS") != std::string::npos) {
+        const int object = FindDriveObjectByCode(wObjCode);
+        if (object >= 0) {
+            field += '(';
+            field += g_driveObjects[std::size_t(object)].pszName;
+            field += ')';
+        }
+    }
+    return field + ':' + strTypeName;
+}
+
+bool ParseTrackHeader(const tagCsvRow& row, std::array<tagCsvChannel, kCsvChannels>& channels) {
+    if (row.Count() != 1 + kCsvChannels) {
+        return false;
+    }
+    for (std::size_t i = 0; i < row.Count(); ++i) {
+        if (row.Field(i).empty()) {
+            return false;
+        }
+    }
+    if (row.Field(0) != "Index") {
+        return false;
+    }
+    for (std::size_t c = 0; c < kCsvChannels; ++c) {
+        const std::string_view field = row.Field(c + 1);
+        const std::size_t colon = field.find(':');
+        if (colon == std::string_view::npos) {
+            return false;
+        }
+        const std::string_view name = field.substr(0, colon);
+        tagCsvChannel channel;
+        channel.strType = std::string(field.substr(colon + 1));
+        if (name.find("AXIS") != std::string_view::npos) {
+            const std::size_t paren = name.find('(');
+            if (paren == std::string_view::npos) {
+                return false;
+            }
+            channel.strName = std::string(name.substr(0, paren));
+            for (const tagDriveObject& object : g_driveObjects) {
+                if (name.find(object.pszName) != std::string_view::npos) {
+                    channel.wObjCode = object.wCode;
+                    break;
+                }
+            }
+        } else {
+            channel.strName = std::string(name);
+        }
+        channels[c] = std::move(channel);
+    }
+    return true;
+}
+
+bool ParseTrackRow(const tagCsvRow& row, tagTrackItem& item) {
+    if (row.Count() < 1 + kCsvChannels) {
+        return false;
+    }
+    // As a C long taken into a 32-bit field: the low 32 bits.
+    item.dwIndex = std::uint32_t(std::uint64_t(LeadingInteger64(row.Field(0))));
+    item.dX = LeadingDecimal(row.Field(1));
+    item.dY = LeadingDecimal(row.Field(2));
+    item.dZ = LeadingDecimal(row.Field(3));
+    return true;
+}

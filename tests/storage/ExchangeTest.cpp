@@ -1,0 +1,224 @@
+#include "common/DialogFixture.h"
+#include "common/ScriptedPrompts.h"
+#include "lib/support/CsvDataManager.h"
+#include "storage/TrackCsv.h"
+#include "ui/KestraceDlg.h"
+#include "ui/resources/StringTable.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+tagCsvRow Row(std::initializer_list<const char*> fields) {
+    tagCsvRow row;
+    for (const char* f : fields) {
+        const std::size_t at = row.bytes.size();
+        row.bytes += f;
+        row.fields.emplace_back(at, row.bytes.size() - at);
+    }
+    return row;
+}
+
+TEST(TrackCsv, HeaderRules) {
+    struct Case {
+        const char* what;
+        tagCsvRow row;
+        bool ok;
+        const char* name1;
+        std::uint16_t code1;
+    } const cases[] = {
+        {"plain", Row({"Index", "D0:INT", "AXIS2(Output1-TargetPosition):DINT", "D2:REAL"}), true,
+         "AXIS2", 1},
+        {"unknown object", Row({"Index", "D0:INT", "AXIS2(Nothing):DINT", "D2:INT"}), true, "AXIS2",
+         0},
+        {"five fields", Row({"Index", "D0:INT", "D1:INT", "D2:INT", "D3:INT"}), false, "", 0},
+        {"index in lower case", Row({"index", "D0:INT", "D1:INT", "D2:INT"}), false, "", 0},
+        {"empty channel field", Row({"Index", "D0:INT", "", "D2:INT"}), false, "", 0},
+        {"no colon", Row({"Index", "D0:INT", "D1", "D2:INT"}), false, "", 0},
+        {"axis without parenthesis", Row({"Index", "D0:INT", "AXIS2:DINT", "D2:INT"}), false, "",
+         0},
+    };
+    for (const Case& c : cases) {
+        std::array<tagCsvChannel, kCsvChannels> channels;
+        ASSERT_EQ(ParseTrackHeader(c.row, channels), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(channels[1].strName, c.name1) << c.what;
+            EXPECT_EQ(channels[1].wObjCode, c.code1) << c.what;
+            EXPECT_EQ(channels[0].strType, "INT") << c.what;
+        }
+    }
+    EXPECT_EQ(TrackHeaderField("AXIS1", 17, "DINT"), "AXIS1(Input1-ActPosition):DINT");
+    EXPECT_EQ(TrackHeaderField("D100", 17, "INT"), "D100:INT");
+}
+
+TEST(TrackCsv, DataRowsReadAsTheCLibraryDoes) {
+    tagTrackItem item;
+    EXPECT_FALSE(ParseTrackRow(Row({"1", "2", "3"}), item)); // three fields: skipped
+    ASSERT_TRUE(ParseTrackRow(Row({" 7x", "1.5e1", "ON", "-2.7", "extra"}), item));
+    EXPECT_EQ(item.dwIndex, 7u);
+    EXPECT_EQ(item.dX, 15.0);
+    EXPECT_EQ(item.dY, 0.0); // "ON" is no number
+    EXPECT_EQ(item.dZ, -2.7);
+    ASSERT_TRUE(ParseTrackRow(Row({"4294967295", "a", "", "inf"}), item));
+    EXPECT_EQ(item.dwIndex, 4294967295u);
+    EXPECT_EQ(item.dZ, 0.0);
+}
+
+class Exchange : public ::testing::Test {
+protected:
+    void SetUp() override { dlg = MakeStartedDialog(); }
+    void AddPoint(std::uint32_t index, double x, double y, double z) {
+        dlg->m_arrTrack.Add(tagTrackItem{index, x, y, z});
+        dlg->AppendTrackPoint(x, y, z);
+    }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QByteArray Bytes(const QString& path) const {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void WriteText(const QString& path, const QByteArray& text) const {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QString Shown() const { return prompts.shown.empty() ? QString() : prompts.shown.back(); }
+    // Imports through the button; the message it showed.
+    QString Import(const QString& path) {
+        prompts.openName = path;
+        dlg->OnBnClickedImport();
+        return Shown();
+    }
+    QString Export(const QString& path) {
+        prompts.saveName = path;
+        dlg->OnBnClickedExport();
+        return Shown();
+    }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<CKestraceDlg> dlg;
+};
+
+TEST_F(Exchange, FormatByTheNameAndValuesByTheirTypes) {
+    dlg->m_oscilloSetting.arrElems[0].eDataType = GCM_BOOL;
+    dlg->m_oscilloSetting.arrElems[1] = tagOscilloElem{QStringLiteral("AXIS1"), 17, GCM_REAL, 0};
+    dlg->m_oscilloSetting.arrElems[2].eDataType = GCM_DINT;
+    AddPoint(4294967295u, 1, 1.5, -2.7);
+    AddPoint(1, 0, -0.25, 3.9);
+    EXPECT_EQ(Export(Path("trackdata")), LoadResString(IDS_EXPORT_OK)); // no dot: state file
+    EXPECT_EQ(Bytes(Path("trackdata")).left(4), QByteArray(4, '\0'));
+    EXPECT_EQ(Export(Path("track.DATA")), LoadResString(IDS_EXPORT_OK)); // capitals: CSV
+    CCsvList rows;
+    ASSERT_EQ(CCsvDataManager::LoadData(rows, Path("track.DATA")), 1);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].arrData,
+              (QStringList{"Index", "D0:BOOL", "AXIS1(Input1-ActPosition):REAL", "D2:DINT"}));
+    EXPECT_EQ(rows[1].arrData, (QStringList{"4294967295", "ON", "1.500000", "-2"}));
+    EXPECT_EQ(rows[2].arrData, (QStringList{"1", "OFF", "-0.250000", "3"}));
+
+    // Read back: ON and OFF are no numbers and read as 0.
+    dlg->ClearTrack();
+    EXPECT_EQ(Import(Path("track.DATA")), LoadResString(IDS_IMPORT_OK));
+    ASSERT_EQ(dlg->m_arrTrack.GetSize(), 2u);
+    EXPECT_EQ(dlg->m_arrTrack[0].dwIndex, 4294967295u);
+    EXPECT_EQ(dlg->m_arrTrack[0].dX, 0.0);
+    EXPECT_EQ(dlg->m_arrTrack[0].dY, 1.5);
+    EXPECT_EQ(dlg->m_arrTrack[0].dZ, -2.0);
+    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[1].strName, QStringLiteral("AXIS1"));
+    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[1].wObjCode, 17);
+    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[1].crColor, dlg->m_crTrack);
+    EXPECT_EQ(dlg->m_gridChannel.GetTextMatrix(2, 1), QStringLiteral("Axis1(Input1-ActPosition)"));
+    for (CChartLineSerie* serie : dlg->m_arrSeries) {
+        EXPECT_EQ(serie->GetPointsCount(), 2u);
+    }
+
+    // The state-file export brings everything back, the channel types included.
+    EXPECT_EQ(Import(Path("trackdata")), LoadResString(IDS_IMPORT_OK));
+    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[0].eDataType, GCM_BOOL);
+    EXPECT_EQ(dlg->m_arrTrack[0].dX, 1.0);
+}
+
+TEST_F(Exchange, NoToTheOverwriteQuestionLeavesTheFile) {
+    WriteText(Path("old.csv"), "precious");
+    prompts.answers = {IDNO};
+    Export(Path("old.csv"));
+    EXPECT_EQ(Bytes(Path("old.csv")), QByteArray("precious"));
+    EXPECT_EQ(prompts.shown.size(), 1u); // the question only
+    prompts.answers = {IDYES};
+    EXPECT_EQ(Export(Path("old.csv")), LoadResString(IDS_EXPORT_OK));
+    EXPECT_TRUE(Bytes(Path("old.csv")).contains("Index"));
+}
+
+// A bad header, an open quote, an endless line: message 166 and nothing changes.
+TEST_F(Exchange, BadFilesChangeNothing) {
+    AddPoint(5, 1, 2, 3);
+    const QByteArray rows = "\r\n1,2,3,4\r\n";
+    const std::pair<const char*, QByteArray> files[] = {
+        {"five fields", "Index,D0:INT,D1:INT,D2:INT,D3:INT" + rows},
+        {"lower-case index", "index,D0:INT,D1:INT,D2:INT" + rows},
+        {"empty channel", "Index,D0:INT,,D2:INT" + rows},
+        {"no colon", "Index,D0:INT,D1,D2:INT" + rows},
+        {"axis without parenthesis", "Index,AXIS2:DINT,D1:INT,D2:INT" + rows},
+        {"open quote", "Index,D0:INT,D1:INT,D2:INT\r\n1,\"2,3,4\r\n"},
+        {"endless line", "Index,D0:INT,D1:INT,D2:INT\r\n" + QByteArray(3 << 20, '7')},
+        {"a line of commas", "Index,D0:INT,D1:INT,D2:INT\r\n" + QByteArray(3 << 20, ',')},
+        {"binary", QByteArray("\0\xff\x01\"\r\n\0", 7)},
+        {"empty", ""},
+    };
+    for (const auto& [what, bytes] : files) {
+        WriteText(Path("bad.csv"), bytes);
+        EXPECT_EQ(Import(Path("bad.csv")), LoadResString(IDS_IMPORT_FAILED)) << what;
+        ASSERT_EQ(dlg->m_arrTrack.GetSize(), 1u) << what;
+        EXPECT_EQ(dlg->m_oscilloSetting.arrElems[0].strName, QStringLiteral("D0")) << what;
+    }
+    // A state file cut short: the import fails and the state before it comes back.
+    ASSERT_EQ(dlg->SaveState(Path("cut.data")), 1);
+    WriteText(Path("cut.data"), Bytes(Path("cut.data")).left(150));
+    dlg->m_oscilloSetting.arrElems[2].strName = QStringLiteral("W9");
+    EXPECT_EQ(Import(Path("cut.data")), LoadResString(IDS_IMPORT_FAILED));
+    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[2].strName, QStringLiteral("W9"));
+    EXPECT_EQ(dlg->m_arrTrack.GetSize(), 1u);
+}
+
+// A file as a spreadsheet writes it: byte-order mark, CRLF, quoted fields, a short row.
+TEST_F(Exchange, SpreadsheetCsvImports) {
+    WriteText(Path("sheet.csv"),
+              "\xEF\xBB\xBF\"Index\",\"D10:INT\",\"AXIS3(Input1-ActPosition):DINT\","
+              "\"D12:REAL\"\r\n\"0\",\"1\",\"2\",\"3.25\"\r\n7,8,9\r\n"
+              "\"1\",\" 4\",\"-5\",\"6e1\"\r\n");
+    EXPECT_EQ(Import(Path("sheet.csv")), LoadResString(IDS_IMPORT_OK));
+    ASSERT_EQ(dlg->m_arrTrack.GetSize(), 2u); // the three-field row is skipped
+    EXPECT_EQ(dlg->m_arrTrack[1].dX, 4.0);
+    EXPECT_EQ(dlg->m_arrTrack[1].dZ, 60.0);
+    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[1].eDataType, GCM_DINT);
+    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[2].eDataType, GCM_REAL);
+}
+
+// A cancelled export leaves no file (and an old one as it was); a cancelled import changes
+// nothing. Neither says anything.
+TEST_F(Exchange, CancelLeavesNothingBehind) {
+    for (std::uint32_t i = 0; i < 100000; ++i) {
+        AddPoint(i, i, -double(i), 1);
+    }
+    prompts.cancelAtStep = 3;
+    Export(Path("big.csv"));
+    EXPECT_FALSE(QFile::exists(Path("big.csv")));
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0); // no temporary file either
+
+    prompts.cancelAtStep = 0;
+    ASSERT_EQ(Export(Path("big.csv")), LoadResString(IDS_EXPORT_OK));
+    dlg->ClearTrack();
+    AddPoint(9, 9, 9, 9);
+    prompts.shown.clear();
+    prompts.progressSteps = 0;
+    prompts.cancelAtStep = 2;
+    Import(Path("big.csv"));
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(dlg->m_arrTrack.GetSize(), 1u);
+    EXPECT_GT(prompts.progressWindows, 0);
+}
+
+} // namespace
