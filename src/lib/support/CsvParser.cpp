@@ -1,5 +1,7 @@
 #include "CsvParser.h"
 
+#include <algorithm>
+
 void CCsvParser::EndField() {
     m_row.fields.emplace_back(m_nFieldStart, m_row.bytes.size() - m_nFieldStart);
     m_nFieldStart = m_row.bytes.size();
@@ -42,7 +44,11 @@ CCsvParser::EnumStatus CCsvParser::Next(std::string_view& input, bool atEnd, tag
             if (c == '"') {
                 m_bQuotePending = true;
             } else {
+                // The run up to the next quote in one piece.
+                const std::size_t run = std::min(input.find('"'), input.size());
                 m_row.bytes += c;
+                m_row.bytes.append(input.data(), run);
+                input.remove_prefix(run);
             }
         } else if (c == '"' && m_row.bytes.size() == m_nFieldStart) {
             m_bInQuotes = true;
@@ -57,7 +63,12 @@ CCsvParser::EnumStatus CCsvParser::Next(std::string_view& input, bool atEnd, tag
             }
             continue;
         } else {
+            // The run up to the next comma, quote or line end in one piece (a quote there is
+            // literal too, the field being no longer empty).
+            const std::size_t run = std::min(input.find_first_of(",\r\n"), input.size());
             m_row.bytes += c;
+            m_row.bytes.append(input.data(), run);
+            input.remove_prefix(run);
             m_bRowStarted = true;
         }
         // Fields count too: a line of commas alone must not grow without end either.

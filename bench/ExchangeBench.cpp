@@ -1,0 +1,102 @@
+// Export and import of 7,200,000 points, as CSV and as the state format, in MB/s against
+// writing and reading the same bytes with plain buffered I/O in the same run.
+// Goals: CSV within 3 times plain I/O, the state format within 1.5 times.
+
+#include "common/ScriptedPrompts.h"
+#include "ui/KestraceDlg.h"
+#include "ui/resources/Language.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Plain buffered writing and reading of as many bytes as the file has.
+std::pair<double, double> PlainIo(const QString& path, qint64 bytes) {
+    std::vector<char> chunk(64 * 1024, 'x');
+    auto t = Clock::now();
+    {
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        for (qint64 left = bytes; left > 0; left -= qint64(chunk.size())) {
+            out.write(chunk.data(), std::min<qint64>(left, qint64(chunk.size())));
+        }
+    }
+    const double write = Seconds(t);
+    t = Clock::now();
+    {
+        QFile in(path);
+        in.open(QIODevice::ReadOnly);
+        while (in.read(chunk.data(), qint64(chunk.size())) > 0) {
+        }
+    }
+    return {write, Seconds(t)};
+}
+
+void BM_Exchange(benchmark::State& state, bool csv) {
+    ScriptedPrompts prompts; // progress without windows
+    auto dlg = std::make_unique<CKestraceDlg>();
+    dlg->show();
+    QApplication::processEvents();
+    dlg->m_oscilloSetting.arrElems[2].eDataType = GCM_REAL;
+    dlg->m_chartCtrl.EnableRedraw(false);
+    for (std::uint32_t i = 0; i < 7200000; ++i) {
+        const double phase = i * 0.001;
+        const double x = std::round(8000 * std::cos(phase));
+        const double y = std::round(8000 * std::sin(phase));
+        const double z = 0.5 * (i % 2000);
+        dlg->m_arrTrack.Add(tagTrackItem{i, x, y, z});
+        dlg->AppendTrackPoint(x, y, z);
+    }
+    dlg->m_chartCtrl.EnableRedraw(true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(csv ? QStringLiteral("t.csv") : QStringLiteral("t.data"));
+    double exportS = 0, importS = 0;
+    for (auto _ : state) {
+        auto t = Clock::now();
+        const int saved = csv ? dlg->ExportCsv(path) : dlg->SaveState(path);
+        exportS = Seconds(t);
+        t = Clock::now();
+        const int loaded = csv ? dlg->ImportCsv(path) : dlg->LoadState(path);
+        importS = Seconds(t);
+        if (!saved || !loaded || dlg->m_arrTrack.GetSize() != 7200000) {
+            state.SkipWithError("export or import failed");
+            return;
+        }
+    }
+    const qint64 bytes = QFileInfo(path).size();
+    const auto [plainWrite, plainRead] = PlainIo(dir.filePath(QStringLiteral("plain")), bytes);
+    state.counters["MB"] = double(bytes) / 1e6;
+    state.counters["export_MBps"] = double(bytes) / 1e6 / exportS;
+    state.counters["import_MBps"] = double(bytes) / 1e6 / importS;
+    state.counters["export_ratio"] = exportS / plainWrite;
+    state.counters["import_ratio"] = importS / plainRead;
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_Exchange, csv, true)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Exchange, state_file, false)->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    SetUiLanguage(LANGID_ENGLISH);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
