@@ -117,7 +117,12 @@ void CKestraceDlg::OnBnClickedImport() {
             QTemporaryDir scratch;
             const QString before = scratch.path() + QStringLiteral("/before.data");
             const bool kept = scratch.isValid() && SaveState(before) != 0;
+            const auto progress = Prompts().BeginProgress(this, QFileInfo(path).fileName(),
+                                                          QFileInfo(path).size() / 28);
+            progress->SetCancellable(false);
+            m_pLoadProgress = progress.get();
             result = LoadState(path);
+            m_pLoadProgress = nullptr;
             if (!result && kept) {
                 LoadState(before);
             }
@@ -166,6 +171,10 @@ int CKestraceDlg::ImportCsv(const QString& strPath, bool* pCancelled) {
         }
     }
 
+    // Building the track and the six series takes a while on a long file: the window goes on
+    // showing progress, but the work can no longer be cancelled.
+    progress->SetCancellable(false);
+    progress->Restart(qint64(track.GetSize()));
     m_chartCtrl.EnableRedraw(false);
     m_arrTrack.RemoveAll();
     ClearTrackSeries();
@@ -176,7 +185,11 @@ int CKestraceDlg::ImportCsv(const QString& strPath, bool* pCancelled) {
         elem.eDataType = g_StrToDataType(QString::fromStdString(channels[c].strType));
         elem.crColor = m_crTrack;
     }
-    track.ForEach([this](const tagTrackItem& item) {
+    std::size_t added = 0;
+    track.ForEach([&](const tagTrackItem& item) {
+        if (++added % kRowsPerStep == 0) {
+            progress->Step(qint64(added));
+        }
         m_arrTrack.Add(item);
         AppendTrackPoint(item.dX, item.dY, item.dZ);
     });

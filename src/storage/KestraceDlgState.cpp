@@ -5,6 +5,7 @@
 
 #include "StateArchive.h"
 #include "lib/support/FileUtil.h"
+#include "platform/win/Prompts.h"
 #include "platform/win/WaitCursor.h"
 
 #include <QFile>
@@ -85,6 +86,9 @@ void CKestraceDlg::SerializeState(CStateArchive& ar) {
     }
     // The count is not trusted: records are read while the file has them, one at a time.
     for (std::int32_t i = 0; i < points; ++i) {
+        if (m_pLoadProgress && i % 16384 == 0) {
+            m_pLoadProgress->Step(i);
+        }
         tagTrackItem item;
         ar.Bytes(record, kRecordSize);
         std::memcpy(&item.dwIndex, record, 4);

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+class CProgress;
 class CStateArchive;
 class QComboBox;
 class QToolButton;
@@ -173,4 +174,5 @@ private:
 
     bool m_bInitialised = false;
     QToolButton* m_pMenuButton = nullptr;
+    CProgress* m_pLoadProgress = nullptr; // shown while an import loads a state file
 };

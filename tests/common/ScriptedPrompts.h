@@ -46,8 +46,12 @@ public:
         explicit ScriptedProgress(ScriptedPrompts& owner) : m_owner(owner) {}
         bool Step(qint64) override {
             ++m_owner.progressSteps;
-            return m_owner.cancelAtStep == 0 || m_owner.progressSteps < m_owner.cancelAtStep;
+            return !m_bCancellable || m_owner.cancelAtStep == 0 ||
+                   m_owner.progressSteps < m_owner.cancelAtStep;
         }
+        void SetCancellable(bool cancellable) override { m_bCancellable = cancellable; }
+        void Restart(qint64) override {}
+        bool m_bCancellable = true;
         ScriptedPrompts& m_owner;
     };
     std::unique_ptr<CProgress> BeginProgress(QWidget*, const QString&, qint64) override {

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <algorithm>
 
 CPrompts::~CPrompts() = default;
@@ -16,7 +17,11 @@ namespace {
 class CProgressWindow : public CProgress {
 public:
     CProgressWindow(QWidget* parent, const QString& label, qint64 total)
-        : m_dialog(label, QString(), 0, 1000, parent), m_total(std::max<qint64>(1, total)) {
+        : m_dialog(parent), m_total(std::max<qint64>(1, total)) {
+        m_dialog.setLabelText(label);
+        m_dialog.setRange(0, 1000);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
         m_dialog.setWindowModality(Qt::WindowModal);
         m_dialog.setMinimumDuration(300);
         m_dialog.setValue(0);
@@ -29,6 +34,14 @@ public:
             QCoreApplication::processEvents();
         }
         return !m_dialog.wasCanceled();
+    }
+    void SetCancellable(bool cancellable) override {
+        m_dialog.setCancelButton(cancellable ? new QPushButton(QProgressDialog::tr("Cancel"))
+                                             : nullptr);
+    }
+    void Restart(qint64 total) override {
+        m_total = std::max<qint64>(1, total);
+        m_dialog.setValue(0);
     }
 
 private:
@@ -72,13 +85,15 @@ QString CPrompts::SaveFileName(QWidget* pParent, const QString& strDefaultName,
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(strDefaultExt);
     dialog.setOption(QFileDialog::DontConfirmOverwrite); // the caller asks its own question
-    // A name typed without extension takes the chosen filter's, as the Windows dialog does.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
-        const qsizetype star = f.lastIndexOf(QLatin1String("*."));
+    // A name typed without extension takes the shown filter's, as the Windows dialog does.
+    const auto takeFilterSuffix = [&dialog](const QString& filter) {
+        const qsizetype star = filter.lastIndexOf(QLatin1String("*."));
         if (star >= 0) {
-            dialog.setDefaultSuffix(f.mid(star + 2).remove(QLatin1Char(')')));
+            dialog.setDefaultSuffix(filter.mid(star + 2).remove(QLatin1Char(')')));
         }
-    });
+    };
+    takeFilterSuffix(dialog.selectedNameFilter());
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, takeFilterSuffix);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                ? dialog.selectedFiles().first()
                : QString();

@@ -17,6 +17,10 @@ public:
     // How far the work is (0 to the total given); false once the user has cancelled.
     // Cheap enough to call often: it shows and dispatches events only now and then.
     virtual bool Step(qint64 nDone) = 0;
+    // From here on the work cannot stop halfway: Cancel is no longer offered.
+    virtual void SetCancellable(bool bCancellable) = 0;
+    // A new stretch of work with its own total (the same window goes on).
+    virtual void Restart(qint64 nTotal) = 0;
 };
 
 enum EnumMessageButtons { MB_OK_ONLY, MB_YES_NO };
