@@ -88,15 +88,3 @@ void BM_Exchange(benchmark::State& state, bool csv) {
 
 BENCHMARK_CAPTURE(BM_Exchange, csv, true)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Exchange, state_file, false)->Iterations(1)->Unit(benchmark::kSecond);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    SetUiLanguage(LANGID_ENGLISH);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -103,15 +103,3 @@ void BM_StateFile(benchmark::State& state) {
 
 BENCHMARK(BM_DecodeReadyBuffer)->Iterations(8000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StateFile)->Iterations(1)->Unit(benchmark::kSecond);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    SetUiLanguage(LANGID_ENGLISH);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

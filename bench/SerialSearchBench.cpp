@@ -53,15 +53,3 @@ void BM_SilentSearch(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_SilentSearch)->Iterations(1)->Unit(benchmark::kSecond);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    SetUiLanguage(LANGID_ENGLISH);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,7 @@
 #include "common/DialogFixture.h"
 #include "common/PlcSimProcess.h"
 #include "common/ScriptedPrompts.h"
+#include "common/WaitFor.h"
 #include "ui/ChannelTable.h"
 #include "ui/ElemSelectDlg.h"
 #include "ui/KestraceDlg.h"
@@ -47,15 +48,6 @@ protected:
     }
 
     // Runs the event loop until the condition holds or the time is up.
-    template <class F> bool WaitFor(F condition, int ms = 5000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < ms) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
-    }
 
     bool Shown(int stringId) const {
         const QString text = LoadResString(stringId);

@@ -4,6 +4,7 @@
 #include "app/KestraceApp.h"
 #include "common/PlcSimProcess.h"
 #include "common/ScriptedPrompts.h"
+#include "common/WaitFor.h"
 #include "ui/KestraceDlg.h"
 
 #include <QApplication>
@@ -22,14 +23,6 @@ std::size_t g_recorded = 0;
 std::size_t g_reloaded = 0;
 std::size_t g_reloadedSeries = 0;
 int g_repaintsAfterLoad = 0;
-
-void WaitFor(const std::function<bool()>& condition, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
 
 void RecordPass(CKestraceDlg* dlg) {
     QTimer::singleShot(0, dlg, [dlg] {

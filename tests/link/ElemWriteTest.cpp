@@ -1,6 +1,7 @@
 #include "common/DialogFixture.h"
 #include "common/PlcSimProcess.h"
 #include "common/ScriptedPrompts.h"
+#include "common/WaitFor.h"
 #include "link/ElemWriteRules.h"
 #include "ui/KestraceDlg.h"
 #include "ui/resources/StringTable.h"
@@ -99,15 +100,6 @@ protected:
         EXPECT_EQ(CCommunicater::OscilloReadElem(QString::fromLatin1(name), type, value), 1)
             << name << CCommunicater::LastError();
         return value;
-    }
-    template <class F> bool WaitFor(F condition, int ms = 5000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < ms) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
     }
 
     PlcSimProcess sim;
