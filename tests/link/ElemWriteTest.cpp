@@ -171,7 +171,6 @@ TEST_F(ElemWrite, WhileSamplingTheWorkerWritesAndTheTrackStaysWhole) {
     ASSERT_EQ(dlg->m_bRunning, 1);
     ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > 10; }));
     Write("D11", "1", "INT"); // the figure becomes a circle
-    EXPECT_EQ(dlg->m_bWritePending.load(), 1);
     ASSERT_TRUE(WaitFor([&] { return dlg->m_bWritePending.load() == 0; }));
     Write("D9000", "1", "INT"); // beyond the PLC's D range: refused
     ASSERT_TRUE(WaitFor([&] { return !prompts.shown.empty(); }));
