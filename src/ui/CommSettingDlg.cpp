@@ -282,7 +282,6 @@ void CCommSettingDlg::OnOK() {
     }
     CWaitCursor wait;
     tagSerialInfo& info = *m_pSerialInfo;
-    EnumGCMState state = GCM_STATE_UNKNOWN;
     switch (m_nLinkType) {
     case 0: {
         CCommunicater::CloseCPPSerialPort();
@@ -293,16 +292,11 @@ void CCommSettingDlg::OnOK() {
         }
         info.nComPort = NumberAfterPrefix(&m_comboPort);
         CCommunicater::SetInterface(INTERFACE_SERIAL);
-        const bool opened = CCommunicater::OpenCPPSerialPort(&info) != 0;
-        if (opened && CCommunicater::GetGCMState(&state, nullptr, EXECUTE_MODE_WAIT,
-                                                 COMMAND_LEVEL_NORMAL) == 1) {
+        if (OpenAndAskThePlc()) {
             *m_pInterface = INTERFACE_SERIAL;
             ResMessageBox(this, IDS_SERIAL_OPEN_OK);
             FinishOk();
             return;
-        }
-        if (opened) {
-            CCommunicater::CloseCPPSerialPort();
         }
         ResMessageBox(this, IDS_SERIAL_OPEN_FAILED);
         return;
@@ -318,16 +312,11 @@ void CCommSettingDlg::OnOK() {
         const std::int32_t oldPort = info.nNetPort;
         info.dwIPAddress = std::int32_t(htonl(address));
         info.nNetPort = m_nNetPort;
-        const bool opened = CCommunicater::OpenCPPSerialPort(&info) != 0;
-        if (opened && CCommunicater::GetGCMState(&state, nullptr, EXECUTE_MODE_WAIT,
-                                                 COMMAND_LEVEL_NORMAL) == 1) {
+        if (OpenAndAskThePlc()) {
             *m_pInterface = INTERFACE_ETHERNET;
             ResMessageBox(this, IDS_ETHERNET_OK);
             FinishOk();
             return;
-        }
-        if (opened) {
-            CCommunicater::CloseCPPSerialPort();
         }
         info.dwIPAddress = oldAddress;
         info.nNetPort = oldPort;
@@ -345,14 +334,7 @@ void CCommSettingDlg::OnOK() {
         g_Delay(kSettleSeconds);
         const int remembered = *m_pInterface;
         CCommunicater::SetInterface(INTERFACE_USB);
-        if (CCommunicater::OpenCPPSerialPort(&info) == 0) {
-            CCommunicater::SetInterface(remembered);
-            ResMessageBox(this, IDS_USB_FAILED);
-            return;
-        }
-        if (CCommunicater::GetGCMState(&state, nullptr, EXECUTE_MODE_WAIT, COMMAND_LEVEL_NORMAL) !=
-            1) {
-            CCommunicater::CloseCPPSerialPort();
+        if (!OpenAndAskThePlc()) {
             CCommunicater::SetInterface(remembered);
             ResMessageBox(this, IDS_USB_FAILED);
             return;
@@ -365,6 +347,18 @@ void CCommSettingDlg::OnOK() {
     default:
         return;
     }
+}
+
+bool CCommSettingDlg::OpenAndAskThePlc() {
+    if (CCommunicater::OpenCPPSerialPort(m_pSerialInfo) == 0) {
+        return false;
+    }
+    EnumGCMState state = GCM_STATE_UNKNOWN;
+    if (CCommunicater::GetGCMState(&state, nullptr, EXECUTE_MODE_WAIT, COMMAND_LEVEL_NORMAL) == 1) {
+        return true;
+    }
+    CCommunicater::CloseCPPSerialPort(); // open, but the PLC did not answer
+    return false;
 }
 
 void CCommSettingDlg::FinishOk() {

@@ -51,6 +51,9 @@ private:
     void ConnectMessageMap();
     // The number behind a list's "COM"/"USB" prefix, or -1 when the list shows no text.
     static int NumberAfterPrefix(const QComboBox* list);
+    // Opens the link with the settings and asks the PLC for its state; closes it again when
+    // the PLC does not answer. True when it answered.
+    bool OpenAndAskThePlc();
     void FinishOk();
 
     bool m_bInitialised = false;

@@ -1,6 +1,4 @@
-#include "common/DialogFixture.h"
-#include "common/PlcSimProcess.h"
-#include "common/ScriptedPrompts.h"
+#include "common/SimulatorDialogFixture.h"
 #include "common/WaitFor.h"
 #include "ui/ChannelTable.h"
 #include "ui/ElemSelectDlg.h"
@@ -24,31 +22,8 @@
 
 namespace {
 
-class Sampling : public ::testing::Test {
+class Sampling : public SimulatorDialogTest {
 protected:
-    void SetUp() override {
-        SetUiLanguage(LANGID_ENGLISH);
-        CCommunicater::Instance();
-    }
-    void TearDown() override {
-        dlg.reset();
-        CCommunicater::Destroy();
-        sim.Stop();
-    }
-
-    void Start(std::vector<std::string> args = {}, const std::string& requestLog = {}) {
-        args.insert(args.begin(), {"--tcp", "0"});
-        ASSERT_TRUE(sim.Start(args, requestLog)) << sim.Error();
-        dlg = MakeStartedDialog();
-        dlg->m_nInterface = INTERFACE_ETHERNET;
-        dlg->m_serialInfo.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
-        dlg->m_serialInfo.nNetPort = sim.TcpPort();
-        CCommunicater::SetInterface(dlg->m_nInterface);
-        CCommunicater::SetCommunicatCPPCfg(&dlg->m_serialInfo, dlg.get());
-    }
-
-    // Runs the event loop until the condition holds or the time is up.
-
     bool Shown(int stringId) const {
         const QString text = LoadResString(stringId);
         return std::find(prompts.shown.begin(), prompts.shown.end(), text) != prompts.shown.end();
@@ -64,10 +39,6 @@ protected:
         }
         return true;
     }
-
-    PlcSimProcess sim;
-    ScriptedPrompts prompts;
-    std::unique_ptr<CKestraceDlg> dlg;
 };
 
 TEST_F(Sampling, RunDrawsTheTrackAndStopRestoresTheControls) {

@@ -1,6 +1,4 @@
-#include "common/DialogFixture.h"
-#include "common/PlcSimProcess.h"
-#include "common/ScriptedPrompts.h"
+#include "common/SimulatorDialogFixture.h"
 #include "common/WaitFor.h"
 #include "link/ElemWriteRules.h"
 #include "ui/KestraceDlg.h"
@@ -68,24 +66,8 @@ TEST(ElemWriteRules, TypesAndValueTexts) {
     }
 }
 
-class ElemWrite : public ::testing::Test {
+class ElemWrite : public SimulatorDialogTest {
 protected:
-    void SetUp() override { CCommunicater::Instance(); }
-    void TearDown() override {
-        dlg.reset();
-        CCommunicater::Destroy();
-        sim.Stop();
-    }
-    void Start(std::vector<std::string> args = {}) {
-        args.insert(args.begin(), {"--tcp", "0"});
-        ASSERT_TRUE(sim.Start(args)) << sim.Error();
-        dlg = MakeStartedDialog();
-        dlg->m_nInterface = INTERFACE_ETHERNET;
-        dlg->m_serialInfo.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
-        dlg->m_serialInfo.nNetPort = sim.TcpPort();
-        CCommunicater::SetInterface(dlg->m_nInterface);
-        CCommunicater::SetCommunicatCPPCfg(&dlg->m_serialInfo, dlg.get());
-    }
     // As the user does it: the address, the value and the type, then Write.
     void Write(const char* address, const char* value, const char* type) {
         dlg->Item<QLineEdit>(IDC_EDIT_ADDRESS)->setText(QString::fromLatin1(address));
@@ -101,10 +83,6 @@ protected:
             << name << CCommunicater::LastError();
         return value;
     }
-
-    PlcSimProcess sim;
-    ScriptedPrompts prompts;
-    std::unique_ptr<CKestraceDlg> dlg;
 };
 
 // Each write read back from the simulator.

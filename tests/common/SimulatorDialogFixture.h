@@ -1,0 +1,41 @@
+#pragma once
+// A started main dialog linked over TCP to a fresh simulator, with scripted prompts.
+
+#include "common/DialogFixture.h"
+#include "common/PlcSimProcess.h"
+#include "common/ScriptedPrompts.h"
+#include "ui/KestraceDlg.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+class SimulatorDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetUiLanguage(LANGID_ENGLISH);
+        CCommunicater::Instance();
+    }
+    void TearDown() override {
+        dlg.reset();
+        CCommunicater::Destroy();
+        sim.Stop();
+    }
+
+    // Starts the simulator (TCP on a free port, these arguments) and a dialog linked to it.
+    void Start(std::vector<std::string> args = {}, const std::string& requestLog = {}) {
+        args.insert(args.begin(), {"--tcp", "0"});
+        ASSERT_TRUE(sim.Start(args, requestLog)) << sim.Error();
+        dlg = MakeStartedDialog();
+        dlg->m_nInterface = INTERFACE_ETHERNET;
+        dlg->m_serialInfo.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
+        dlg->m_serialInfo.nNetPort = sim.TcpPort();
+        CCommunicater::SetInterface(dlg->m_nInterface);
+        CCommunicater::SetCommunicatCPPCfg(&dlg->m_serialInfo, dlg.get());
+    }
+
+    PlcSimProcess sim;
+    ScriptedPrompts prompts;
+    std::unique_ptr<CKestraceDlg> dlg;
+};
