@@ -110,6 +110,8 @@ const char* UsageText() {
            "  --close-after N      close a link after answering N requests\n"
            "  --delay MS           wait MS before every reply\n"
            "  --corrupt N          damage every N-th reply\n"
+           "  --stall MS           stop halfway through every reply for MS\n"
+           "  --trickle MS         send replies one byte at a time, MS apart\n"
            "  --refuse LIST        refuse set, run and/or write (comma-separated)\n"
            "  SIGUSR2              hang up every link (serial lines come back at once)\n"
            "\n"
@@ -215,6 +217,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
         } else if (arg == "--corrupt") {
             if (!number(1, 1000000000, o.faults.corruptEvery))
+                return false;
+        } else if (arg == "--stall") {
+            if (!number(0, 60000, o.faults.stallMs))
+                return false;
+        } else if (arg == "--trickle") {
+            if (!number(0, 60000, o.faults.trickleMs))
                 return false;
         } else if (arg == "--refuse") {
             if (!value(v))

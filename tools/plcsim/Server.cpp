@@ -220,7 +220,28 @@ void Server::Reply(Link& link, const Frame& request) {
                      unsigned(request.command), request.payload.size(),
                      unsigned(reply.payload.empty() ? 255 : reply.payload[0]));
     }
-    WriteAll(link.fd, bytes.data(), bytes.size());
+    SendReply(link.fd, bytes);
+}
+
+void Server::SendReply(int fd, const std::vector<std::uint8_t>& bytes) const {
+    const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    if (m_faults.trickleMs > 0) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (i > 0) {
+                pause(m_faults.trickleMs);
+            }
+            WriteAll(fd, &bytes[i], 1);
+        }
+        return;
+    }
+    if (m_faults.stallMs > 0) {
+        const std::size_t half = bytes.size() / 2;
+        WriteAll(fd, bytes.data(), half);
+        pause(m_faults.stallMs);
+        WriteAll(fd, bytes.data() + half, bytes.size() - half);
+        return;
+    }
+    WriteAll(fd, bytes.data(), bytes.size());
 }
 
 bool Server::Serve(Link& link) {

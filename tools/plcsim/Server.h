@@ -17,6 +17,8 @@ struct Faults {
     int closeAfter = 0;   // close a connection after answering this many requests (0: never)
     int delayMs = 0;      // wait this long before each reply
     int corruptEvery = 0; // damage every n-th reply (0: never)
+    int stallMs = 0;      // pause this long halfway through each reply
+    int trickleMs = 0;    // send replies byte by byte, this long apart
 };
 
 struct SerialLine {
@@ -58,6 +60,8 @@ private:
     bool Serve(Link& link);
     bool LineAtOwnRate(const Link& link) const;
     void Reply(Link& link, const kestrace::protocol::Frame& request);
+    // Writes a reply as the faults say: whole, stalled halfway, or trickled.
+    void SendReply(int fd, const std::vector<std::uint8_t>& bytes) const;
     void DropAll();
     double Seconds() const;
 

@@ -3,6 +3,7 @@
 #include "lib/communicater/LinkFactory.h"
 #include "lib/communicater/SerialPortMap.h"
 #include "lib/communicater/protocol/Messages.h"
+#include "lib/support/LogCategories.h"
 #include "lib/support/SoftAddrMap.h"
 
 #include <algorithm>
@@ -32,8 +33,11 @@ struct LinkState {
     std::unique_ptr<LinkSession> session;
     int sessionType = -1;
     tagSerialInfo sessionSettings;
-    std::uint32_t nextIndex = 0; // first sample index not yet received
+    std::uint32_t nextIndex = 0;   // first sample index not yet received
+    std::uint64_t lostSamples = 0; // since the run began
+    LinkFault lastFault;
     std::string lastError;
+    bool quiet = false; // failures are expected (the format search): debug level only
 };
 
 std::unique_ptr<LinkState> g_state;
@@ -43,12 +47,44 @@ bool SameSettings(const tagSerialInfo& a, const tagSerialInfo& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-int Failed(LinkState& s, LinkError e, const std::string& detail = {}) {
-    s.lastError = LinkErrorText(e);
-    if (!detail.empty()) {
-        s.lastError += " (" + detail + ")";
+// COMn, USBn or address:port of the current settings.
+std::string PortName(const LinkState& s) {
+    switch (s.interfaceType) {
+    case INTERFACE_ETHERNET: {
+        const auto* b = reinterpret_cast<const std::uint8_t*>(&s.settings.dwIPAddress);
+        return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) +
+               "." + std::to_string(b[3]) + ":" + std::to_string(s.settings.nNetPort);
+    }
+    case INTERFACE_USB:
+        return "USB" + std::to_string(s.settings.nUSBIndex);
+    default:
+        return "COM" + std::to_string(s.settings.nComPort);
+    }
+}
+
+int Failed(LinkState& s, LinkFault fault) {
+    fault.port = PortName(s);
+    if (s.interfaceType == INTERFACE_ETHERNET) {
+        fault.device.clear(); // the port name is the peer already
+    }
+    s.lastFault = std::move(fault);
+    s.lastError = DescribeFault(s.lastFault);
+    if (s.quiet) {
+        qCDebug(lcLink).noquote() << QString::fromStdString(s.lastError);
+    } else {
+        qCWarning(lcLink).noquote() << QString::fromStdString(s.lastError);
     }
     return 0;
+}
+
+int Failed(LinkState& s, LinkError e, const std::string& note = {}) {
+    LinkFault fault;
+    fault.error = e;
+    fault.note = note;
+    if (s.session) {
+        fault.device = s.session->Fault(e).device;
+    }
+    return Failed(s, std::move(fault));
 }
 
 void CloseSession(LinkState& s) {
@@ -64,12 +100,12 @@ LinkError OpenSession(LinkState& s) {
     std::string why;
     auto session = MakeSession(s.interfaceType, s.settings, why);
     if (!session) {
-        s.lastError = std::string(LinkErrorText(LinkError::NoSuchPort)) + " (" + why + ")";
+        Failed(s, LinkError::NoSuchPort);
         return LinkError::NoSuchPort;
     }
     const LinkError e = session->Open();
     if (e != LinkError::None) {
-        Failed(s, e, session->Detail());
+        Failed(s, session->Fault(e));
         return e;
     }
     s.session = std::move(session);
@@ -94,15 +130,21 @@ LinkError Exchange(LinkState& s, std::uint8_t command, const std::vector<std::ui
     }
     e = s.session->Transact(command, request, reply, timeouts);
     if (e != LinkError::None) {
-        const std::string detail = s.session->Detail();
+        LinkFault fault = s.session->Fault(e);
         if (BreaksLink(e)) {
             CloseSession(s); // the next call opens it again
         }
-        Failed(s, e, detail);
+        Failed(s, std::move(fault));
         return e;
     }
-    if (proto::ReplyStatus(reply) != proto::ST_OK) {
-        Failed(s, LinkError::Rejected, "status " + std::to_string(proto::ReplyStatus(reply)));
+    // The PLC's own refusals stay apart from the transport's failures.
+    if (const proto::Status status = proto::ReplyStatus(reply); status != proto::ST_OK) {
+        LinkFault fault = s.session->Fault(LinkError::Rejected);
+        fault.operation.clear();
+        fault.sysError = 0;
+        fault.stage = WaitStage::None;
+        fault.plcStatus = int(status);
+        Failed(s, std::move(fault));
         return LinkError::Rejected;
     }
     return LinkError::None;
@@ -270,7 +312,10 @@ int CCommunicater::TestBauteRate(std::uint8_t*, int nWaitMs, std::vector<std::ui
     t.firstByteMs = std::clamp(nWaitMs, 10, 10000);
     t.attempts = 1; // the search tries the next format instead
     std::vector<std::uint8_t> reply;
-    if (Exchange(*l.state, proto::CMD_SERIAL_PROBE, {}, reply, t) != LinkError::None) {
+    l.state->quiet = true;
+    const LinkError e = Exchange(*l.state, proto::CMD_SERIAL_PROBE, {}, reply, t);
+    l.state->quiet = false;
+    if (e != LinkError::None) {
         return 0;
     }
     const auto format = proto::DecodeProbeReply(reply);
@@ -327,6 +372,7 @@ int CCommunicater::OscilloSetData(int nCmd, tagOscilloSetting* pSetting, EnumExe
     pSetting->wActualPeriod = *granted;
     if (nCmd == CMD_OSCILLO_RUN && pSetting->bRun) {
         s.nextIndex = 0;
+        s.lostSamples = 0;
     }
     return 1;
 }
@@ -354,6 +400,24 @@ int CCommunicater::OscilloGetData(tagOscilloData* pData, void*, EnumExecuteMode,
             return Failed(s, LinkError::BadReply, "channel count");
         }
         const std::size_t count = samples->indexes.size();
+        if (samples->flags & proto::kPollLost) {
+            // The PLC's buffer overran: the first sample it still has is later than asked for.
+            const std::uint64_t lost = count > 0 && samples->indexes.front() > s.nextIndex
+                                           ? samples->indexes.front() - s.nextIndex
+                                           : 1;
+            const bool first = s.lostSamples == 0;
+            s.lostSamples += lost;
+            // The first loss of a run is worth a warning; the run's total is logged at its end.
+            const QString text = QStringLiteral("the PLC dropped %1 samples before index %2 on %3")
+                                     .arg(lost)
+                                     .arg(count > 0 ? samples->indexes.front() : s.nextIndex)
+                                     .arg(QString::fromStdString(PortName(s)));
+            if (first) {
+                qCWarning(lcLink).noquote() << text;
+            } else {
+                qCDebug(lcLink).noquote() << text;
+            }
+        }
         for (std::size_t i = 0; i < count; ++i) {
             tagOscilloVal val;
             val.dwIndex = samples->indexes[i];
@@ -422,6 +486,22 @@ int CCommunicater::OscilloReadElem(const QString& strName, EnumGCMDataType eType
     }
     strValue = QString::fromStdString(*value);
     return 1;
+}
+
+LinkFault CCommunicater::LastFault() {
+    Locked l = Lock();
+    if (!l.state) {
+        LinkFault f;
+        f.error = LinkError::Closed;
+        f.note = "link library not created";
+        return f;
+    }
+    return l.state->lastFault;
+}
+
+std::uint64_t CCommunicater::LostSamples() {
+    Locked l = Lock();
+    return l.state ? l.state->lostSamples : 0;
 }
 
 std::string CCommunicater::LastError() {

@@ -5,6 +5,7 @@
 // from the sampling thread, never from both at once (a mutex keeps a misuse harmless).
 // Operations answer 1 for success and 0 for failure; LastError() says why.
 
+#include "lib/communicater/LinkFault.h"
 #include "lib/communicater/OscilloRecords.h"
 
 #include <QString>
@@ -74,5 +75,9 @@ public:
     // Reads one element as text, formatted as a write would take it. For diagnostics and tests.
     static int OscilloReadElem(const QString& strName, EnumGCMDataType eType, QString& strValue);
 
+    // The last failure, in English, and in parts for a message in the user's language.
     static std::string LastError();
+    static kestrace::link::LinkFault LastFault();
+    // Samples the PLC dropped (its buffer overran) since the run began.
+    static std::uint64_t LostSamples();
 };

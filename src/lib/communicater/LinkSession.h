@@ -2,6 +2,7 @@
 // One request, one reply over a transport: framing, sequence numbers, time-outs, one retry.
 
 #include "lib/communicater/LinkError.h"
+#include "lib/communicater/LinkFault.h"
 #include "lib/communicater/protocol/Frame.h"
 #include "lib/communicater/transport/Transport.h"
 
@@ -30,7 +31,9 @@ public:
     LinkError Transact(std::uint8_t command, const std::vector<std::uint8_t>& request,
                        std::vector<std::uint8_t>& reply, const Timeouts& timeouts);
 
-    const std::string& Detail() const { return m_transport->Detail(); }
+    // The parts of the last failure of Open or Transact that the session knows: the device or
+    // peer, the failing call, the wait that ran out, how often the request went out.
+    LinkFault Fault(LinkError error) const;
 
 private:
     LinkError ReadReply(std::uint8_t command, std::uint8_t sequence,
@@ -41,6 +44,9 @@ private:
     std::uint8_t m_sequence = 0;
     protocol::FrameAssembler m_assembler;
     std::vector<std::uint8_t> m_readBuffer;
+    WaitStage m_stage = WaitStage::None;
+    int m_waitedMs = 0;
+    int m_attempts = 0;
 };
 
 } // namespace kestrace::link

@@ -38,15 +38,16 @@ LinkError SerialTransport::Open() {
     if (speed == B0 || (m_params.dataBits != 7 && m_params.dataBits != 8) ||
         (m_params.stopBits != 1 && m_params.stopBits != 2) || m_params.parity < 0 ||
         m_params.parity > 2) {
-        return Fail(LinkError::OpenFailed, "unsupported serial format");
+        errno = EINVAL;
+        return Fail(LinkError::OpenFailed, "serial format");
     }
     const int fd = ::open(m_params.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return Fail(LinkError::OpenFailed, "open " + m_params.device);
+        return Fail(LinkError::OpenFailed, "open");
     }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
-        const LinkError e = Fail(LinkError::OpenFailed, "not a serial device: " + m_params.device);
+        const LinkError e = Fail(LinkError::OpenFailed, "serial settings");
         ::close(fd);
         return e;
     }
@@ -76,7 +77,7 @@ LinkError SerialTransport::Open() {
         rc = ::tcsetattr(fd, TCSANOW, &tio);
     }
     if (rc != 0) {
-        const LinkError e = Fail(LinkError::OpenFailed, "configure " + m_params.device);
+        const LinkError e = Fail(LinkError::OpenFailed, "configure");
         ::close(fd);
         return e;
     }

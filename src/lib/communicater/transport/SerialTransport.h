@@ -18,6 +18,7 @@ public:
     explicit SerialTransport(SerialParams params) : m_params(std::move(params)) {}
     LinkError Open() override;
     int CharTimeUs() const override;
+    std::string Where() const override { return m_params.device; }
 
     // Whether termios knows the rate.
     static bool IsSupportedBaudRate(int baudRate);

@@ -10,11 +10,20 @@
 
 namespace kestrace::link {
 
+std::string TcpTransport::Where() const {
+    in_addr address{};
+    address.s_addr = m_address;
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &address, text, sizeof text);
+    return std::string(text) + ":" + std::to_string(m_port);
+}
+
 LinkError TcpTransport::Open() {
     Close();
     errno = 0;
     if (m_port <= 0 || m_port > 65535) {
-        return Fail(LinkError::ConnectFailed, "bad port " + std::to_string(m_port));
+        errno = EINVAL;
+        return Fail(LinkError::ConnectFailed, "port number");
     }
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
@@ -24,10 +33,6 @@ LinkError TcpTransport::Open() {
     addr.sin_family = AF_INET;
     addr.sin_port = htons(std::uint16_t(m_port));
     addr.sin_addr.s_addr = m_address;
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
-    const std::string where = std::string(text) + ":" + std::to_string(m_port);
-
     int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
     if (rc != 0 && errno == EINPROGRESS) {
         pollfd p{fd, POLLOUT, 0};
@@ -36,8 +41,10 @@ LinkError TcpTransport::Open() {
         } while (rc < 0 && errno == EINTR);
         if (rc == 0) {
             ::close(fd);
-            errno = 0;
-            return Fail(LinkError::ConnectFailed, "connect " + where + " timed out");
+            errno = ETIMEDOUT;
+            Fail(LinkError::ConnectFailed, "connect");
+            m_waitedMs = m_connectTimeoutMs;
+            return LinkError::ConnectFailed;
         }
         int soError = 0;
         socklen_t len = sizeof soError;
@@ -46,7 +53,7 @@ LinkError TcpTransport::Open() {
         rc = soError == 0 ? 0 : -1;
     }
     if (rc != 0) {
-        const LinkError e = Fail(LinkError::ConnectFailed, "connect " + where);
+        const LinkError e = Fail(LinkError::ConnectFailed, "connect");
         ::close(fd);
         return e;
     }

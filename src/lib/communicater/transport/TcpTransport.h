@@ -13,6 +13,7 @@ public:
     TcpTransport(std::uint32_t addressNetworkOrder, int port, int connectTimeoutMs)
         : m_address(addressNetworkOrder), m_port(port), m_connectTimeoutMs(connectTimeoutMs) {}
     LinkError Open() override;
+    std::string Where() const override;
 
 private:
     std::uint32_t m_address;

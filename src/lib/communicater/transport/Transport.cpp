@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,12 +31,10 @@ void Transport::Close() {
     }
 }
 
-LinkError Transport::Fail(LinkError error, const std::string& what) {
-    m_detail = what;
-    if (errno != 0) {
-        m_detail += ": ";
-        m_detail += std::strerror(errno);
-    }
+LinkError Transport::Fail(LinkError error, const std::string& operation) {
+    m_operation = operation;
+    m_sysError = errno;
+    m_waitedMs = 0;
     return error;
 }
 
@@ -57,7 +54,7 @@ LinkError Transport::WaitReady(short events, std::chrono::steady_clock::time_poi
         // Data still waiting is read before a hang-up is reported.
         if ((p.revents & events) == 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
             errno = 0;
-            return Fail(LinkError::Closed, "link hung up");
+            return Fail(LinkError::Closed, "hang-up");
         }
         return LinkError::None;
     }
@@ -72,8 +69,8 @@ LinkError Transport::WriteAll(const std::uint8_t* data, std::size_t size, int ti
     while (done < size) {
         const LinkError wait = WaitReady(POLLOUT, deadline);
         if (wait == LinkError::Timeout) {
-            errno = 0;
-            return Fail(LinkError::Timeout, "write timed out");
+            errno = ETIMEDOUT;
+            return Fail(LinkError::Timeout, "write");
         }
         if (wait != LinkError::None) {
             return wait;

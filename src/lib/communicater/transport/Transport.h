@@ -27,17 +27,30 @@ public:
 
     // Microseconds one character takes on the line; 0 where the line has no rate.
     virtual int CharTimeUs() const { return 0; }
-    // What went wrong last, with the operating system's words.
-    const std::string& Detail() const { return m_detail; }
+    // The device path or the peer's address:port.
+    virtual std::string Where() const = 0;
+    // The call that failed last and the operating system's error number (0 when none).
+    const std::string& FailedOperation() const { return m_operation; }
+    int SysError() const { return m_sysError; }
+    // The limit that ran out when opening (a connect time-out), else 0.
+    int WaitedMs() const { return m_waitedMs; }
+    void ClearFault() {
+        m_operation.clear();
+        m_sysError = 0;
+        m_waitedMs = 0;
+    }
 
 protected:
-    LinkError Fail(LinkError error, const std::string& what);
+    // Records the failing call with the current errno.
+    LinkError Fail(LinkError error, const std::string& operation);
     // Waits until the descriptor is ready for `events` (None), the deadline passes (Timeout),
     // or the line hangs up (Closed).
     LinkError WaitReady(short events, std::chrono::steady_clock::time_point deadline);
     int m_fd = -1;
     bool m_isSocket = false;
-    std::string m_detail;
+    std::string m_operation;
+    int m_sysError = 0;
+    int m_waitedMs = 0;
 };
 
 } // namespace kestrace::link

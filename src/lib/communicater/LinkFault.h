@@ -1,0 +1,34 @@
+#pragma once
+// Why the last link operation failed, in parts the user interface can put in its own words.
+
+#include "lib/communicater/LinkError.h"
+
+#include <string>
+
+namespace kestrace::link {
+
+// Which wait ran out.
+enum class WaitStage {
+    None,
+    FirstByte,  // no byte of the reply came
+    NextByte,   // the reply stopped halfway
+    WholeReply, // bytes kept coming, but too slowly for the whole reply
+};
+
+struct LinkFault {
+    LinkError error = LinkError::None;
+    std::string port;      // COMn, USBn, or the peer as address:port
+    std::string device;    // the device path behind COMn / USBn
+    std::string operation; // the call that failed: open, configure, connect, read, write
+    int sysError = 0;      // the operating system's error number, 0 when none
+    WaitStage stage = WaitStage::None;
+    int waitedMs = 0;   // the limit that ran out
+    int attempts = 0;   // how often the request was sent
+    int plcStatus = -1; // the PLC's own status when it refused, -1 otherwise
+    std::string note;   // anything else, in the library's words (a channel name, a count)
+};
+
+// One line in English for the log.
+std::string DescribeFault(const LinkFault& fault);
+
+} // namespace kestrace::link
