@@ -4,6 +4,8 @@
 #include "ui/KestraceDlg.h"
 
 #include "lib/support/Delay.h"
+#include "lib/support/LogCategories.h"
+#include "link/LinkFaultText.h"
 #include "platform/win/PostMessage.h"
 #include "platform/win/WaitCursor.h"
 #include "ui/resources/ResMessageBox.h"
@@ -11,6 +13,7 @@
 
 #include <QPushButton>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -53,6 +56,7 @@ void CKestraceDlg::OnBnClickedRun() {
         CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &m_oscilloSetting, EXECUTE_MODE_WAIT,
                                       COMMAND_LEVEL_NORMAL);
         UpdateRunControls(false);
+        LogRunEnd();
         return;
     }
 
@@ -67,12 +71,14 @@ void CKestraceDlg::OnBnClickedRun() {
     m_oscilloSetting.wActualPeriod = m_oscilloSetting.wPeriod;
     if (CCommunicater::OscilloSetData(CMD_OSCILLO_SET, &m_oscilloSetting, EXECUTE_MODE_WAIT,
                                       COMMAND_LEVEL_NORMAL) != 1) {
-        ResMessageBox(this, IDS_SET_CHANNEL_FAILED);
+        ResMessageBoxDetail(this, IDS_SET_CHANNEL_FAILED,
+                            LinkFaultText(CCommunicater::LastFault()));
         return;
     }
     if (CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &m_oscilloSetting, EXECUTE_MODE_WAIT,
                                       COMMAND_LEVEL_NORMAL) != 1) {
-        ResMessageBox(this, IDS_RUN_COMMAND_FAILED);
+        ResMessageBoxDetail(this, IDS_RUN_COMMAND_FAILED,
+                            LinkFaultText(CCommunicater::LastFault()));
         return;
     }
     if (m_oscilloSetting.wActualPeriod != m_oscilloSetting.wPeriod) {
@@ -80,6 +86,8 @@ void CKestraceDlg::OnBnClickedRun() {
         UpdateData(false);
     }
     m_bRunning = 1;
+    qCInfo(lcSampling) << "run started:" << m_oscilloSetting.arrElems.size() << "channels every"
+                       << m_oscilloSetting.wActualPeriod / 8.0 << "ms";
     // Without a thread the dialog still counts as running, and Stop works as usual.
     m_thread.Start(&CKestraceDlg::ThreadProc, this);
     UpdateRunControls(true);
@@ -129,6 +137,7 @@ int CKestraceDlg::PollOnce() {
     // them when the run ends.
     if (CCommunicater::OscilloGetData(m_handover.ReceiveBuffer(), this, EXECUTE_MODE_WAIT,
                                       COMMAND_LEVEL_NORMAL) != 1) {
+        KeepLinkFault(m_faultRead);
         return 0;
     }
     if (m_handover.HandOver()) {
@@ -148,12 +157,16 @@ void CKestraceDlg::OnMonitorNotify(std::intptr_t wParam, std::intptr_t lParam) {
     case STATUS_READ_FAILED:
         // A failure reported after the run has already ended is stale: it must not start one.
         if (m_bRunning) {
+            QString detail = LinkFaultText(TakeLinkFault(m_faultRead));
             OnBnClickedRun();
-            ResMessageBox(this, IDS_READ_FAILED);
+            if (const std::uint64_t lost = CCommunicater::LostSamples()) {
+                detail += QLatin1Char('\n') + ResFormat(IDS_SAMPLES_LOST, QString::number(lost));
+            }
+            ResMessageBoxDetail(this, IDS_READ_FAILED, detail);
         }
         break;
     case STATUS_WRITE_FAILED:
-        ResMessageBox(this, IDS_WRITE_FAILED);
+        ResMessageBoxDetail(this, IDS_WRITE_FAILED, LinkFaultText(TakeLinkFault(m_faultWrite)));
         break;
     case STATUS_LOAD_STATE: {
         CWaitCursor wait;
@@ -164,5 +177,26 @@ void CKestraceDlg::OnMonitorNotify(std::intptr_t wParam, std::intptr_t lParam) {
     }
     default:
         break;
+    }
+}
+
+void CKestraceDlg::KeepLinkFault(kestrace::link::LinkFault& slot) {
+    const kestrace::link::LinkFault fault = CCommunicater::LastFault();
+    std::lock_guard<std::mutex> lock(m_mutexLinkFault);
+    slot = fault;
+}
+
+kestrace::link::LinkFault CKestraceDlg::TakeLinkFault(kestrace::link::LinkFault& slot) {
+    std::lock_guard<std::mutex> lock(m_mutexLinkFault);
+    return std::exchange(slot, kestrace::link::LinkFault());
+}
+
+void CKestraceDlg::LogRunEnd() {
+    const std::uint64_t lost = CCommunicater::LostSamples();
+    if (lost > 0) {
+        qCWarning(lcSampling) << "run ended with" << m_arrTrack.GetSize() << "points;" << lost
+                              << "samples were dropped by the PLC before they could be read";
+    } else {
+        qCInfo(lcSampling) << "run ended with" << m_arrTrack.GetSize() << "points";
     }
 }

@@ -1,6 +1,7 @@
 // Kestrace: draws the motion of a PLC-driven machine as a track.
 
 #include "KestraceApp.h"
+#include "lib/support/LogFile.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -8,6 +9,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrace"));
+    CLogFile::Install(CLogFile::DefaultPath());
     // The command line after the program name: an optional language code.
     QStringList args = QApplication::arguments();
     args.removeFirst();

@@ -48,7 +48,11 @@ int CKestraceDlg::DoWriteElem() {
     map.SetAt(CSoftAddrMap::MakeKey(m_nWriteType, m_strWriteAddr),
               new tagSoftAddr(m_strWriteAddr, m_strWriteValue, m_nWriteType));
     map.OctToDec();
-    return CCommunicater::OscilloWriteElem(&map) == 1 ? 1 : 0;
+    if (CCommunicater::OscilloWriteElem(&map) != 1) {
+        KeepLinkFault(m_faultWrite);
+        return 0;
+    }
+    return 1;
 }
 
 void CKestraceDlg::OnBnClickedCommunicate() {

@@ -3,6 +3,7 @@
 #include "CommSettingRules.h"
 #include "lib/communicater/SerialPortMap.h"
 #include "lib/support/Delay.h"
+#include "link/LinkFaultText.h"
 #include "platform/win/IpAddressCtrl.h"
 #include "platform/win/WaitCursor.h"
 #include "ui/resources/DialogTemplates.h"
@@ -23,6 +24,11 @@ namespace {
 
 constexpr int kLinkRadios[] = {IDC_RADIO_SERIAL, IDC_RADIO_ETHERNET, IDC_RADIO_USB};
 constexpr double kSettleSeconds = 0.1; // after closing a port, before opening the next
+
+// Why no port could be chosen: the list is empty because none was found.
+QString NoPortsCause(int nCauseId, const QComboBox* list) {
+    return list->count() == 0 ? ResFormat(nCauseId, CSerialPortMap::DeviceDir()) : QString();
+}
 
 } // namespace
 
@@ -232,6 +238,8 @@ void CCommSettingDlg::OnBnClickedTest() {
     if (!m_comboPort.currentText().isEmpty()) {
         info.nComPort = NumberAfterPrefix(&m_comboPort);
     }
+    int tried = 0;
+    kestrace::link::LinkFault lastFault;
     for (const tagSearchRow& row : BaudSearchTable(kept)) {
         info.nBaudRate = row.nBaudRate;
         info.nDataBits = row.nDataBits;
@@ -253,8 +261,10 @@ void CCommSettingDlg::OnBnClickedTest() {
         CCommunicater::OpenCPPSerialPort(&info);
         std::uint8_t probe = 0;
         std::vector<std::uint8_t> reply;
+        ++tried;
         if (CCommunicater::TestBauteRate(&probe, row.nWaitMs, &reply, nullptr, EXECUTE_MODE_WAIT,
                                          COMMAND_LEVEL_NORMAL) != 1) {
+            lastFault = CCommunicater::LastFault();
             continue;
         }
         if (!reply.empty() && ApplyFormatByte(reply.front(), info)) {
@@ -268,7 +278,12 @@ void CCommSettingDlg::OnBnClickedTest() {
     }
     m_strProgress = LoadResString(IDS_TEST_FAILED_PROGRESS);
     UpdateData(false);
-    ResMessageBox(this, IDS_TEST_FAILED);
+    kestrace::link::LinkFault where = lastFault;
+    where.error = kestrace::link::LinkError::None; // the port line alone
+    QString cause = LinkFaultText(where);
+    cause += (cause.isEmpty() ? QString() : QStringLiteral("\n")) +
+             ResFormat(IDS_CAUSE_NO_FORMAT, tried, LinkFaultCause(lastFault));
+    ResMessageBoxDetail(this, IDS_TEST_FAILED, cause);
     const std::int32_t port = info.nComPort; // the chosen port stays
     info = kept;
     info.nComPort = port;
@@ -287,7 +302,8 @@ void CCommSettingDlg::OnOK() {
         CCommunicater::CloseCPPSerialPort();
         g_Delay(kSettleSeconds);
         if (m_comboPort.currentText().isEmpty()) {
-            ResMessageBox(this, IDS_SELECT_SERIAL_PORT);
+            ResMessageBoxDetail(this, IDS_SELECT_SERIAL_PORT,
+                                NoPortsCause(IDS_CAUSE_NO_SERIAL_PORTS, &m_comboPort));
             return;
         }
         info.nComPort = NumberAfterPrefix(&m_comboPort);
@@ -298,7 +314,8 @@ void CCommSettingDlg::OnOK() {
             FinishOk();
             return;
         }
-        ResMessageBox(this, IDS_SERIAL_OPEN_FAILED);
+        ResMessageBoxDetail(this, IDS_SERIAL_OPEN_FAILED,
+                            LinkFaultText(CCommunicater::LastFault()));
         return;
     }
     case 1: {
@@ -318,15 +335,17 @@ void CCommSettingDlg::OnOK() {
             FinishOk();
             return;
         }
+        const QString cause = LinkFaultText(CCommunicater::LastFault());
         info.dwIPAddress = oldAddress;
         info.nNetPort = oldPort;
         CCommunicater::SetInterface(remembered);
-        ResMessageBox(this, IDS_ETHERNET_FAILED);
+        ResMessageBoxDetail(this, IDS_ETHERNET_FAILED, cause);
         return;
     }
     case 2: {
         if (m_comboUSB->currentText().isEmpty()) {
-            ResMessageBox(this, IDS_SELECT_USB_PORT);
+            ResMessageBoxDetail(this, IDS_SELECT_USB_PORT,
+                                NoPortsCause(IDS_CAUSE_NO_USB_PORTS, m_comboUSB));
             return;
         }
         info.nUSBIndex = NumberAfterPrefix(m_comboUSB);
@@ -335,8 +354,9 @@ void CCommSettingDlg::OnOK() {
         const int remembered = *m_pInterface;
         CCommunicater::SetInterface(INTERFACE_USB);
         if (!OpenAndAskThePlc()) {
+            const QString cause = LinkFaultText(CCommunicater::LastFault());
             CCommunicater::SetInterface(remembered);
-            ResMessageBox(this, IDS_USB_FAILED);
+            ResMessageBoxDetail(this, IDS_USB_FAILED, cause);
             return;
         }
         *m_pInterface = INTERFACE_USB;

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class CProgress;
@@ -105,6 +106,10 @@ public:
     // Link (link/).
     void OnBnClickedWrite();
     int DoWriteElem();
+    // Keeps the link's last failure in a slot (either thread) / takes it out (dialog thread).
+    void KeepLinkFault(kestrace::link::LinkFault& slot);
+    kestrace::link::LinkFault TakeLinkFault(kestrace::link::LinkFault& slot);
+    void LogRunEnd();
     void OnBnClickedCommunicate();
 
     // The language switch (app/).
@@ -158,6 +163,11 @@ public:
     std::atomic<int> m_bWritePending{0}; // [worker] passes the three fields above to it
 
     CCustomThread m_thread; // [worker] its stop word
+
+    // Why the last poll or write failed, kept for the message shown when the notice arrives.
+    std::mutex m_mutexLinkFault;
+    kestrace::link::LinkFault m_faultRead;  // [worker]
+    kestrace::link::LinkFault m_faultWrite; // [worker]
 
 protected:
     bool event(QEvent* e) override;

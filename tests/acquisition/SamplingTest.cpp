@@ -80,11 +80,19 @@ TEST_F(Sampling, RefusedSetOrRunStaysIdleWithItsMessage) {
         EXPECT_TRUE(
             Shown(refused == std::string("set") ? IDS_SET_CHANNEL_FAILED : IDS_RUN_COMMAND_FAILED))
             << refused;
+        // The details name the peer and the PLC's own status.
+        ASSERT_EQ(prompts.details.size(), 1u);
+        EXPECT_TRUE(prompts.details[0].startsWith(QStringLiteral("Peer: 127.0.0.1:")))
+            << prompts.details[0].toStdString();
+        EXPECT_TRUE(prompts.details[0].contains(QStringLiteral(
+            "The PLC refused the request with status 3: refused in its present state")))
+            << prompts.details[0].toStdString();
         EXPECT_EQ(RunCaption(), QStringLiteral("Run"));
         EXPECT_TRUE(ControlsEnabled());
         dlg.reset();
         sim.Stop();
         prompts.shown.clear();
+        prompts.details.clear();
     }
 }
 
@@ -94,6 +102,10 @@ TEST_F(Sampling, ReadFailureStopsTheRunWithMessage157) {
     ASSERT_EQ(dlg->m_bRunning, 1);
     sim.Signal(SIGUSR1); // the PLC goes silent
     ASSERT_TRUE(WaitFor([&] { return Shown(IDS_READ_FAILED); }, 8000));
+    // The cause is the failing poll's, not that of the stop command sent after it.
+    EXPECT_TRUE(
+        prompts.details.back().contains(QStringLiteral("No reply within 300 ms (2 tries).")))
+        << prompts.details.back().toStdString();
     EXPECT_EQ(dlg->m_bRunning, 0);
     EXPECT_EQ(RunCaption(), QStringLiteral("Run"));
     EXPECT_TRUE(ControlsEnabled());

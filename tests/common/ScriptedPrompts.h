@@ -13,9 +13,10 @@ public:
     ~ScriptedPrompts() override { SetPrompts(nullptr); }
 
     int MessageBox(QWidget*, const QString& text, const QString& caption,
-                   EnumMessageButtons buttons) override {
+                   EnumMessageButtons buttons, const QString& detail) override {
         shown.push_back(text);
         captions.push_back(caption);
+        details.push_back(detail);
         if (buttons == MB_OK_ONLY) {
             return IDOK;
         }
@@ -65,6 +66,7 @@ public:
     QString openName;
     std::vector<QString> shown;
     std::vector<QString> captions;
+    std::vector<QString> details; // empty where a box had none
     int colorDialogs = 0;
     int progressWindows = 0;
     int progressSteps = 0;

@@ -138,6 +138,9 @@ TEST_F(ElemWrite, RefusedByThePlcShowsMessage158) {
     Start({"--refuse", "write"});
     Write("D100", "5", "INT");
     EXPECT_EQ(prompts.shown, std::vector<QString>{LoadResString(IDS_WRITE_FAILED)});
+    EXPECT_TRUE(
+        prompts.details[0].endsWith(QStringLiteral("status 3: refused in its present state.")))
+        << prompts.details[0].toStdString();
     EXPECT_EQ(dlg->m_bWriting, 0);
 }
 
@@ -153,6 +156,8 @@ TEST_F(ElemWrite, WhileSamplingTheWorkerWritesAndTheTrackStaysWhole) {
     Write("D9000", "1", "INT"); // beyond the PLC's D range: refused
     ASSERT_TRUE(WaitFor([&] { return !prompts.shown.empty(); }));
     EXPECT_EQ(prompts.shown.front(), LoadResString(IDS_WRITE_FAILED));
+    EXPECT_TRUE(prompts.details.front().endsWith(QStringLiteral("status 4: no such element.")))
+        << prompts.details.front().toStdString();
     const std::size_t before = dlg->m_arrTrack.GetSize();
     ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > before + 10; }));
     EXPECT_EQ(dlg->m_bRunning, 1);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -206,6 +207,11 @@ TEST_F(CommSetting, SilentPortFailsShowingProgressAndRestores) {
     EXPECT_EQ(Progress(), QStringLiteral("Progress:Test failed!"));
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(Shown(), LoadResString(IDS_TEST_FAILED));
+    const QString detail = prompts.details.back();
+    EXPECT_TRUE(detail.startsWith(QStringLiteral("Port: COM3 (/dev/pts/"))) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QRegularExpression(QStringLiteral(
+        "None of the \\d+ settings tried got an answer. The last: No reply within"))))
+        << detail.toStdString();
     EXPECT_EQ(info.nBaudRate, 4800);
     EXPECT_EQ(info.nParity, 1);
     EXPECT_EQ(info.nComPort, 3);
@@ -221,6 +227,7 @@ TEST_F(CommSetting, OkOnEachLinkTypeAnsweringOrNot) {
         int radio;
         int message;
         int linkAfter;
+        const char* detailStart = ""; // of the failure's details
     };
     const Case cases[] = {
         {"serial", {"--serial", "COM2"}, IDC_RADIO_SERIAL, IDS_SERIAL_OPEN_OK, INTERFACE_SERIAL},
@@ -228,15 +235,22 @@ TEST_F(CommSetting, OkOnEachLinkTypeAnsweringOrNot) {
          {"--serial", "COM2", "--silent"},
          IDC_RADIO_SERIAL,
          IDS_SERIAL_OPEN_FAILED,
-         INTERFACE_SERIAL},
+         INTERFACE_SERIAL,
+         "Port: COM2 (/dev/pts/"},
         {"ethernet", {}, IDC_RADIO_ETHERNET, IDS_ETHERNET_OK, INTERFACE_ETHERNET},
         {"ethernet silent",
          {"--silent"},
          IDC_RADIO_ETHERNET,
          IDS_ETHERNET_FAILED,
-         INTERFACE_ETHERNET},
+         INTERFACE_ETHERNET,
+         "Peer: 127.0.0.1:"},
         {"usb", {"--usb", "USB0"}, IDC_RADIO_USB, IDS_USB_OK, INTERFACE_USB},
-        {"usb silent", {"--usb", "USB0", "--silent"}, IDC_RADIO_USB, IDS_USB_FAILED, INTERFACE_USB},
+        {"usb silent",
+         {"--usb", "USB0", "--silent"},
+         IDC_RADIO_USB,
+         IDS_USB_FAILED,
+         INTERFACE_USB,
+         "Port: USB0 (/dev/pts/"},
     };
     for (const Case& c : cases) {
         StartSim(c.sim);
@@ -255,6 +269,12 @@ TEST_F(CommSetting, OkOnEachLinkTypeAnsweringOrNot) {
         const bool accepted = c.message == IDS_SERIAL_OPEN_OK || c.message == IDS_ETHERNET_OK ||
                               c.message == IDS_USB_OK;
         EXPECT_EQ(dlg->result() == QDialog::Accepted, accepted) << c.what;
+        if (!accepted) {
+            const QString detail = prompts.details.back();
+            EXPECT_TRUE(detail.startsWith(QString::fromLatin1(c.detailStart))) << c.what;
+            EXPECT_TRUE(detail.endsWith(QStringLiteral("No reply within 300 ms (2 tries).")))
+                << c.what << ": " << detail.toStdString();
+        }
         if (c.radio == IDC_RADIO_ETHERNET) {
             // Kept only when the module answered.
             EXPECT_EQ(info.nNetPort == sim.TcpPort(), accepted) << c.what;

@@ -1,6 +1,6 @@
 #include "MessageBox.h"
 
 int ShowMessageBox(QWidget* pParent, const QString& strText, const QString& strCaption,
-                   EnumMessageButtons eButtons) {
-    return Prompts().MessageBox(pParent, strText, strCaption, eButtons);
+                   EnumMessageButtons eButtons, const QString& strDetail) {
+    return Prompts().MessageBox(pParent, strText, strCaption, eButtons, strDetail);
 }

@@ -7,6 +7,6 @@
 
 class QWidget;
 
-// Returns IDOK (1), IDYES or IDNO.
+// Returns IDOK (1), IDYES or IDNO. The detail, if any, is shown on request.
 int ShowMessageBox(QWidget* pParent, const QString& strText, const QString& strCaption,
-                   EnumMessageButtons eButtons = MB_OK_ONLY);
+                   EnumMessageButtons eButtons = MB_OK_ONLY, const QString& strDetail = {});

@@ -58,11 +58,14 @@ std::unique_ptr<CProgress> CPrompts::BeginProgress(QWidget* pParent, const QStri
 }
 
 int CPrompts::MessageBox(QWidget* pParent, const QString& strText, const QString& strCaption,
-                         EnumMessageButtons eButtons) {
+                         EnumMessageButtons eButtons, const QString& strDetail) {
     QMessageBox box(QMessageBox::NoIcon, strCaption, strText,
                     eButtons == MB_YES_NO ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     pParent);
     box.setTextFormat(Qt::PlainText);
+    if (!strDetail.isEmpty()) {
+        box.setDetailedText(strDetail);
+    }
     const int result = box.exec();
     if (eButtons == MB_YES_NO) {
         return result == QMessageBox::Yes ? IDYES : IDNO;

@@ -28,9 +28,10 @@ enum EnumMessageButtons { MB_OK_ONLY, MB_YES_NO };
 class CPrompts {
 public:
     virtual ~CPrompts();
-    // Returns IDOK, IDYES or IDNO.
+    // Returns IDOK, IDYES or IDNO. A detail (the cause of a failure) is offered behind a
+    // "Show Details..." button, leaving the text as it is.
     virtual int MessageBox(QWidget* pParent, const QString& strText, const QString& strCaption,
-                           EnumMessageButtons eButtons);
+                           EnumMessageButtons eButtons, const QString& strDetail);
     // True with the chosen colour in `cr`; false (cr unchanged) when cancelled.
     virtual bool ChooseColor(QWidget* pParent, COLORREF& cr);
     // The chosen path, or empty when cancelled.

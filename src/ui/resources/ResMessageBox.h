@@ -9,6 +9,8 @@ class QWidget;
 
 // Returns IDOK, IDYES or IDNO.
 int ResMessageBox(QWidget* pParent, int nStringId, EnumMessageButtons eButtons = MB_OK_ONLY);
+// An OK box whose details say why (the cause of a failure); both are logged.
+int ResMessageBoxDetail(QWidget* pParent, int nStringId, const QString& strDetail);
 // For a text already filled from the string table (ResFormat).
 int ResMessageBoxText(QWidget* pParent, const QString& strText,
                       EnumMessageButtons eButtons = MB_OK_ONLY);
