@@ -8,6 +8,7 @@
 #include "acquisition/NumberText.h"
 #include "lib/support/CsvFile.h"
 #include "lib/support/FileUtil.h"
+#include "lib/support/LogCategories.h"
 #include "platform/win/Prompts.h"
 #include "platform/win/WaitCursor.h"
 #include "ui/resources/ResMessageBox.h"
@@ -51,6 +52,9 @@ void CKestraceDlg::OnBnClickedExport() {
         result = IsStateFileName(path) ? SaveState(path) : ExportCsv(path, &cancelled);
     }
     if (!cancelled) {
+        if (!result) {
+            qCWarning(lcStorage) << "export to" << path << "failed";
+        }
         ResMessageBox(this, result ? IDS_EXPORT_OK : IDS_EXPORT_FAILED);
     }
 }
@@ -133,6 +137,9 @@ void CKestraceDlg::OnBnClickedImport() {
         }
     }
     if (!cancelled) {
+        if (!result) {
+            qCWarning(lcStorage) << "import from" << path << "failed";
+        }
         ResMessageBox(this, result ? IDS_IMPORT_OK : IDS_IMPORT_FAILED);
     }
 }

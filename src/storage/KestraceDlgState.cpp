@@ -5,6 +5,7 @@
 
 #include "StateArchive.h"
 #include "lib/support/FileUtil.h"
+#include "lib/support/LogCategories.h"
 #include "platform/win/Prompts.h"
 #include "platform/win/WaitCursor.h"
 
@@ -102,12 +103,14 @@ void CKestraceDlg::SerializeState(CStateArchive& ar) {
 
 int CKestraceDlg::SaveState(const QString& strPath) {
     if (!g_fCreateAllDir(QFileInfo(strPath).path())) {
+        qCWarning(lcStorage) << "cannot create the folder of" << strPath;
         return 0;
     }
     // Written beside the old file and renamed over it only when complete: a failed save
     // leaves the previous state intact.
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcStorage) << "cannot write" << strPath << ":" << file.errorString();
         return 0;
     }
     CWaitCursor wait;
@@ -116,10 +119,17 @@ int CKestraceDlg::SaveState(const QString& strPath) {
         SerializeState(ar);
         ar.Flush();
     } catch (const CArchiveException&) {
+        qCWarning(lcStorage) << "writing" << strPath << "failed:" << file.errorString()
+                             << "- the previous file is kept";
         file.cancelWriting();
         return 0;
     }
-    return file.commit() ? 1 : 0;
+    if (!file.commit()) {
+        qCWarning(lcStorage) << "writing" << strPath << "failed:" << file.errorString()
+                             << "- the previous file is kept";
+        return 0;
+    }
+    return 1;
 }
 
 int CKestraceDlg::LoadState(const QString& strPath) {
@@ -128,6 +138,7 @@ int CKestraceDlg::LoadState(const QString& strPath) {
     }
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcStorage) << "cannot read" << strPath << ":" << file.errorString();
         return 0;
     }
     CWaitCursor wait;
@@ -140,6 +151,8 @@ int CKestraceDlg::LoadState(const QString& strPath) {
         SerializeState(ar);
     } catch (const CArchiveException&) {
         result = 0; // what was read before the failure stays
+        qCWarning(lcStorage) << strPath << "ends early or is damaged; kept" << m_arrTrack.GetSize()
+                             << "points read before that";
     }
     file.close();
 
