@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTextEdit>
 #include <algorithm>
 
 CPrompts::~CPrompts() = default;
@@ -65,6 +66,10 @@ int CPrompts::MessageBox(QWidget* pParent, const QString& strText, const QString
     box.setTextFormat(Qt::PlainText);
     if (!strDetail.isEmpty()) {
         box.setDetailedText(strDetail);
+        // The box sizes itself to the short text; the cause needs room for a full sentence.
+        if (auto* details = box.findChild<QTextEdit*>()) {
+            details->setMinimumWidth(box.fontMetrics().averageCharWidth() * 64);
+        }
     }
     const int result = box.exec();
     if (eButtons == MB_YES_NO) {
