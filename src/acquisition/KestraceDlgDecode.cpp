@@ -21,6 +21,10 @@ void CKestraceDlg::DecodeReadyBuffer() {
         const EnumGCMDataType tx = buffer.arrTypes[0];
         const EnumGCMDataType ty = buffer.arrTypes[1];
         const EnumGCMDataType tz = buffer.arrTypes[2];
+        const bool journaling = m_journal.IsOpen();
+        if (journaling) {
+            kestrace::journal::BeginRecord(m_journalRecord);
+        }
         for (const tagOscilloVal& s : buffer.arrVals) {
             if (s.arrValues.size() < 3) {
                 continue; // cannot be decoded; the rest of the buffer still is
@@ -28,13 +32,20 @@ void CKestraceDlg::DecodeReadyBuffer() {
             const double x = DecodeRaw(s.arrValues[0], tx);
             const double y = DecodeRaw(s.arrValues[1], ty);
             const double z = DecodeRaw(s.arrValues[2], tz);
-            m_arrTrack.Add(tagTrackItem{s.dwIndex, x, y, z});
+            const tagTrackItem item{s.dwIndex, x, y, z};
+            m_arrTrack.Add(item);
             AppendTrackPoint(x, y, z);
+            if (journaling) {
+                kestrace::journal::AppendPoint(m_journalRecord, item);
+            }
         }
         TrimTrack();
         UpdateAxisRange(false);
         m_chartCtrl.Redraw();
         m_chartCtrl.EnableRedraw(true);
+        if (journaling) {
+            JournalBuffer();
+        }
     }
     m_handover.Release();
 }

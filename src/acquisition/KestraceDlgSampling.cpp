@@ -86,6 +86,7 @@ void CKestraceDlg::OnBnClickedRun() {
         UpdateData(false);
     }
     m_bRunning = 1;
+    StartJournal();
     qCInfo(lcSampling) << "run started:" << m_oscilloSetting.arrElems.size() << "channels every"
                        << m_oscilloSetting.wActualPeriod / 8.0 << "ms";
     // Without a thread the dialog still counts as running, and Stop works as usual.
@@ -173,6 +174,7 @@ void CKestraceDlg::OnMonitorNotify(std::intptr_t wParam, std::intptr_t lParam) {
         LoadState(StateFilePath());
         ApplyPlane();
         FillChannelGrid();
+        RecoverJournal();
         break;
     }
     default:

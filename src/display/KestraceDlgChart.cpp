@@ -101,6 +101,7 @@ void CKestraceDlg::OnBnClickedClearTrack() {
         return;
     }
     ClearTrack();
+    DropJournal(); // what it held is cleared too
 }
 
 void CKestraceDlg::OnTrackColor() {

@@ -136,6 +136,9 @@ void CKestraceDlg::OnBnClickedImport() {
             result = ImportCsv(path, &cancelled);
         }
     }
+    if (result) {
+        DropJournal(); // the track it held was replaced
+    }
     if (!cancelled) {
         if (!result) {
             qCWarning(lcStorage) << "import from" << path << "failed";

@@ -129,6 +129,9 @@ int CKestraceDlg::SaveState(const QString& strPath) {
                              << "- the previous file is kept";
         return 0;
     }
+    if (strPath == StateFilePath()) {
+        DropJournal(); // everything it held is in the state file now
+    }
     return 1;
 }
 

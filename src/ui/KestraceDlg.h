@@ -14,6 +14,8 @@
 #include "platform/win/BlockArray.h"
 #include "platform/win/TemplateDialog.h"
 #include "platform/win/ToolTipCtrl.h"
+#include "storage/JournalFormat.h"
+#include "storage/JournalWriter.h"
 #include "ui/resources/Resource.h"
 
 #include <QIcon>
@@ -103,6 +105,13 @@ public:
     int ExportCsv(const QString& strPath, bool* pCancelled = nullptr);
     int ImportCsv(const QString& strPath, bool* pCancelled = nullptr);
 
+    // Crash-safe recording (storage/): the points of this session not yet in the state file.
+    static QString JournalPath();
+    void StartJournal();   // at Run: opens it, or goes on with the open one
+    void JournalBuffer();  // after a buffer has decoded: its points, in one record
+    void DropJournal();    // the track was saved, cleared or replaced
+    void RecoverJournal(); // at start-up, after the state file has loaded
+
     // Link (link/).
     void OnBnClickedWrite();
     int DoWriteElem();
@@ -163,6 +172,11 @@ public:
     std::atomic<int> m_bWritePending{0}; // [worker] passes the three fields above to it
 
     CCustomThread m_thread; // [worker] its stop word
+
+    kestrace::journal::JournalWriter m_journal; // [its own thread]
+    std::vector<kestrace::journal::Channel> m_journalChannels;
+    std::vector<std::uint8_t> m_journalRecord; // the buffer being decoded
+    bool m_bJournalChecked = false;            // for one left by an earlier session
 
     // Why the last poll or write failed, kept for the message shown when the notice arrives.
     std::mutex m_mutexLinkFault;

@@ -76,6 +76,7 @@ TEST(EndToEnd, RunStopCloseAndTheNextStartDrawsTheTrack) {
     EXPECT_EQ(g_reloadedSeries, g_recorded);
     EXPECT_GT(g_repaintsAfterLoad, 0);
     EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_FALSE(QFile::exists(CKestraceDlg::JournalPath())); // a clean close leaves none
 }
 
 } // namespace

@@ -12,6 +12,7 @@ inline std::unique_ptr<CKestraceDlg> MakeStartedDialog(int nLangId = LANGID_ENGL
     SetUiLanguage(nLangId);
     // Every dialog loads Track.data at start-up: begin from none.
     QFile::remove(CKestraceDlg::StateFilePath());
+    QFile::remove(CKestraceDlg::JournalPath());
     auto dlg = std::make_unique<CKestraceDlg>();
     dlg->show();
     QApplication::processEvents(); // the deferred load runs

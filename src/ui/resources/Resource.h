@@ -145,4 +145,7 @@ inline constexpr int IDS_PLC_STATUS_BAD_VALUE = 209;
 inline constexpr int IDS_PLC_STATUS_NOT_READY = 210;
 inline constexpr int IDS_PLC_STATUS_BAD_CHANNEL = 211;
 inline constexpr int IDS_PLC_STATUS_OTHER = 212;
+// The recording journal.
+inline constexpr int IDS_JOURNAL_RECOVERED = 213;
+inline constexpr int IDS_JOURNAL_FAILED = 214;
 inline constexpr int IDS_APP_TITLE = 57344;

@@ -72,6 +72,13 @@ const Entry kStrings[] = {
     {IDS_PEER_MAIN_MODULE, u"ZR Main Module", u"ZR主模块"},
     {IDS_PEER_ETHERNET_MODULE, u"Ethernet Module", u"以太网模块"},
     {IDS_APP_TITLE, u"Kestrace Software", u"Kestrace软件"},
+    {IDS_JOURNAL_RECOVERED,
+     u"Kestrace did not close normally last time. %d points of the last run were recovered.",
+     u"Kestrace上次未正常关闭。已恢复上次运行的%d个点。"},
+    {IDS_JOURNAL_FAILED,
+     u"The recording can no longer be kept safe on disk. The run goes on; the track is saved "
+     u"when the window closes.",
+     u"记录已无法安全地保存到磁盘。运行继续；窗口关闭时将保存轨迹。"},
     {IDS_CAUSE_PORT, u"Port: %s", u"端口：%s"},
     {IDS_CAUSE_PORT_DEVICE, u"Port: %s (%s)", u"端口：%s（%s）"},
     {IDS_CAUSE_PEER, u"Peer: %s", u"对端：%s"},
