@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <csignal>
 
 int main(int argc, char* argv[]) {
+    // A file-size limit makes a write fail (EFBIG) instead of ending the program mid-run.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrace"));
     CLogFile::Install(CLogFile::DefaultPath());

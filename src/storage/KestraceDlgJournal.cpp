@@ -95,6 +95,10 @@ void CKestraceDlg::RecoverJournal() {
     if (!file.exists()) {
         return;
     }
+    if (!QFileInfo(path).isFile()) {
+        qCWarning(lcStorage) << "the journal" << path << "is not a regular file: not read";
+        return;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcStorage) << "cannot read the journal" << path << ":" << file.errorString();
         return;
