@@ -23,7 +23,7 @@ void CKestraceDlg::DecodeReadyBuffer() {
         const EnumGCMDataType tz = buffer.arrTypes[2];
         const bool journaling = m_journal.IsOpen();
         if (journaling) {
-            kestrace::journal::BeginRecord(m_journalRecord);
+            kestrace::journal::BeginRecord(m_journalRecord, buffer.arrVals.size());
         }
         for (const tagOscilloVal& s : buffer.arrVals) {
             if (s.arrValues.size() < 3) {

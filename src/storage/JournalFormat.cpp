@@ -9,16 +9,24 @@ namespace {
 
 constexpr char kMagic[4] = {'K', 'T', 'J', '1'};
 
-std::array<std::uint32_t, 256> MakeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
+// Slicing-by-8 tables: eight bytes per step keep the CRC a small part of a record's cost.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+CrcTables MakeCrcTables() {
+    CrcTables t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i;
         for (int k = 0; k < 8; ++k) {
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
         }
-        table[i] = c;
+        t[0][i] = c;
     }
-    return table;
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        for (std::size_t k = 1; k < 8; ++k) {
+            t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+        }
+    }
+    return t;
 }
 
 template <class T> void Put(std::vector<std::uint8_t>& out, T value) {
@@ -83,10 +91,20 @@ bool DecodeHeader(Cursor& in, Header& header) {
 } // namespace
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-    static const std::array<std::uint32_t, 256> table = MakeCrcTable();
+    static const CrcTables t = MakeCrcTables();
     std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint32_t lo = 0;
+        std::uint32_t hi = 0;
+        std::memcpy(&lo, data + i, 4);
+        std::memcpy(&hi, data + i + 4, 4);
+        lo ^= c;
+        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+            t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+    }
+    for (; i < size; ++i) {
+        c = t[0][(c ^ data[i]) & 0xFF] ^ (c >> 8);
     }
     return c ^ 0xFFFFFFFFu;
 }
@@ -106,15 +124,20 @@ std::vector<std::uint8_t> EncodeHeader(const Header& header) {
     return out;
 }
 
-void BeginRecord(std::vector<std::uint8_t>& record) {
-    record.assign(8, 0);
+void BeginRecord(std::vector<std::uint8_t>& record, std::size_t points) {
+    record.clear();
+    record.reserve(8 + points * kPointSize);
+    record.resize(8);
 }
 
 void AppendPoint(std::vector<std::uint8_t>& record, const tagTrackItem& point) {
-    Put(record, point.dwIndex);
-    Put(record, point.dX);
-    Put(record, point.dY);
-    Put(record, point.dZ);
+    const std::size_t at = record.size();
+    record.resize(at + kPointSize);
+    std::uint8_t* b = record.data() + at;
+    std::memcpy(b, &point.dwIndex, 4);
+    std::memcpy(b + 4, &point.dX, 8);
+    std::memcpy(b + 12, &point.dY, 8);
+    std::memcpy(b + 20, &point.dZ, 8);
 }
 
 void FinishRecord(std::vector<std::uint8_t>& record) {

@@ -34,8 +34,9 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t size);
 std::vector<std::uint8_t> EncodeHeader(const Header& header);
 // Appends one point to a record being built (see FinishRecord).
 void AppendPoint(std::vector<std::uint8_t>& record, const tagTrackItem& point);
-// Starts a record: room for its length and CRC, filled in by FinishRecord.
-void BeginRecord(std::vector<std::uint8_t>& record);
+// Starts a record for about this many points: room for its length and CRC, filled in by
+// FinishRecord.
+void BeginRecord(std::vector<std::uint8_t>& record, std::size_t points = 0);
 void FinishRecord(std::vector<std::uint8_t>& record);
 
 enum class End {

@@ -10,6 +10,10 @@ namespace kestrace::journal {
 namespace {
 
 constexpr auto kSyncInterval = std::chrono::seconds(1);
+// The writer looks for records this often rather than being woken for each: a wake-up per
+// buffer costs the window more than the record itself.
+constexpr auto kWritePeriod = std::chrono::milliseconds(50);
+constexpr std::size_t kWakeAtRecords = 256;
 
 } // namespace
 
@@ -30,14 +34,18 @@ void JournalWriter::Open(const std::string& path, std::vector<std::uint8_t> head
 }
 
 void JournalWriter::Append(std::vector<std::uint8_t> record) {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_thread.joinable() || m_error != 0) {
             return;
         }
         m_queue.push_back(std::move(record));
+        wake = m_queue.size() >= kWakeAtRecords;
     }
-    m_wake.notify_one();
+    if (wake) {
+        m_wake.notify_one();
+    }
 }
 
 void JournalWriter::Close() {
@@ -97,29 +105,21 @@ void JournalWriter::Run(std::string path, std::vector<std::uint8_t> header) {
     bool unsynced = healthy;
     auto lastSync = Clock::now() - kSyncInterval;
     for (;;) {
-        std::vector<std::uint8_t> record;
+        std::deque<std::vector<std::uint8_t>> records;
         bool stop = false;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            const auto syncDue = lastSync + kSyncInterval;
-            const auto ready = [&] {
-                return m_stop || !m_queue.empty() || (unsynced && Clock::now() >= syncDue);
-            };
-            if (unsynced) {
-                m_wake.wait_until(lock, syncDue, ready);
-            } else {
-                m_wake.wait(lock, ready);
-            }
-            if (!m_queue.empty()) {
-                record = std::move(m_queue.front());
-                m_queue.pop_front();
-            } else {
-                stop = m_stop;
-            }
+            m_wake.wait_for(lock, kWritePeriod,
+                            [&] { return m_stop || m_queue.size() >= kWakeAtRecords; });
+            records.swap(m_queue);
+            stop = m_stop;
         }
-        if (!record.empty() && healthy) {
-            healthy = WriteAll(record);
-            unsynced = healthy;
+        for (const std::vector<std::uint8_t>& record : records) {
+            if (!healthy || !WriteAll(record)) {
+                healthy = false;
+                break;
+            }
+            unsynced = true;
         }
         const bool due = Clock::now() - lastSync >= kSyncInterval;
         if (healthy && unsynced && (due || stop)) {

@@ -1,7 +1,8 @@
 #pragma once
 // Appends journal records on a thread of its own, so that the window never waits for the
-// disk: one write per record, made durable with fdatasync at most once a second (and when
-// closed). A failed write or sync stops the journal and is reported once.
+// disk: every 50 ms it writes what has been queued, one write per record, and makes it durable
+// with fdatasync at most once a second (and when closed). A failed write or sync stops the
+// journal and is reported once.
 
 #include <condition_variable>
 #include <cstdint>
