@@ -26,7 +26,9 @@ cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target sampling_tests acquisition_tests plcsim
 export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp:halt_on_error=1"
 build-tsan/bin/acquisition_tests --gtest_filter='SampleHandover.*' --gtest_brief=1
-build-tsan/bin/sampling_tests --gtest_filter='Sampling.*:EndToEnd.*:ElemWrite.*' --gtest_brief=1
+# The journal's kill test starts a child through QProcess, which the thread sanitizer refuses
+# after a multi-threaded fork; the journal's own threads are covered by JournalRun.
+build-tsan/bin/sampling_tests --gtest_filter='Sampling.*:EndToEnd.*:ElemWrite.*:JournalRun.*' --gtest_brief=1
 unset TSAN_OPTIONS
 
 for preset in default asan; do

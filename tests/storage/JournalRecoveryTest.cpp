@@ -145,20 +145,22 @@ TEST_F(JournalRun, AFullDiskIsToldOnceAndTheRunGoesOn) {
     EXPECT_FALSE(QFileInfo::exists(CKestraceDlg::JournalPath()));
 }
 
-// Runs the recording child against the simulator and kills it; returns the number of points
-// it had reported at least a second before the kill.
+// Runs the recording child against the simulator and kills it killAfterMs after its run has
+// begun (its first report); returns the number of points it had reported at least a second
+// before the kill.
 std::size_t RecordAndKill(int port, int killAfterMs) {
     QProcess child;
     child.start(QStringLiteral(KESTRACE_RECORDING_CHILD), {QString::number(port)});
     EXPECT_TRUE(child.waitForStarted());
     QElapsedTimer clock;
-    clock.start();
     std::vector<std::pair<qint64, std::size_t>> reports;
+    EXPECT_TRUE(child.waitForReadyRead(20000)); // a slow machine starts it slowly
+    clock.start();
     while (clock.elapsed() < killAfterMs) {
-        child.waitForReadyRead(20);
         while (child.canReadLine()) {
             reports.emplace_back(clock.elapsed(), child.readLine().trimmed().toULongLong());
         }
+        child.waitForReadyRead(20);
     }
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished();
