@@ -16,6 +16,7 @@
 #include "platform/win/ToolTipCtrl.h"
 #include "storage/JournalFormat.h"
 #include "storage/JournalWriter.h"
+#include "storage/StateDocument.h"
 #include "ui/resources/Resource.h"
 
 #include <QIcon>
@@ -26,7 +27,6 @@
 #include <vector>
 
 class CProgress;
-class CStateArchive;
 class QComboBox;
 class QToolButton;
 
@@ -97,7 +97,9 @@ public:
     // State file and exchange (storage/).
     int SaveState(const QString& strPath);
     int LoadState(const QString& strPath);
-    void SerializeState(CStateArchive& ar);
+    // The members the state file keeps, and back.
+    tagStateFields StateFields() const;
+    void ApplyStateFields(const tagStateFields& fields);
     static QString StateFilePath();
     void OnBnClickedExport();
     void OnBnClickedImport();

@@ -1,0 +1,145 @@
+#include "StateDocument.h"
+
+#include "StateArchive.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <arpa/inet.h>
+#include <cstring>
+
+tagSerialInfo tagStateFields::DefaultStateSerialInfo() {
+    tagSerialInfo info;
+    // 192.168.1.10 in network byte order: the bytes C0 A8 01 0A in memory.
+    info.dwIPAddress = std::int32_t(htonl(0xC0A8010Au));
+    return info;
+}
+
+std::vector<tagOscilloElem> tagStateFields::DefaultStateChannels() {
+    std::vector<tagOscilloElem> elems;
+    for (const char* name : {"D0", "D1", "D2"}) {
+        elems.push_back(tagOscilloElem{QString::fromLatin1(name), 0, GCM_INT, 0});
+    }
+    return elems;
+}
+
+void SerializeStateFields(CStateArchive& ar, tagStateFields& f) {
+    const bool storing = ar.IsStoring();
+    std::int32_t reserved = 0;
+    ar.Int32(reserved);
+    ar.Int32(f.nInterface);
+    ar.Int32(f.serialInfo.nComPort);
+    ar.Int32(f.serialInfo.nBaudRate);
+    ar.Int32(f.serialInfo.nDataBits);
+    ar.Int32(f.serialInfo.nStopBits);
+    ar.Int32(f.serialInfo.nParity);
+    ar.Int32(f.serialInfo.dwIPAddress);
+    ar.Int32(f.serialInfo.nNetPort);
+    ar.Int32(f.serialInfo.nUSBIndex);
+    ar.Int32(f.serialInfo.nTimeout);
+    ar.UInt32(f.nPeriod);
+
+    auto& elems = f.arrElems;
+    std::int32_t count = std::int32_t(elems.size());
+    ar.Int32(count);
+    for (std::int32_t j = 0; j < count; ++j) {
+        tagOscilloElem entry =
+            std::size_t(j) < elems.size() ? elems[std::size_t(j)] : tagOscilloElem{};
+        std::uint32_t type = std::uint32_t(entry.eDataType);
+        ar.String(entry.strName);
+        ar.UInt16(entry.wObjCode);
+        ar.UInt32(entry.crColor);
+        ar.UInt32(type);
+        if (!storing && std::size_t(j) < kStateChannels && std::size_t(j) < elems.size()) {
+            entry.eDataType = EnumGCMDataType(type);
+            elems[std::size_t(j)] = entry; // later entries are read and dropped
+        }
+    }
+
+    for (double& range : f.dAxisRange) {
+        ar.Double(range);
+    }
+    ar.Int32(f.nPlane);
+    if (!storing && (f.nPlane < 0 || f.nPlane >= kStatePlaneCount)) {
+        f.nPlane = 0;
+    }
+    ar.Int32(f.bAutoAdjust);
+    ar.Int32(f.bEqualScale);
+    ar.UInt32(f.crTrack);
+    ar.Int32(f.bMaximized);
+}
+
+void SerializeTrackRecords(CStateArchive& ar, CTrackStore& track,
+                           const std::function<void(const tagTrackItem&, std::int32_t)>& onLoaded) {
+    std::int32_t points = std::int32_t(track.GetSize());
+    ar.Int32(points);
+    // A record is 28 bytes without padding: the index, then X, Y and Z.
+    unsigned char record[kStateRecordSize];
+    if (ar.IsStoring()) {
+        track.ForEach([&](const tagTrackItem& item) {
+            std::memcpy(record, &item.dwIndex, 4);
+            std::memcpy(record + 4, &item.dX, 8);
+            std::memcpy(record + 12, &item.dY, 8);
+            std::memcpy(record + 20, &item.dZ, 8);
+            ar.Bytes(record, kStateRecordSize);
+        });
+        return;
+    }
+    // The count is not trusted: records are read while the file has them, one at a time.
+    for (std::int32_t i = 0; i < points; ++i) {
+        tagTrackItem item;
+        ar.Bytes(record, kStateRecordSize);
+        std::memcpy(&item.dwIndex, record, 4);
+        std::memcpy(&item.dX, record + 4, 8);
+        std::memcpy(&item.dY, record + 12, 8);
+        std::memcpy(&item.dZ, record + 20, 8);
+        track.Add(item);
+        if (onLoaded) {
+            onLoaded(item, i);
+        }
+    }
+}
+
+bool SaveStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
+                   QString& error) {
+    // Written beside the old file and renamed over it only when complete: a failed save
+    // leaves the previous state intact.
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    try {
+        CStateArchive ar(file, true);
+        SerializeStateFields(ar, fields);
+        SerializeTrackRecords(ar, track);
+        ar.Flush();
+    } catch (const CArchiveException&) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool LoadStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
+                   QString& error,
+                   const std::function<void(const tagTrackItem&, std::int32_t)>& onLoaded) {
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    try {
+        CStateArchive ar(file, false, file.size());
+        SerializeStateFields(ar, fields);
+        SerializeTrackRecords(ar, track, onLoaded);
+    } catch (const CArchiveException&) {
+        error = QStringLiteral("the file ends early or is damaged");
+        return false;
+    }
+    return true;
+}

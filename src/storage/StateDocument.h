@@ -1,0 +1,56 @@
+#pragma once
+// The state format apart from any window: the set-up fields, with the values a first start
+// has, and the point records. The window and the command line read and write the format
+// through this one code.
+
+#include "acquisition/TrackItem.h"
+#include "lib/communicater/Communicater.h"
+#include "lib/support/ColorRef.h"
+#include "platform/win/BlockArray.h"
+
+#include <functional>
+#include <vector>
+
+class CStateArchive;
+
+using CTrackStore = CBlockArray<tagTrackItem, 100000>;
+
+inline constexpr std::int32_t kStatePlaneCount = 6; // XY, XZ, YX, YZ, ZX, ZY
+inline constexpr std::size_t kStateChannels = 3;
+inline constexpr std::size_t kStateRecordSize = 28;
+
+struct tagStateFields {
+    std::int32_t nInterface = INTERFACE_SERIAL;
+    tagSerialInfo serialInfo = DefaultStateSerialInfo();
+    std::uint32_t nPeriod = 20;
+    std::vector<tagOscilloElem> arrElems = DefaultStateChannels();
+    double dAxisRange[6] = {-10000.0, -10000.0, -10000.0, 10000.0, 10000.0, 10000.0};
+    std::int32_t nPlane = 0;
+    std::int32_t bAutoAdjust = 1;
+    std::int32_t bEqualScale = 0;
+    COLORREF crTrack = MakeColorRef(255, 128, 0);
+    std::int32_t bMaximized = 0;
+
+    static tagSerialInfo DefaultStateSerialInfo();             // COM1, 19200 8N1, 192.168.1.10:9016
+    static std::vector<tagOscilloElem> DefaultStateChannels(); // D0, D1, D2 as INT
+};
+
+// Everything before the track, in the archive's direction. Loading keeps the number of
+// channels the fields hold (later entries of the file are read and dropped).
+void SerializeStateFields(CStateArchive& ar, tagStateFields& fields);
+
+// The point count and the records. Storing writes `track`; loading appends the records the
+// file has (the count is not trusted) to `track`, calling onLoaded after each.
+void SerializeTrackRecords(
+    CStateArchive& ar, CTrackStore& track,
+    const std::function<void(const tagTrackItem&, std::int32_t)>& onLoaded = {});
+
+// Writes fields and track to a file through a temporary one renamed over it when complete.
+// False with the reason in `error`.
+bool SaveStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
+                   QString& error);
+// Reads a whole state file, appending its points to `track` (onLoaded after each); false with
+// the reason. What was read before a failure stays.
+bool LoadStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
+                   QString& error,
+                   const std::function<void(const tagTrackItem&, std::int32_t)>& onLoaded = {});
