@@ -4,9 +4,7 @@
 
 #include "ui/KestraceDlg.h"
 
-#include "TrackCsv.h"
-#include "acquisition/NumberText.h"
-#include "lib/support/CsvFile.h"
+#include "TrackCsvFile.h"
 #include "lib/support/FileUtil.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/Prompts.h"
@@ -21,7 +19,6 @@ namespace {
 
 const QString kFilter = QStringLiteral("Track Data(*.csv);;Track Data(*.data)");
 const QString kDefaultExt = QStringLiteral("data");
-constexpr std::size_t kRowsPerStep = 1 << 14; // progress and cancel are looked at this often
 
 bool IsStateFileName(const QString& path) {
     return path.right(4) == QLatin1String("data"); // case-sensitive: "DATA" is CSV
@@ -60,50 +57,13 @@ void CKestraceDlg::OnBnClickedExport() {
 }
 
 int CKestraceDlg::ExportCsv(const QString& strPath, bool* pCancelled) {
-    CCsvWriter writer;
-    if (!writer.Open(strPath)) {
-        return 0;
-    }
-    const auto& elems = m_oscilloSetting.arrElems;
-    std::vector<std::string> header{"Index"};
-    for (const tagOscilloElem& elem : elems) {
-        header.push_back(TrackHeaderField(elem.strName.toStdString(), elem.wObjCode,
-                                          g_DataTypeToStr(elem.eDataType).toStdString()));
-    }
-    if (!writer.WriteRow(std::vector<std::string_view>(header.begin(), header.end()))) {
-        writer.Cancel();
-        return 0;
-    }
-    EnumGCMDataType types[3] = {GCM_INT, GCM_INT, GCM_INT};
-    for (std::size_t c = 0; c < 3 && c < elems.size(); ++c) {
-        types[c] = elems[c].eDataType;
-    }
-    const std::size_t count = m_arrTrack.GetSize();
     const auto progress =
-        Prompts().BeginProgress(this, QFileInfo(strPath).fileName(), qint64(count));
-    char text[4][kValueTextSize];
-    std::vector<std::string_view> fields(4);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i % kRowsPerStep == 0 && !progress->Step(qint64(i))) {
-            writer.Cancel(); // nothing of it is left behind
-            if (pCancelled) {
-                *pCancelled = true;
-            }
-            return 0;
-        }
-        const tagTrackItem& item = m_arrTrack[i];
-        const double values[4] = {double(item.dwIndex), item.dX, item.dY, item.dZ};
-        const EnumGCMDataType rowTypes[4] = {GCM_INT, types[0], types[1], types[2]};
-        for (int f = 0; f < 4; ++f) {
-            fields[std::size_t(f)] =
-                std::string_view(text[f], FormatValueText(values[f], rowTypes[f], text[f]));
-        }
-        if (!writer.WriteRow(fields)) {
-            writer.Cancel();
-            return 0;
-        }
-    }
-    return writer.Commit() ? 1 : 0;
+        Prompts().BeginProgress(this, QFileInfo(strPath).fileName(), qint64(m_arrTrack.GetSize()));
+    return WriteTrackCsvFile(
+               strPath, m_oscilloSetting.arrElems, m_arrTrack,
+               [&](qint64 done) { return progress->Step(done); }, pCancelled)
+               ? 1
+               : 0;
 }
 
 void CKestraceDlg::OnBnClickedImport() {
@@ -149,36 +109,14 @@ void CKestraceDlg::OnBnClickedImport() {
 
 int CKestraceDlg::ImportCsv(const QString& strPath, bool* pCancelled) {
     // Everything is read and checked first; the channels and the track change only after.
-    CCsvReader reader;
-    if (!reader.Open(strPath)) {
-        return 0;
-    }
-    tagCsvRow row;
     std::array<tagCsvChannel, kCsvChannels> channels;
-    if (reader.ReadRow(row) != CCsvReader::CSV_READ_ROW || !ParseTrackHeader(row, channels)) {
-        return 0;
-    }
+    CTrackStore track;
     const auto progress =
-        Prompts().BeginProgress(this, QFileInfo(strPath).fileName(), reader.Size());
-    CBlockArray<tagTrackItem, 100000> track;
-    for (std::size_t rows = 0;; ++rows) {
-        if (rows % kRowsPerStep == 0 && !progress->Step(reader.Position())) {
-            if (pCancelled) {
-                *pCancelled = true;
-            }
-            return 0;
-        }
-        const CCsvReader::EnumResult read = reader.ReadRow(row);
-        if (read == CCsvReader::CSV_READ_END) {
-            break;
-        }
-        if (read == CCsvReader::CSV_READ_FAILED) {
-            return 0;
-        }
-        tagTrackItem item;
-        if (ParseTrackRow(row, item)) { // shorter rows are skipped
-            track.Add(item);
-        }
+        Prompts().BeginProgress(this, QFileInfo(strPath).fileName(), QFileInfo(strPath).size());
+    if (!ReadTrackCsvFile(
+            strPath, channels, track, [&](qint64 done) { return progress->Step(done); },
+            pCancelled)) {
+        return 0;
     }
 
     // Building the track and the six series takes a while on a long file: the window goes on
@@ -197,7 +135,7 @@ int CKestraceDlg::ImportCsv(const QString& strPath, bool* pCancelled) {
     }
     std::size_t added = 0;
     track.ForEach([&](const tagTrackItem& item) {
-        if (++added % kRowsPerStep == 0) {
+        if (++added % kTrackRowsPerStep == 0) {
             progress->Step(qint64(added));
         }
         m_arrTrack.Add(item);

@@ -1,0 +1,86 @@
+#include "TrackCsvFile.h"
+
+#include "acquisition/NumberText.h"
+#include "lib/support/CsvFile.h"
+#include "lib/support/GcmDataType.h"
+
+namespace {
+
+bool Cancelled(bool* pCancelled) {
+    if (pCancelled) {
+        *pCancelled = true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>& elems,
+                       const CTrackStore& track, const TrackFileStep& step, bool* pCancelled) {
+    CCsvWriter writer;
+    if (!writer.Open(strPath)) {
+        return false;
+    }
+    std::vector<std::string> header{"Index"};
+    for (const tagOscilloElem& elem : elems) {
+        header.push_back(TrackHeaderField(elem.strName.toStdString(), elem.wObjCode,
+                                          g_DataTypeToStr(elem.eDataType).toStdString()));
+    }
+    if (!writer.WriteRow(std::vector<std::string_view>(header.begin(), header.end()))) {
+        writer.Cancel();
+        return false;
+    }
+    EnumGCMDataType types[3] = {GCM_INT, GCM_INT, GCM_INT};
+    for (std::size_t c = 0; c < 3 && c < elems.size(); ++c) {
+        types[c] = elems[c].eDataType;
+    }
+    const std::size_t count = track.GetSize();
+    char text[4][kValueTextSize];
+    std::vector<std::string_view> fields(4);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i % kTrackRowsPerStep == 0 && step && !step(qint64(i))) {
+            writer.Cancel(); // nothing of it is left behind
+            return Cancelled(pCancelled);
+        }
+        const tagTrackItem& item = track[i];
+        const double values[4] = {double(item.dwIndex), item.dX, item.dY, item.dZ};
+        const EnumGCMDataType rowTypes[4] = {GCM_INT, types[0], types[1], types[2]};
+        for (int f = 0; f < 4; ++f) {
+            fields[std::size_t(f)] =
+                std::string_view(text[f], FormatValueText(values[f], rowTypes[f], text[f]));
+        }
+        if (!writer.WriteRow(fields)) {
+            writer.Cancel();
+            return false;
+        }
+    }
+    return writer.Commit();
+}
+
+bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChannels>& channels,
+                      CTrackStore& track, const TrackFileStep& step, bool* pCancelled) {
+    CCsvReader reader;
+    if (!reader.Open(strPath)) {
+        return false;
+    }
+    tagCsvRow row;
+    if (reader.ReadRow(row) != CCsvReader::CSV_READ_ROW || !ParseTrackHeader(row, channels)) {
+        return false;
+    }
+    for (std::size_t rows = 0;; ++rows) {
+        if (rows % kTrackRowsPerStep == 0 && step && !step(reader.Position())) {
+            return Cancelled(pCancelled);
+        }
+        const CCsvReader::EnumResult read = reader.ReadRow(row);
+        if (read == CCsvReader::CSV_READ_END) {
+            return true;
+        }
+        if (read == CCsvReader::CSV_READ_FAILED) {
+            return false;
+        }
+        tagTrackItem item;
+        if (ParseTrackRow(row, item)) { // shorter rows are skipped
+            track.Add(item);
+        }
+    }
+}
