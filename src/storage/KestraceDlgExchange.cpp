@@ -20,10 +20,6 @@ namespace {
 const QString kFilter = QStringLiteral("Track Data(*.csv);;Track Data(*.data)");
 const QString kDefaultExt = QStringLiteral("data");
 
-bool IsStateFileName(const QString& path) {
-    return path.right(4) == QLatin1String("data"); // case-sensitive: "DATA" is CSV
-}
-
 } // namespace
 
 void CKestraceDlg::OnBnClickedExport() {
@@ -46,7 +42,7 @@ void CKestraceDlg::OnBnClickedExport() {
     int result = 0;
     {
         CWaitCursor wait;
-        result = IsStateFileName(path) ? SaveState(path) : ExportCsv(path, &cancelled);
+        result = IsStateFormatName(path) ? SaveState(path) : ExportCsv(path, &cancelled);
     }
     if (!cancelled) {
         if (!result) {
@@ -75,7 +71,7 @@ void CKestraceDlg::OnBnClickedImport() {
     int result = 0;
     {
         CWaitCursor wait;
-        if (IsStateFileName(path)) {
+        if (IsStateFormatName(path)) {
             // The state file's own rule keeps what was read before a failure; an import must
             // change nothing then, so the state before it comes back.
             QTemporaryDir scratch;
@@ -126,13 +122,7 @@ int CKestraceDlg::ImportCsv(const QString& strPath, bool* pCancelled) {
     m_chartCtrl.EnableRedraw(false);
     m_arrTrack.RemoveAll();
     ClearTrackSeries();
-    for (std::size_t c = 0; c < kCsvChannels && c < m_oscilloSetting.arrElems.size(); ++c) {
-        tagOscilloElem& elem = m_oscilloSetting.arrElems[c];
-        elem.strName = QString::fromStdString(channels[c].strName);
-        elem.wObjCode = channels[c].wObjCode;
-        elem.eDataType = g_StrToDataType(QString::fromStdString(channels[c].strType));
-        elem.crColor = m_crTrack;
-    }
+    ApplyCsvChannels(channels, m_oscilloSetting.arrElems, m_crTrack);
     std::size_t added = 0;
     track.ForEach([&](const tagTrackItem& item) {
         if (++added % kTrackRowsPerStep == 0) {

@@ -22,6 +22,10 @@ std::vector<tagOscilloElem> tagStateFields::DefaultStateChannels() {
     return elems;
 }
 
+bool IsStateFormatName(const QString& strPath) {
+    return strPath.right(4) == QLatin1String("data"); // case-sensitive: "DATA" is CSV
+}
+
 void SerializeStateFields(CStateArchive& ar, tagStateFields& f) {
     const bool storing = ar.IsStoring();
     std::int32_t reserved = 0;

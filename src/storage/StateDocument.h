@@ -45,6 +45,9 @@ void SerializeTrackRecords(
     CStateArchive& ar, CTrackStore& track,
     const std::function<void(const tagTrackItem&, std::int32_t)>& onLoaded = {});
 
+// A name ending in "data" is the state format, any other CSV (as Export and Import decide).
+bool IsStateFormatName(const QString& strPath);
+
 // Writes fields and track to a file through a temporary one renamed over it when complete.
 // False with the reason in `error`.
 bool SaveStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,

@@ -57,6 +57,17 @@ bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>
     return writer.Commit();
 }
 
+void ApplyCsvChannels(const std::array<tagCsvChannel, kCsvChannels>& channels,
+                      std::vector<tagOscilloElem>& elems, COLORREF crColor) {
+    for (std::size_t c = 0; c < kCsvChannels && c < elems.size(); ++c) {
+        tagOscilloElem& elem = elems[c];
+        elem.strName = QString::fromStdString(channels[c].strName);
+        elem.wObjCode = channels[c].wObjCode;
+        elem.eDataType = g_StrToDataType(QString::fromStdString(channels[c].strType));
+        elem.crColor = crColor;
+    }
+}
+
 bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChannels>& channels,
                       CTrackStore& track, const TrackFileStep& step, bool* pCancelled) {
     CCsvReader reader;

@@ -21,6 +21,10 @@ bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>
                        const CTrackStore& track, const TrackFileStep& step = {},
                        bool* pCancelled = nullptr);
 
+// The channels of a CSV header as the set-up's channels (the first three), in this colour.
+void ApplyCsvChannels(const std::array<tagCsvChannel, kCsvChannels>& channels,
+                      std::vector<tagOscilloElem>& elems, COLORREF crColor);
+
 // Reads the header's channels and every row of four fields or more into `track` (shorter rows
 // are skipped). False when the file cannot be read or its header is not a track's.
 bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChannels>& channels,

@@ -1,0 +1,31 @@
+#pragma once
+// The command line's arguments: the link spec and the record options, read without side
+// effects so that every rule can be tested alone.
+
+#include "lib/communicater/Communicater.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+struct tagLinkSpec {
+    int nInterface = INTERFACE_SERIAL;
+    tagSerialInfo info;
+};
+
+// serial:COMn[@RATE[,8N1]], tcp:HOST[:PORT] (an IPv4 address or a name), usb:USBn.
+// Empty with the reason in `error` when the spec cannot be used.
+std::optional<tagLinkSpec> ParseLinkSpec(const QString& strSpec, QString& error);
+
+struct tagRecordOptions {
+    tagLinkSpec link;
+    std::vector<tagOscilloElem> arrElems; // three channels
+    std::uint32_t nPeriodMs = 20;
+    double dDurationS = 0; // 0: until nPoints
+    std::uint64_t nPoints = 0;
+    QString strOut;
+};
+
+// The arguments after "record". Empty with the reason when they cannot be used.
+std::optional<tagRecordOptions> ParseRecordOptions(const QStringList& args, QString& error);

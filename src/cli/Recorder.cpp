@@ -1,0 +1,92 @@
+#include "Recorder.h"
+
+#include "acquisition/DataType.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The window's pacing between polls.
+constexpr auto kShortPause = std::chrono::milliseconds(5);
+constexpr auto kLongPause = std::chrono::milliseconds(30);
+constexpr auto kSlowStep = std::chrono::milliseconds(30);
+
+} // namespace
+
+EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
+                           const volatile std::sig_atomic_t& stop, const RecordProgress& progress,
+                           std::string& failure) {
+    out.fields.nInterface = options.link.nInterface;
+    out.fields.serialInfo = options.link.info;
+    out.fields.arrElems = options.arrElems;
+    out.fields.nPeriod = options.nPeriodMs;
+    out.bKeepsPeriod = true;
+    CCommunicater::SetInterface(options.link.nInterface);
+    CCommunicater::SetCommunicatCPPCfg(&options.link.info, nullptr);
+
+    tagOscilloSetting setting;
+    setting.arrElems = options.arrElems;
+    setting.bRun = 1;
+    setting.wPeriod = std::uint16_t(options.nPeriodMs * 8);
+    setting.wActualPeriod = setting.wPeriod;
+    if (CCommunicater::OscilloSetData(CMD_OSCILLO_SET, &setting, EXECUTE_MODE_WAIT,
+                                      COMMAND_LEVEL_NORMAL) != 1 ||
+        CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &setting, EXECUTE_MODE_WAIT,
+                                      COMMAND_LEVEL_NORMAL) != 1) {
+        failure = CCommunicater::LastError();
+        return EnumRecordResult::LinkFailed;
+    }
+    out.fields.nPeriod = std::max(1u, std::uint32_t(setting.wActualPeriod / 8));
+
+    std::vector<EnumGCMDataType> types;
+    for (const tagOscilloElem& e : options.arrElems) {
+        types.push_back(e.eDataType);
+    }
+    const auto start = Clock::now();
+    auto lastReport = start;
+    EnumRecordResult result = EnumRecordResult::Done;
+    for (;;) {
+        const auto t0 = Clock::now();
+        tagOscilloData data;
+        data.arrTypes = types;
+        const bool polled = CCommunicater::OscilloGetData(&data, nullptr, EXECUTE_MODE_WAIT,
+                                                          COMMAND_LEVEL_NORMAL) == 1;
+        for (const tagOscilloVal& s : data.arrVals) { // also what a failing poll received
+            if (s.arrValues.size() < 3 ||
+                (options.nPoints > 0 && out.track.GetSize() >= options.nPoints)) {
+                continue;
+            }
+            out.track.Add(tagTrackItem{s.dwIndex, DecodeRaw(s.arrValues[0], types[0]),
+                                       DecodeRaw(s.arrValues[1], types[1]),
+                                       DecodeRaw(s.arrValues[2], types[2])});
+        }
+        if (!polled) {
+            failure = CCommunicater::LastError();
+            result = EnumRecordResult::LinkFailed;
+            break;
+        }
+        const auto now = Clock::now();
+        const double seconds = std::chrono::duration<double>(now - start).count();
+        if (progress && now - lastReport >= std::chrono::milliseconds(200)) {
+            progress(out.track.GetSize(), seconds);
+            lastReport = now;
+        }
+        if (stop || (options.dDurationS > 0 && seconds >= options.dDurationS) ||
+            (options.nPoints > 0 && out.track.GetSize() >= options.nPoints)) {
+            break;
+        }
+        const bool quick = now - t0 < kSlowStep;
+        std::this_thread::sleep_for(
+            options.link.nInterface != INTERFACE_SERIAL && quick ? kLongPause : kShortPause);
+    }
+    setting.bRun = 0;
+    CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &setting, EXECUTE_MODE_WAIT,
+                                  COMMAND_LEVEL_NORMAL);
+    if (progress) {
+        progress(out.track.GetSize(), std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return result;
+}

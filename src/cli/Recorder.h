@@ -1,0 +1,21 @@
+#pragma once
+// A run as the window's Run makes it: the channels and the period set, the run started, the
+// samples polled and decoded until the end or a stop, the run stopped.
+
+#include "CliOptions.h"
+#include "storage/TrackFile.h"
+
+#include <csignal>
+#include <functional>
+#include <string>
+
+// Points so far and seconds since the run began, about five times a second.
+using RecordProgress = std::function<void(std::size_t, double)>;
+
+enum class EnumRecordResult { Done, LinkFailed };
+
+// Fills `out` (its fields with the link, channels and granted period) with every sample
+// received, also when the link fails midway; `stop` (set by a signal) ends the run early.
+EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
+                           const volatile std::sig_atomic_t& stop, const RecordProgress& progress,
+                           std::string& failure);

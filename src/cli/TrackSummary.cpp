@@ -1,0 +1,109 @@
+#include "TrackSummary.h"
+
+#include "lib/support/GcmDataType.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+
+namespace {
+
+const char* const kAxes[3] = {"X", "Y", "Z"};
+
+QString ChannelText(const tagOscilloElem& e) {
+    QString text = e.strName + QLatin1Char(':') + g_DataTypeToStr(e.eDataType);
+    if (e.wObjCode != 0) {
+        text += QStringLiteral(" (object %1)").arg(e.wObjCode);
+    }
+    return text;
+}
+
+} // namespace
+
+tagTrackSummary SummarizeTrack(const tagTrackFile& file) {
+    tagTrackSummary s;
+    s.nPoints = file.track.GetSize();
+    bool first = true;
+    std::uint32_t previous = 0;
+    file.track.ForEach([&](const tagTrackItem& p) {
+        const double v[3] = {p.dX, p.dY, p.dZ};
+        if (first) {
+            s.nFirstIndex = p.dwIndex;
+            for (int a = 0; a < 3; ++a) {
+                s.dMin[a] = s.dMax[a] = v[a];
+            }
+        } else {
+            if (p.dwIndex != previous + 1) {
+                ++s.nGaps;
+                const std::uint64_t missing =
+                    p.dwIndex > previous ? std::uint64_t(p.dwIndex - previous - 1) : 0;
+                s.nLargestGap = std::max(s.nLargestGap, missing);
+            }
+            for (int a = 0; a < 3; ++a) {
+                s.dMin[a] = std::min(s.dMin[a], v[a]);
+                s.dMax[a] = std::max(s.dMax[a], v[a]);
+            }
+        }
+        previous = p.dwIndex;
+        first = false;
+    });
+    s.nLastIndex = previous;
+    if (file.bKeepsPeriod) {
+        s.dDurationS = double(s.nPoints) * file.fields.nPeriod / 1000.0;
+    }
+    return s;
+}
+
+QString SummaryText(const tagTrackFile& file, const tagTrackSummary& s) {
+    QString out;
+    const auto& elems = file.fields.arrElems;
+    for (std::size_t c = 0; c < 3 && c < elems.size(); ++c) {
+        out +=
+            QStringLiteral("channel %1: %2\n").arg(QLatin1String(kAxes[c]), ChannelText(elems[c]));
+    }
+    out += QStringLiteral("points: %1\n").arg(s.nPoints);
+    if (s.nPoints > 0) {
+        out += QStringLiteral("indexes: %1 to %2\n").arg(s.nFirstIndex).arg(s.nLastIndex);
+        out += QStringLiteral("gaps: %1 (largest %2 missing)\n").arg(s.nGaps).arg(s.nLargestGap);
+        for (int a = 0; a < 3; ++a) {
+            out += QStringLiteral("%1: %2 to %3\n")
+                       .arg(QLatin1String(kAxes[a]))
+                       .arg(s.dMin[a], 0, 'g', 10)
+                       .arg(s.dMax[a], 0, 'g', 10);
+        }
+    }
+    if (s.dDurationS >= 0) {
+        out += QStringLiteral("duration: %1 s at %2 ms\n")
+                   .arg(s.dDurationS, 0, 'f', 3)
+                   .arg(file.fields.nPeriod);
+    } else {
+        out += QStringLiteral("duration: unknown (CSV keeps no period)\n");
+    }
+    return out;
+}
+
+QString SummaryJson(const tagTrackFile& file, const tagTrackSummary& s) {
+    QJsonArray channels;
+    for (const tagOscilloElem& e : file.fields.arrElems) {
+        channels.append(QJsonObject{{QStringLiteral("name"), e.strName},
+                                    {QStringLiteral("type"), g_DataTypeToStr(e.eDataType)},
+                                    {QStringLiteral("object"), int(e.wObjCode)}});
+    }
+    QJsonObject o{{QStringLiteral("channels"), channels},
+                  {QStringLiteral("points"), double(s.nPoints)},
+                  {QStringLiteral("gaps"), double(s.nGaps)},
+                  {QStringLiteral("largest_gap"), double(s.nLargestGap)}};
+    if (s.nPoints > 0) {
+        o.insert(QStringLiteral("first_index"), double(s.nFirstIndex));
+        o.insert(QStringLiteral("last_index"), double(s.nLastIndex));
+        QJsonObject bounds;
+        for (int a = 0; a < 3; ++a) {
+            bounds.insert(QLatin1String(kAxes[a]), QJsonArray{s.dMin[a], s.dMax[a]});
+        }
+        o.insert(QStringLiteral("bounds"), bounds);
+    }
+    o.insert(QStringLiteral("duration_s"),
+             s.dDurationS >= 0 ? QJsonValue(s.dDurationS) : QJsonValue(QJsonValue::Null));
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
+}

@@ -1,0 +1,23 @@
+#pragma once
+// What `info` says of a track file: channels, points, indexes and their gaps, bounds, duration.
+
+#include "storage/TrackFile.h"
+
+#include <QString>
+#include <cstdint>
+
+struct tagTrackSummary {
+    std::size_t nPoints = 0;
+    std::uint32_t nFirstIndex = 0;
+    std::uint32_t nLastIndex = 0;
+    std::size_t nGaps = 0;         // places where the next index is not the one after
+    std::uint64_t nLargestGap = 0; // indexes missing at the widest of them
+    double dMin[3] = {0, 0, 0};
+    double dMax[3] = {0, 0, 0};
+    double dDurationS = -1; // points times the stored period; -1 when the file keeps none
+};
+
+tagTrackSummary SummarizeTrack(const tagTrackFile& file);
+
+QString SummaryText(const tagTrackFile& file, const tagTrackSummary& summary);
+QString SummaryJson(const tagTrackFile& file, const tagTrackSummary& summary);
