@@ -37,7 +37,7 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
         CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &setting, EXECUTE_MODE_WAIT,
                                       COMMAND_LEVEL_NORMAL) != 1) {
         failure = CCommunicater::LastError();
-        return EnumRecordResult::LinkFailed;
+        return EnumRecordResult::NotStarted;
     }
     out.fields.nPeriod = std::max(1u, std::uint32_t(setting.wActualPeriod / 8));
 

@@ -12,7 +12,11 @@
 // Points so far and seconds since the run began, about five times a second.
 using RecordProgress = std::function<void(std::size_t, double)>;
 
-enum class EnumRecordResult { Done, LinkFailed };
+enum class EnumRecordResult {
+    Done,
+    NotStarted, // the PLC did not take the channels or the run: nothing was received
+    LinkFailed, // the link failed during the run: `out` has what came before
+};
 
 // Fills `out` (its fields with the link, channels and granted period) with every sample
 // received, also when the link fails midway; `stop` (set by a signal) ends the run early.

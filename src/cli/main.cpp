@@ -85,6 +85,10 @@ int Record(const QStringList& args) {
     if (terminal) {
         std::fputc('\n', stderr);
     }
+    if (result == EnumRecordResult::NotStarted) {
+        return Fail(EXIT_LINK, QStringLiteral("link failure, nothing recorded: ") +
+                                   QString::fromStdString(failure));
+    }
     const int saved = Save(options->strOut, file);
     if (result == EnumRecordResult::LinkFailed) {
         return Fail(EXIT_LINK,

@@ -1,0 +1,126 @@
+#include "cli/CliOptions.h"
+#include "cli/TrackSummary.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CliOptions, LinkSpecs) {
+    struct Case {
+        const char* spec;
+        bool ok;
+        int type;
+        int number; // COM, USB or TCP port
+        int baud;
+        int dataBits, parity, stopBits;
+    };
+    const Case cases[] = {
+        {"serial:COM1", true, INTERFACE_SERIAL, 1, 19200, 8, 0, 1},
+        {"serial:com7@9600", true, INTERFACE_SERIAL, 7, 9600, 8, 0, 1},
+        {"serial:COM2@38400,7E2", true, INTERFACE_SERIAL, 2, 38400, 7, 2, 2},
+        {"serial:COM2@38400,8O1", true, INTERFACE_SERIAL, 2, 38400, 8, 1, 1},
+        {"tcp:127.0.0.1", true, INTERFACE_ETHERNET, 9016, 0, 0, 0, 0},
+        {"tcp:127.0.0.1:9017", true, INTERFACE_ETHERNET, 9017, 0, 0, 0, 0},
+        {"tcp:localhost:502", true, INTERFACE_ETHERNET, 502, 0, 0, 0, 0},
+        {"usb:USB0", true, INTERFACE_USB, 0, 0, 0, 0, 0},
+        {"serial:COM0", false, 0, 0, 0, 0, 0, 0},
+        {"serial:ttyS0", false, 0, 0, 0, 0, 0, 0},
+        {"serial:COM1@fast", false, 0, 0, 0, 0, 0, 0},
+        {"serial:COM1@9600,9N1", false, 0, 0, 0, 0, 0, 0},
+        {"tcp:127.0.0.1:70000", false, 0, 0, 0, 0, 0, 0},
+        {"tcp:", false, 0, 0, 0, 0, 0, 0},
+        {"usb:COM1", false, 0, 0, 0, 0, 0, 0},
+        {"modbus:1", false, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        const auto spec = ParseLinkSpec(QString::fromLatin1(c.spec), error);
+        ASSERT_EQ(spec.has_value(), c.ok) << c.spec << ": " << error.toStdString();
+        if (!c.ok) {
+            EXPECT_FALSE(error.isEmpty()) << c.spec;
+            continue;
+        }
+        EXPECT_EQ(spec->nInterface, c.type) << c.spec;
+        if (c.type == INTERFACE_SERIAL) {
+            EXPECT_EQ(spec->info.nComPort, c.number) << c.spec;
+            EXPECT_EQ(spec->info.nBaudRate, c.baud) << c.spec;
+            EXPECT_EQ(spec->info.nDataBits, c.dataBits) << c.spec;
+            EXPECT_EQ(spec->info.nParity, c.parity) << c.spec;
+            EXPECT_EQ(spec->info.nStopBits, c.stopBits) << c.spec;
+        } else if (c.type == INTERFACE_ETHERNET) {
+            EXPECT_EQ(spec->info.nNetPort, c.number) << c.spec;
+            EXPECT_EQ(spec->info.dwIPAddress, std::int32_t(htonl(INADDR_LOOPBACK))) << c.spec;
+        } else {
+            EXPECT_EQ(spec->info.nUSBIndex, c.number) << c.spec;
+        }
+    }
+}
+
+TEST(CliOptions, RecordArguments) {
+    const QString link = QStringLiteral("--link");
+    const QString tcp = QStringLiteral("tcp:127.0.0.1");
+    QString error;
+    auto o = ParseRecordOptions(
+        {link, tcp, QStringLiteral("--channels"), QStringLiteral("d5,AXIS0,D7"),
+         QStringLiteral("--types"), QStringLiteral("dint,real,word"), QStringLiteral("--period"),
+         QStringLiteral("1"), QStringLiteral("--points"), QStringLiteral("500"),
+         QStringLiteral("--out"), QStringLiteral("a.csv")},
+        error);
+    ASSERT_TRUE(o) << error.toStdString();
+    ASSERT_EQ(o->arrElems.size(), 3u);
+    EXPECT_EQ(o->arrElems[0].strName, QStringLiteral("D5"));
+    EXPECT_EQ(o->arrElems[1].eDataType, GCM_REAL);
+    EXPECT_EQ(o->arrElems[2].eDataType, GCM_WORD);
+    EXPECT_EQ(o->nPeriodMs, 1u);
+    EXPECT_EQ(o->nPoints, 500u);
+
+    const QStringList bad[] = {
+        {link, tcp, QStringLiteral("--out"), QStringLiteral("a.csv")},  // no end
+        {link, tcp, QStringLiteral("--duration"), QStringLiteral("2")}, // no file
+        {QStringLiteral("--duration"), QStringLiteral("2"), QStringLiteral("--out"),
+         QStringLiteral("a.csv")}, // no link
+        {link, tcp, QStringLiteral("--duration"), QStringLiteral("0"), QStringLiteral("--out"),
+         QStringLiteral("a.csv")}, // zero
+        {link, tcp, QStringLiteral("--period"), QStringLiteral("300"), QStringLiteral("--points"),
+         QStringLiteral("5"), QStringLiteral("--out"), QStringLiteral("a.csv")}, // too slow
+        {link, tcp, QStringLiteral("--channels"), QStringLiteral("D0,D1"),
+         QStringLiteral("--points"), QStringLiteral("5"), QStringLiteral("--out"),
+         QStringLiteral("a.csv")}, // two channels
+        {link, tcp, QStringLiteral("--types"), QStringLiteral("INT,INT,FLOAT"),
+         QStringLiteral("--points"), QStringLiteral("5"), QStringLiteral("--out"),
+         QStringLiteral("a.csv")},                                      // unknown type
+        {link, tcp, QStringLiteral("--points")},                        // no value
+        {link, tcp, QStringLiteral("--colour"), QStringLiteral("red")}, // unknown
+    };
+    for (const QStringList& args : bad) {
+        error.clear();
+        EXPECT_FALSE(ParseRecordOptions(args, error)) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(TrackSummary, GapsBoundsAndDuration) {
+    tagTrackFile file;
+    file.bKeepsPeriod = true;
+    file.fields.nPeriod = 5;
+    for (std::uint32_t i : {3u, 4u, 5u, 9u, 10u, 30u}) {
+        file.track.Add(tagTrackItem{i, double(i), -double(i), 1.0});
+    }
+    const tagTrackSummary s = SummarizeTrack(file);
+    EXPECT_EQ(s.nPoints, 6u);
+    EXPECT_EQ(s.nFirstIndex, 3u);
+    EXPECT_EQ(s.nLastIndex, 30u);
+    EXPECT_EQ(s.nGaps, 2u);
+    EXPECT_EQ(s.nLargestGap, 19u);
+    EXPECT_EQ(s.dMin[0], 3.0);
+    EXPECT_EQ(s.dMax[0], 30.0);
+    EXPECT_EQ(s.dMin[1], -30.0);
+    EXPECT_DOUBLE_EQ(s.dDurationS, 0.03);
+    EXPECT_TRUE(SummaryText(file, s).contains(QStringLiteral("gaps: 2 (largest 19 missing)")));
+    file.bKeepsPeriod = false;
+    EXPECT_TRUE(
+        SummaryJson(file, SummarizeTrack(file)).contains(QStringLiteral("\"duration_s\": null")));
+}
+
+} // namespace
