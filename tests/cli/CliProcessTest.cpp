@@ -1,0 +1,173 @@
+// kestrace-cli as a script runs it: against the simulator over TCP and a pseudo-terminal, on
+// files the window wrote, with bad arguments, stopped by Ctrl-C.
+
+#include "common/DialogFixture.h"
+#include "common/PlcSimProcess.h"
+#include "common/ScriptedPrompts.h"
+#include "storage/TrackFile.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun Cli(const QStringList& args, int timeoutMs = 30000) {
+    QProcess p;
+    p.start(QStringLiteral(KESTRACE_CLI), args);
+    p.waitForFinished(timeoutMs);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void ExpectConsecutiveRecording(const QString& path, const char* firstChannel) {
+    tagTrackFile file;
+    QString error;
+    ASSERT_TRUE(LoadTrackFile(path, file, error)) << error.toStdString();
+    EXPECT_GT(file.track.GetSize(), 20u);
+    for (std::size_t i = 0; i < file.track.GetSize(); ++i) {
+        ASSERT_EQ(file.track[i].dwIndex, i);
+    }
+    EXPECT_EQ(file.fields.arrElems[0].strName, QString::fromLatin1(firstChannel));
+}
+
+class CliProcess : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+    PlcSimProcess sim;
+};
+
+TEST_F(CliProcess, RecordsOverTcpAndAPseudoTerminal) {
+    ASSERT_TRUE(sim.Start({"--tcp", "0", "--serial", "COM4", "--device-dir",
+                           dir.filePath(QStringLiteral("dev")).toStdString()}))
+        << sim.Error();
+    CliRun r =
+        Cli({QStringLiteral("record"), QStringLiteral("--link"),
+             QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()), QStringLiteral("--channels"),
+             QStringLiteral("D1,D0,D2"), QStringLiteral("--duration"), QStringLiteral("2"),
+             QStringLiteral("--out"), Path("tcp.csv")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString(); // no progress when not a terminal
+    ExpectConsecutiveRecording(Path("tcp.csv"), "D1");
+
+    qputenv("KESTRACE_DEVICE_DIR", dir.filePath(QStringLiteral("dev")).toLocal8Bit());
+    r = Cli({QStringLiteral("ports")});
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("COM4\t"))) << r.out.toStdString();
+    r = Cli({QStringLiteral("record"), QStringLiteral("--link"), QStringLiteral("serial:COM4"),
+             QStringLiteral("--duration"), QStringLiteral("2"), QStringLiteral("--out"),
+             Path("pty.data")});
+    qunsetenv("KESTRACE_DEVICE_DIR");
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ExpectConsecutiveRecording(Path("pty.data"), "D0");
+}
+
+TEST_F(CliProcess, CtrlCStopsTheRunAndTheFileIsWritten) {
+    ASSERT_TRUE(sim.Start({"--tcp", "0"})) << sim.Error();
+    QProcess p;
+    p.start(QStringLiteral(KESTRACE_CLI),
+            {QStringLiteral("record"), QStringLiteral("--link"),
+             QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()), QStringLiteral("--duration"),
+             QStringLiteral("600"), QStringLiteral("--out"), Path("stopped.data")});
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(1500);
+    ::kill(pid_t(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    ExpectConsecutiveRecording(Path("stopped.data"), "D0");
+}
+
+TEST_F(CliProcess, LinkAndFileFailuresAndBadArgumentsHaveTheirExitCodes) {
+    CliRun r = Cli({QStringLiteral("record"), QStringLiteral("--link"),
+                    QStringLiteral("tcp:127.0.0.1:1"), QStringLiteral("--points"),
+                    QStringLiteral("5"), QStringLiteral("--out"), Path("none.csv")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Connection refused"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("none.csv")));
+
+    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("draw")},
+                                    QStringList{QStringLiteral("convert"), QStringLiteral("a.csv")},
+                                    QStringList{QStringLiteral("record"), QStringLiteral("--link"),
+                                                QStringLiteral("tcp:")}}) {
+        r = Cli(args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Usage: kestrace-cli"))) << r.err.toStdString();
+    }
+    r = Cli({QStringLiteral("--help")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("record --link LINK")));
+    r = Cli({QStringLiteral("info"), Path("missing.data")});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("missing.data: no such file")))
+        << r.err.toStdString();
+}
+
+// What the window exports, the command line converts to byte for byte, both ways.
+TEST_F(CliProcess, ConvertWritesWhatTheWindowExportsAndInfoDescribesIt) {
+    ScriptedPrompts prompts;
+    {
+        auto dlg = MakeStartedDialog();
+        dlg->m_oscilloSetting.arrElems[1].strName = QStringLiteral("AXIS1");
+        dlg->m_oscilloSetting.arrElems[1].wObjCode = 17;
+        dlg->m_oscilloSetting.arrElems[1].eDataType = GCM_DINT;
+        dlg->m_oscilloSetting.arrElems[2].eDataType = GCM_REAL;
+        for (std::uint32_t i : {0u, 1u, 2u, 7u, 8u}) { // a gap of four
+            dlg->m_arrTrack.Add(tagTrackItem{i, i * 1.25, -3.0 * i, 0.1 * i});
+        }
+        ASSERT_EQ(dlg->ExportCsv(Path("window.csv")), 1);
+    }
+    {
+        auto dlg = MakeStartedDialog();
+        ASSERT_EQ(dlg->ImportCsv(Path("window.csv")), 1);
+        ASSERT_EQ(dlg->SaveState(Path("window.data")), 1);
+    }
+    CliRun r = Cli({QStringLiteral("convert"), Path("window.csv"), Path("cli.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(Bytes(Path("cli.data")), Bytes(Path("window.data")));
+    r = Cli({QStringLiteral("convert"), Path("window.data"), Path("cli.csv")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(Bytes(Path("cli.csv")), Bytes(Path("window.csv")));
+
+    r = Cli({QStringLiteral("info"), Path("cli.data")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, QStringLiteral("channel X: D0:INT\n"
+                                    "channel Y: AXIS1:DINT (object 17)\n"
+                                    "channel Z: D2:REAL\n"
+                                    "points: 5\n"
+                                    "indexes: 0 to 8\n"
+                                    "gaps: 1 (largest 4 missing)\n"
+                                    "X: 0 to 10\n"
+                                    "Y: -24 to 0\n"
+                                    "Z: 0 to 0.8\n"
+                                    "duration: 0.100 s at 20 ms\n"));
+
+    // A state file cut short: a file error, with what could be read.
+    QByteArray cut = Bytes(Path("cli.data"));
+    cut.chop(40);
+    QFile damaged(Path("cut.data"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(cut);
+    damaged.close();
+    r = Cli({QStringLiteral("info"), Path("cut.data")});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("3 points could be read before that")))
+        << r.err.toStdString();
+}
+
+} // namespace
