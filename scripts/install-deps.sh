@@ -17,6 +17,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   # screenshots of real windows under Xvfb (scripts/screenshot.sh)
   x11-apps imagemagick xdotool
+  # the Debian package (scripts/package.sh) and its checks
+  dpkg-dev desktop-file-utils
 )
 
 missing=()
