@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -67,8 +68,6 @@ int Record(const QStringList& args) {
     if (!options) {
         return Usage(error);
     }
-    std::signal(SIGINT, &OnStopSignal);
-    std::signal(SIGTERM, &OnStopSignal);
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     RecordProgress progress;
     if (terminal) {
@@ -146,6 +145,12 @@ int Ports(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything else, so that an early Ctrl-C still ends a record cleanly; the other
+    // commands keep the default (Ctrl-C ends them).
+    if (argc > 1 && std::strcmp(argv[1], "record") == 0) {
+        std::signal(SIGINT, &OnStopSignal);
+        std::signal(SIGTERM, &OnStopSignal);
+    }
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -4,6 +4,7 @@
 #include "common/DialogFixture.h"
 #include "common/PlcSimProcess.h"
 #include "common/ScriptedPrompts.h"
+#include "common/WaitFor.h"
 #include "storage/TrackFile.h"
 
 #include <QFile>
@@ -79,14 +80,18 @@ TEST_F(CliProcess, RecordsOverTcpAndAPseudoTerminal) {
 }
 
 TEST_F(CliProcess, CtrlCStopsTheRunAndTheFileIsWritten) {
-    ASSERT_TRUE(sim.Start({"--tcp", "0"})) << sim.Error();
+    const std::string requests = Path("requests.log").toStdString();
+    ASSERT_TRUE(sim.Start({"--tcp", "0"}, requests)) << sim.Error();
     QProcess p;
     p.start(QStringLiteral(KESTRACE_CLI),
             {QStringLiteral("record"), QStringLiteral("--link"),
              QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()), QStringLiteral("--duration"),
              QStringLiteral("600"), QStringLiteral("--out"), Path("stopped.data")});
     ASSERT_TRUE(p.waitForStarted());
-    QThread::msleep(1500);
+    // Interrupted once the run has begun (the simulator saw the run command) and has lasted.
+    ASSERT_TRUE(
+        WaitFor([&] { return Bytes(Path("requests.log")).contains(" command 148,"); }, 20000));
+    QThread::msleep(1000);
     ::kill(pid_t(p.processId()), SIGINT);
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
