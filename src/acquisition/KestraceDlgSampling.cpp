@@ -3,6 +3,7 @@
 
 #include "ui/KestraceDlg.h"
 
+#include "PollPacing.h"
 #include "lib/support/Delay.h"
 #include "lib/support/LogCategories.h"
 #include "link/LinkFaultText.h"
@@ -23,10 +24,6 @@ std::uint32_t NowMs() {
     return std::uint32_t(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
-
-constexpr double kShortPause = 0.005;
-constexpr double kLongPause = 0.03;
-constexpr std::uint32_t kSlowStepMs = 30;
 
 } // namespace
 
@@ -145,7 +142,7 @@ int CKestraceDlg::PollOnce() {
         PostMessage(this, WM_MONITOR_NOTIFY, NOTIFY_DATA, 0);
     }
     const std::uint32_t elapsed = NowMs() - t0;
-    g_Delay(m_nInterface != INTERFACE_SERIAL && elapsed < kSlowStepMs ? kLongPause : kShortPause);
+    g_Delay(PollPauseSeconds(m_nInterface == INTERFACE_SERIAL, elapsed));
     return 1;
 }
 

@@ -50,64 +50,64 @@ int NumberAfter(const QString& text, const QString& prefix) {
 
 } // namespace
 
-std::optional<tagLinkSpec> ParseLinkSpec(const QString& strSpec, QString& error) {
-    tagLinkSpec spec;
-    const int colon = strSpec.indexOf(QLatin1Char(':'));
-    const QString kind = strSpec.left(colon).toLower();
-    const QString rest = colon < 0 ? QString() : strSpec.mid(colon + 1);
+std::optional<tagLinkChoice> ParseLinkArgument(const QString& strLink, QString& error) {
+    tagLinkChoice link;
+    const int colon = strLink.indexOf(QLatin1Char(':'));
+    const QString kind = strLink.left(colon).toLower();
+    const QString rest = colon < 0 ? QString() : strLink.mid(colon + 1);
     if (kind == QLatin1String("serial")) {
-        spec.nInterface = INTERFACE_SERIAL;
+        link.nInterface = INTERFACE_SERIAL;
         const QStringList parts = rest.split(QLatin1Char('@'));
-        spec.info.nComPort = NumberAfter(parts[0], QStringLiteral("COM"));
-        if (spec.info.nComPort < 1 || parts.size() > 2) {
-            error = QStringLiteral("expected serial:COMn[@RATE[,8N1]], got ") + strSpec;
+        link.info.nComPort = NumberAfter(parts[0], QStringLiteral("COM"));
+        if (link.info.nComPort < 1 || parts.size() > 2) {
+            error = QStringLiteral("expected serial:COMn[@RATE[,8N1]], got ") + strLink;
             return std::nullopt;
         }
         if (parts.size() == 2) {
             const QStringList rate = parts[1].split(QLatin1Char(','));
             bool ok = false;
-            spec.info.nBaudRate = rate[0].toInt(&ok);
-            if (!ok || spec.info.nBaudRate <= 0 || rate.size() > 2 ||
-                (rate.size() == 2 && !ParseSerialFormat(rate[1], spec.info))) {
+            link.info.nBaudRate = rate[0].toInt(&ok);
+            if (!ok || link.info.nBaudRate <= 0 || rate.size() > 2 ||
+                (rate.size() == 2 && !ParseSerialFormat(rate[1], link.info))) {
                 error = QStringLiteral("expected a rate and a format such as @19200,8N1, got ") +
                         parts[1];
                 return std::nullopt;
             }
         }
-        return spec;
+        return link;
     }
     if (kind == QLatin1String("tcp")) {
-        spec.nInterface = INTERFACE_ETHERNET;
+        link.nInterface = INTERFACE_ETHERNET;
         QString host = rest;
         const int portAt = rest.lastIndexOf(QLatin1Char(':'));
         if (portAt >= 0) {
             bool ok = false;
-            spec.info.nNetPort = rest.mid(portAt + 1).toInt(&ok);
+            link.info.nNetPort = rest.mid(portAt + 1).toInt(&ok);
             host = rest.left(portAt);
-            if (!ok || spec.info.nNetPort < 1 || spec.info.nNetPort > 65535) {
+            if (!ok || link.info.nNetPort < 1 || link.info.nNetPort > 65535) {
                 error = QStringLiteral("expected a TCP port from 1 to 65535, got ") +
                         rest.mid(portAt + 1);
                 return std::nullopt;
             }
         }
-        if (host.isEmpty() || !ResolveIpv4(host, spec.info.dwIPAddress)) {
+        if (host.isEmpty() || !ResolveIpv4(host, link.info.dwIPAddress)) {
             error = QStringLiteral("no IPv4 address for the host '") + host + QLatin1Char('\'');
             return std::nullopt;
         }
-        return spec;
+        return link;
     }
     if (kind == QLatin1String("usb")) {
-        spec.nInterface = INTERFACE_USB;
-        spec.info.nUSBIndex = NumberAfter(rest, QStringLiteral("USB"));
-        if (spec.info.nUSBIndex < 0) {
-            error = QStringLiteral("expected usb:USBn, got ") + strSpec;
+        link.nInterface = INTERFACE_USB;
+        link.info.nUSBIndex = NumberAfter(rest, QStringLiteral("USB"));
+        if (link.info.nUSBIndex < 0) {
+            error = QStringLiteral("expected usb:USBn, got ") + strLink;
             return std::nullopt;
         }
-        return spec;
+        return link;
     }
     error = QStringLiteral("a link is serial:COMn[@RATE[,8N1]], tcp:HOST[:PORT] or usb:USBn, "
                            "got ") +
-            strSpec;
+            strLink;
     return std::nullopt;
 }
 
@@ -126,7 +126,7 @@ std::optional<tagRecordOptions> ParseRecordOptions(const QStringList& args, QStr
         const QString value = args[++i];
         bool ok = true;
         if (arg == QLatin1String("--link")) {
-            const auto link = ParseLinkSpec(value, error);
+            const auto link = ParseLinkArgument(value, error);
             if (!link) {
                 return std::nullopt;
             }

@@ -1,5 +1,5 @@
 #pragma once
-// The command line's arguments: the link spec and the record options, read without side
+// The command line's arguments: the link and the record options, read without side
 // effects so that every rule can be tested alone.
 
 #include "lib/communicater/Communicater.h"
@@ -9,17 +9,17 @@
 #include <optional>
 #include <vector>
 
-struct tagLinkSpec {
+struct tagLinkChoice {
     int nInterface = INTERFACE_SERIAL;
     tagSerialInfo info;
 };
 
 // serial:COMn[@RATE[,8N1]], tcp:HOST[:PORT] (an IPv4 address or a name), usb:USBn.
-// Empty with the reason in `error` when the spec cannot be used.
-std::optional<tagLinkSpec> ParseLinkSpec(const QString& strSpec, QString& error);
+// Empty with the reason in `error` when the text names no usable link.
+std::optional<tagLinkChoice> ParseLinkArgument(const QString& strLink, QString& error);
 
 struct tagRecordOptions {
-    tagLinkSpec link;
+    tagLinkChoice link;
     std::vector<tagOscilloElem> arrElems; // three channels
     std::uint32_t nPeriodMs = 20;
     double dDurationS = 0; // 0: until nPoints

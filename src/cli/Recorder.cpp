@@ -1,6 +1,7 @@
 #include "Recorder.h"
 
 #include "acquisition/DataType.h"
+#include "acquisition/PollPacing.h"
 
 #include <chrono>
 #include <thread>
@@ -8,11 +9,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The window's pacing between polls.
-constexpr auto kShortPause = std::chrono::milliseconds(5);
-constexpr auto kLongPause = std::chrono::milliseconds(30);
-constexpr auto kSlowStep = std::chrono::milliseconds(30);
 
 } // namespace
 
@@ -78,9 +74,9 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
             (options.nPoints > 0 && out.track.GetSize() >= options.nPoints)) {
             break;
         }
-        const bool quick = now - t0 < kSlowStep;
-        std::this_thread::sleep_for(
-            options.link.nInterface != INTERFACE_SERIAL && quick ? kLongPause : kShortPause);
+        const auto pollMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - t0);
+        std::this_thread::sleep_for(std::chrono::duration<double>(PollPauseSeconds(
+            options.link.nInterface == INTERFACE_SERIAL, std::uint32_t(pollMs.count()))));
     }
     setting.bRun = 0;
     CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &setting, EXECUTE_MODE_WAIT,

@@ -6,9 +6,9 @@
 
 namespace {
 
-TEST(CliOptions, LinkSpecs) {
+TEST(CliOptions, LinkArguments) {
     struct Case {
-        const char* spec;
+        const char* text;
         bool ok;
         int type;
         int number; // COM, USB or TCP port
@@ -35,24 +35,24 @@ TEST(CliOptions, LinkSpecs) {
     };
     for (const Case& c : cases) {
         QString error;
-        const auto spec = ParseLinkSpec(QString::fromLatin1(c.spec), error);
-        ASSERT_EQ(spec.has_value(), c.ok) << c.spec << ": " << error.toStdString();
+        const auto link = ParseLinkArgument(QString::fromLatin1(c.text), error);
+        ASSERT_EQ(link.has_value(), c.ok) << c.text << ": " << error.toStdString();
         if (!c.ok) {
-            EXPECT_FALSE(error.isEmpty()) << c.spec;
+            EXPECT_FALSE(error.isEmpty()) << c.text;
             continue;
         }
-        EXPECT_EQ(spec->nInterface, c.type) << c.spec;
+        EXPECT_EQ(link->nInterface, c.type) << c.text;
         if (c.type == INTERFACE_SERIAL) {
-            EXPECT_EQ(spec->info.nComPort, c.number) << c.spec;
-            EXPECT_EQ(spec->info.nBaudRate, c.baud) << c.spec;
-            EXPECT_EQ(spec->info.nDataBits, c.dataBits) << c.spec;
-            EXPECT_EQ(spec->info.nParity, c.parity) << c.spec;
-            EXPECT_EQ(spec->info.nStopBits, c.stopBits) << c.spec;
+            EXPECT_EQ(link->info.nComPort, c.number) << c.text;
+            EXPECT_EQ(link->info.nBaudRate, c.baud) << c.text;
+            EXPECT_EQ(link->info.nDataBits, c.dataBits) << c.text;
+            EXPECT_EQ(link->info.nParity, c.parity) << c.text;
+            EXPECT_EQ(link->info.nStopBits, c.stopBits) << c.text;
         } else if (c.type == INTERFACE_ETHERNET) {
-            EXPECT_EQ(spec->info.nNetPort, c.number) << c.spec;
-            EXPECT_EQ(spec->info.dwIPAddress, std::int32_t(htonl(INADDR_LOOPBACK))) << c.spec;
+            EXPECT_EQ(link->info.nNetPort, c.number) << c.text;
+            EXPECT_EQ(link->info.dwIPAddress, std::int32_t(htonl(INADDR_LOOPBACK))) << c.text;
         } else {
-            EXPECT_EQ(spec->info.nUSBIndex, c.number) << c.spec;
+            EXPECT_EQ(link->info.nUSBIndex, c.number) << c.text;
         }
     }
 }
