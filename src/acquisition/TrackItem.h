@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/win/BlockArray.h"
+
 #include <cstdint>
 
 // One decoded point of the track.
@@ -9,3 +11,6 @@ struct tagTrackItem {
     double dY = 0.0;
     double dZ = 0.0;
 };
+
+// The track: points in arrival order, in blocks of 100,000.
+using CTrackStore = CBlockArray<tagTrackItem, 100000>;

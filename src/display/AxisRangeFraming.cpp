@@ -38,10 +38,3 @@ tagAxisFrame FrameExtents(double hmin, double hmax, double vmin, double vmax, bo
     }
     return f;
 }
-
-void PlaneCoordinates(int nPlane, int& horizontal, int& vertical) {
-    static const int kPairs[6][2] = {{0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}};
-    const int p = nPlane >= 0 && nPlane < 6 ? nPlane : 0;
-    horizontal = kPairs[p][0];
-    vertical = kPairs[p][1];
-}

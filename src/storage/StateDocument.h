@@ -6,14 +6,11 @@
 #include "acquisition/TrackItem.h"
 #include "lib/communicater/Communicater.h"
 #include "lib/support/ColorRef.h"
-#include "platform/win/BlockArray.h"
 
 #include <functional>
 #include <vector>
 
 class CStateArchive;
-
-using CTrackStore = CBlockArray<tagTrackItem, 100000>;
 
 inline constexpr std::int32_t kStatePlaneCount = 6; // XY, XZ, YX, YZ, ZX, ZY
 inline constexpr std::size_t kStateChannels = 3;

@@ -18,12 +18,6 @@
 #include <QToolButton>
 #include <arpa/inet.h>
 
-namespace {
-
-const char* const kPlaneNames[PLANE_COUNT] = {"XY", "XZ", "YX", "YZ", "ZX", "ZY"};
-
-} // namespace
-
 CKestraceDlg::CKestraceDlg(QWidget* pParent)
     : CTemplateDialog(GetDialogTemplate(IDD_KESTRACE_DIALOG), pParent) {
     m_hIcon = QIcon(QPixmap::fromImage(LoadResImage(IDR_MAINFRAME)));

@@ -7,6 +7,7 @@
 #include "acquisition/CustomThread.h"
 #include "acquisition/DataModel.h"
 #include "acquisition/SampleHandover.h"
+#include "acquisition/TrackPlane.h"
 #include "display/ChartCustomAxisX.h"
 #include "lib/communicater/Communicater.h"
 #include "platform/chart/ChartCtrl.h"
@@ -29,9 +30,6 @@
 class CProgress;
 class QComboBox;
 class QToolButton;
-
-// Display planes: the first letter names the horizontal coordinate, the second the vertical.
-enum EnumPlane { PLANE_XY = 0, PLANE_XZ, PLANE_YX, PLANE_YZ, PLANE_ZX, PLANE_ZY, PLANE_COUNT };
 
 // Commands of the window menu.
 inline constexpr int SYSCMD_LANGUAGE = 0x20;
@@ -164,7 +162,7 @@ public:
     int m_bRunning = 0;
     tagOscilloSetting m_oscilloSetting; // the channel list lives here
     CSampleHandover m_handover;         // [worker] fills and hands over buffers
-    CBlockArray<tagTrackItem, 100000> m_arrTrack;
+    CTrackStore m_arrTrack;
 
     // The element write in progress; the worker performs it while a run is active.
     QString m_strWriteAddr;                            // [worker]

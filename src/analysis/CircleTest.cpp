@@ -1,0 +1,158 @@
+#include "CircleTest.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrace::analysis {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct SpikeWatch {
+    double peakMax = -HUGE_VAL;
+    double peakMin = HUGE_VAL;
+    double baseSum = 0.0;
+    std::size_t baseCount = 0;
+};
+
+} // namespace
+
+CircleResult RunCircleTest(const CTrackStore& track, const PathSelection& sel, double dNominal) {
+    CircleResult result;
+
+    // Pass 1: the mean, so that the moments below are taken about it (exact enough in
+    // doubles for tracks far from the origin).
+    std::size_t n = 0;
+    double sumH = 0.0;
+    double sumV = 0.0;
+    ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
+        sumH += h;
+        sumV += v;
+        ++n;
+    });
+    result.nPoints = n;
+    if (n < 3) {
+        return result;
+    }
+    const double meanH = sumH / double(n);
+    const double meanV = sumV / double(n);
+
+    // Pass 2: the moments of the algebraic (Kasa) fit, and twice the signed area swept about
+    // the mean for the direction.
+    double suu = 0, svv = 0, suv = 0, suuu = 0, svvv = 0, suvv = 0, svuu = 0, area = 0;
+    double lastU = 0, lastV = 0;
+    bool first = true;
+    ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
+        const double u = h - meanH;
+        const double w = v - meanV;
+        const double uu = u * u;
+        const double ww = w * w;
+        suu += uu;
+        svv += ww;
+        suv += u * w;
+        suuu += uu * u;
+        svvv += ww * w;
+        suvv += u * ww;
+        svuu += w * uu;
+        if (!first) {
+            area += lastU * w - u * lastV;
+        }
+        first = false;
+        lastU = u;
+        lastV = w;
+    });
+    const double det = suu * svv - suv * suv;
+    if (!(std::fabs(det) > 1e-12 * (suu * svv + 1e-300))) {
+        return result; // all points on one line (or one point)
+    }
+    const double rhsU = 0.5 * (suuu + suvv);
+    const double rhsV = 0.5 * (svvv + svuu);
+    const double uc = (rhsU * svv - rhsV * suv) / det;
+    const double vc = (suu * rhsV - suv * rhsU) / det;
+    const double centreH = meanH + uc;
+    const double centreV = meanV + vc;
+    const double radius = std::sqrt(uc * uc + vc * vc + (suu + svv) / double(n));
+    result.bValid = true;
+    result.dCentreH = centreH;
+    result.dCentreV = centreV;
+    result.dRadius = radius;
+    result.dNominal = dNominal > 0.0 ? dNominal : radius;
+    result.bClockwise = area < 0.0;
+
+    // Pass 3: radii about the centre, and the path near each quadrant crossing. A point is
+    // near crossing k when it lies on that side of the centre within the base angle of the
+    // axis (its offset across the axis is below r sin angle); no angle is computed.
+    const double sinWindow = std::sin(kSpikeWindowDegrees * kPi / 180.0);
+    const double sinBase = std::sin(kSpikeBaseDegrees * kPi / 180.0);
+    double rMin = HUGE_VAL;
+    double rMax = -HUGE_VAL;
+    std::array<SpikeWatch, kQuadrantCrossings> watch{};
+    ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
+        const double dh = h - centreH;
+        const double dv = v - centreV;
+        const double r = std::sqrt(dh * dh + dv * dv);
+        rMin = r < rMin ? r : rMin;
+        rMax = r > rMax ? r : rMax;
+        const bool horizontal = std::fabs(dh) >= std::fabs(dv);
+        const double across = horizontal ? std::fabs(dv) : std::fabs(dh);
+        if (across > r * sinBase) {
+            return;
+        }
+        const int k = horizontal ? (dh >= 0 ? 0 : 2) : (dv >= 0 ? 1 : 3);
+        SpikeWatch& s = watch[std::size_t(k)];
+        const double deviation = r - radius;
+        if (across <= r * sinWindow) {
+            s.peakMax = deviation > s.peakMax ? deviation : s.peakMax;
+            s.peakMin = deviation < s.peakMin ? deviation : s.peakMin;
+        } else {
+            s.baseSum += deviation;
+            ++s.baseCount;
+        }
+    });
+    result.dG = rMax - rMin;
+    result.dFMax = rMax - result.dNominal;
+    result.dFMin = rMin - result.dNominal;
+    for (int k = 0; k < kQuadrantCrossings; ++k) {
+        const SpikeWatch& s = watch[std::size_t(k)];
+        if (s.baseCount == 0 || s.peakMax < s.peakMin) {
+            continue;
+        }
+        const double base = s.baseSum / double(s.baseCount);
+        const double up = s.peakMax - base;
+        const double down = s.peakMin - base;
+        result.arrSpike[std::size_t(k)] = std::fabs(up) >= std::fabs(down) ? up : down;
+        result.arrSpikeSeen[std::size_t(k)] = true;
+    }
+    return result;
+}
+
+std::vector<PolarBin> PolarDeviation(const CTrackStore& track, const PathSelection& sel,
+                                     const CircleResult& circle, int nBins) {
+    std::vector<PolarBin> bins(std::size_t(std::max(1, nBins)));
+    if (!circle.bValid) {
+        return bins;
+    }
+    const double perRadian = double(bins.size()) / (2.0 * kPi);
+    ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
+        const double dh = h - circle.dCentreH;
+        const double dv = v - circle.dCentreV;
+        double angle = std::atan2(dv, dh);
+        if (angle < 0) {
+            angle += 2.0 * kPi;
+        }
+        std::size_t b = std::size_t(angle * perRadian);
+        b = b < bins.size() ? b : bins.size() - 1;
+        const float deviation = float(std::sqrt(dh * dh + dv * dv) - circle.dNominal);
+        PolarBin& bin = bins[b];
+        if (!bin.bSeen) {
+            bin = PolarBin{deviation, deviation, true};
+        } else {
+            bin.fMin = std::min(bin.fMin, deviation);
+            bin.fMax = std::max(bin.fMax, deviation);
+        }
+    });
+    return bins;
+}
+
+} // namespace kestrace::analysis

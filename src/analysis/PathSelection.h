@@ -1,0 +1,58 @@
+#pragma once
+// The part of a track an analysis looks at: one plane's two coordinates of the points whose
+// sample index lies in a range, and optionally inside a box drawn on the path.
+
+#include "acquisition/TrackItem.h"
+#include "acquisition/TrackPlane.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace kestrace::analysis {
+
+struct PathSelection {
+    int nPlane = PLANE_XY;
+    // Sample indices, both inclusive.
+    std::uint32_t dwFrom = 0;
+    std::uint32_t dwTo = std::numeric_limits<std::uint32_t>::max();
+    // A box in the plane's coordinates.
+    bool bBox = false;
+    double dHMin = 0.0, dHMax = 0.0, dVMin = 0.0, dVMax = 0.0;
+
+    bool IsWholeTrack() const {
+        return !bBox && dwFrom == 0 && dwTo == std::numeric_limits<std::uint32_t>::max();
+    }
+};
+
+// The member of a point that a coordinate (0 X, 1 Y, 2 Z) names.
+inline double tagTrackItem::*CoordinateMember(int nCoordinate) {
+    constexpr double tagTrackItem::*kMembers[3] = {&tagTrackItem::dX, &tagTrackItem::dY,
+                                                   &tagTrackItem::dZ};
+    return kMembers[nCoordinate >= 0 && nCoordinate < 3 ? nCoordinate : 0];
+}
+
+// Calls f(h, v, item, position) for every selected point in track order; `position` counts
+// from the oldest point of the track.
+template <class F> void ForEachSelected(const CTrackStore& track, const PathSelection& sel, F&& f) {
+    int hc = 0;
+    int vc = 1;
+    PlaneCoordinates(sel.nPlane, hc, vc);
+    double tagTrackItem::*const hm = CoordinateMember(hc);
+    double tagTrackItem::*const vm = CoordinateMember(vc);
+    std::size_t position = 0;
+    track.ForEach([&](const tagTrackItem& item) {
+        const std::size_t pos = position++;
+        if (item.dwIndex < sel.dwFrom || item.dwIndex > sel.dwTo) {
+            return;
+        }
+        const double h = item.*hm;
+        const double v = item.*vm;
+        if (sel.bBox && (h < sel.dHMin || h > sel.dHMax || v < sel.dVMin || v > sel.dVMax)) {
+            return;
+        }
+        f(h, v, item, pos);
+    });
+}
+
+} // namespace kestrace::analysis
