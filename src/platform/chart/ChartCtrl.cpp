@@ -49,7 +49,7 @@ void CChartCtrl::Redraw() {
     }
     ++m_nRepaints;
     m_bImageStale = true;
-    Layout(); // gestures and range framing need the axes' pixels now
+    Layout(size()); // gestures and range framing need the axes' pixels now
     update();
 }
 
@@ -79,7 +79,7 @@ CChartLineSerie* CChartCtrl::AddLineSeries() {
     return m_series.back().get();
 }
 
-void CChartCtrl::Layout() {
+void CChartCtrl::Layout(const QSize& size) {
     const QFontMetrics fm(font());
     const int labelHeight = fm.height();
     int leftLabelWidth = 0;
@@ -106,8 +106,8 @@ void CChartCtrl::Layout() {
 
     const int left = kMargin + leftTitle + leftLabelWidth + kLabelGap;
     const int top = kMargin + labelHeight / 2;
-    const int right = width() - std::max(kMargin, bottomHalfLabel + kLabelGap);
-    const int bottom = height() - (kMargin + bottomTitle + labelHeight + kLabelGap);
+    const int right = size.width() - std::max(kMargin, bottomHalfLabel + kLabelGap);
+    const int bottom = size.height() - (kMargin + bottomTitle + labelHeight + kLabelGap);
     m_plotRect =
         QRect(QPoint(left, top), QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
 
@@ -124,8 +124,7 @@ void CChartCtrl::Layout() {
     }
 }
 
-void CChartCtrl::DrawBackground(QPainter& p) {
-    const QRect all = rect();
+void CChartCtrl::DrawBackground(QPainter& p, const QRect& all) {
     p.fillRect(all, palette().color(QPalette::Button));
     // A raised edge, light at the top left and dark at the bottom right.
     p.setPen(palette().color(QPalette::Light));
@@ -210,10 +209,22 @@ void CChartCtrl::PaintAll() {
     if (m_image.size() != size()) {
         m_image = QImage(size(), QImage::Format_RGB32);
     }
-    Layout();
     QPainter p(&m_image);
+    PaintInto(p, size());
+    m_bImageStale = false;
+}
+
+void CChartCtrl::RenderTo(QPainter& painter, const QSize& size) {
+    painter.save();
+    PaintInto(painter, size);
+    painter.restore();
+    Layout(this->size()); // the window's gestures map with its own layout
+}
+
+void CChartCtrl::PaintInto(QPainter& p, const QSize& size) {
+    Layout(size);
     p.setFont(font());
-    DrawBackground(p);
+    DrawBackground(p, QRect(QPoint(0, 0), size));
     p.fillRect(m_plotRect, Qt::white);
     for (int pos = 0; pos < 4; ++pos) {
         if (const CChartAxis* axis = GetAxis(pos)) {
@@ -230,7 +241,6 @@ void CChartCtrl::PaintAll() {
     for (const auto& serie : m_series) {
         serie->Draw(p, clip);
     }
-    m_bImageStale = false;
 }
 
 void CChartCtrl::paintEvent(QPaintEvent*) {
@@ -333,6 +343,11 @@ void CChartCtrl::mouseMoveEvent(QMouseEvent* event) {
 void CChartCtrl::FinishZoomBox(const QPoint& end) {
     m_bZooming = false;
     const QPoint start = m_ptZoomStart;
+    if (m_pfnBox) {
+        update(); // erase the box
+        m_pfnBox(m_pUserData, start, end);
+        return;
+    }
     if (end.x() < start.x() || end.y() < start.y()) {
         EnableRedraw(false);
         for (int pos : {BottomAxis, LeftAxis, TopAxis, RightAxis}) {

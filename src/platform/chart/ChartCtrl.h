@@ -18,6 +18,9 @@ class CChartCtrl : public QWidget {
 public:
     enum AxisPosition { LeftAxis = 0, BottomAxis = 1, RightAxis = 2, TopAxis = 3 };
     using MouseMoveCallback = void (*)(void* pUser);
+    // A left drag's box in window pixels, from press to release; a click gives a box whose two
+    // corners are the same point.
+    using BoxCallback = void (*)(void* pUser, const QPoint& start, const QPoint& end);
 
     explicit CChartCtrl(QWidget* parent = nullptr);
     ~CChartCtrl() override;
@@ -48,6 +51,11 @@ public:
     QRect GetPlottingRect() const { return m_plotRect; }
     // The current picture (painted now if a redraw is pending).
     const QImage& OffscreenImage();
+    // Paints the whole chart at `size` with any painter (an image, an SVG file), laid out for
+    // that size; the window's own picture stays as it is.
+    void RenderTo(QPainter& painter, const QSize& size);
+    // While set, a left drag or click goes to the callback instead of zooming.
+    void SetBoxCallback(BoxCallback pfn) { m_pfnBox = pfn; }
     // How many redraws were performed (after the lock); tests count them.
     int RepaintCount() const { return m_nRepaints; }
 
@@ -72,9 +80,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void Layout();
+    void Layout(const QSize& size);
     void PaintAll();
-    void DrawBackground(QPainter& p);
+    void PaintInto(QPainter& p, const QSize& size);
+    void DrawBackground(QPainter& p, const QRect& all);
     void DrawDivisionGrid(QPainter& p);
     void DrawAxis(QPainter& p, const CChartAxis& axis, int position);
     void FinishZoomBox(const QPoint& end);
@@ -97,4 +106,5 @@ private:
     QPoint m_ptZoomEnd;
     bool m_bPanning = false;
     QPoint m_ptPanAnchor;
+    BoxCallback m_pfnBox = nullptr;
 };

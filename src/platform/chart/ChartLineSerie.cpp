@@ -48,14 +48,41 @@ void CChartLineSerie::Show(bool bVisible) {
     RequestRedraw();
 }
 
+void CChartLineSerie::SetPointColors(std::vector<QRgb> colors) {
+    m_colors = std::move(colors);
+    RequestRedraw();
+}
+
+void CChartLineSerie::SetBreaks(std::vector<std::size_t> starts) {
+    m_breaks = std::move(starts);
+    RequestRedraw();
+}
+
 void CChartLineSerie::ClearPoints() {
     m_points.RemoveAll();
+    m_colors.clear();
+    m_breaks.clear();
     RequestRedraw();
 }
 
 void CChartLineSerie::RemoveOldestPoints(std::size_t nCount) {
+    nCount = std::min(nCount, m_points.GetSize());
     m_points.RemoveFirst(nCount);
+    m_colors.erase(m_colors.begin(),
+                   m_colors.begin() + std::ptrdiff_t(std::min(nCount, m_colors.size())));
+    std::vector<std::size_t> kept;
+    for (std::size_t b : m_breaks) {
+        if (b > nCount) {
+            kept.push_back(b - nCount);
+        }
+    }
+    m_breaks = std::move(kept);
     RecomputeExtents();
+}
+
+bool CChartLineSerie::BreakBetween(std::size_t older, std::size_t newer) const {
+    const auto it = std::upper_bound(m_breaks.begin(), m_breaks.end(), older);
+    return it != m_breaks.end() && *it <= newer;
 }
 
 void CChartLineSerie::RecomputeExtents() {
@@ -110,7 +137,7 @@ bool CChartLineSerie::HitTestPoint(const QPoint& pt, int& nIndex) const {
         const double dx = b.x() - x1;
         const double dy = b.y() - y1;
         const double length2 = dx * dx + dy * dy;
-        if (length2 > 0) {
+        if (length2 > 0 && (m_breaks.empty() || !BreakBetween(i, i + 1))) {
             const double t = ((px - x1) * dx + (py - y1) * dy) / length2;
             if (t >= 0 && t <= 1 && std::fabs(x1 + t * dx - px) <= 3 &&
                 std::fabs(y1 + t * dy - py) <= 3) {
@@ -129,6 +156,16 @@ void CChartLineSerie::Draw(QPainter& painter, const QRect& plot) const {
     if (!m_bVisible || m_points.GetSize() < 2 || !m_pHorizontal || !m_pVertical) {
         return;
     }
+    auto* image = dynamic_cast<QImage*>(painter.device());
+    // Straight into the pixels only where the painter maps one to one (not when it draws a
+    // part of a larger picture).
+    const bool direct =
+        image && painter.worldTransform().isIdentity() &&
+        (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32);
+    if (!m_colors.empty() || !m_breaks.empty()) {
+        DrawSegments(painter, plot, direct ? image : nullptr);
+        return;
+    }
     // The axes map with the base rule; no axis type of this system changes it.
     const AxisPixelMap h = m_pHorizontal->PixelMap();
     const AxisPixelMap v = m_pVertical->PixelMap();
@@ -141,9 +178,6 @@ void CChartLineSerie::Draw(QPainter& painter, const QRect& plot) const {
         },
         m_polyline);
 
-    auto* image = dynamic_cast<QImage*>(painter.device());
-    const bool direct = image && (image->format() == QImage::Format_RGB32 ||
-                                  image->format() == QImage::Format_ARGB32);
     painter.save();
     painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -158,5 +192,60 @@ void CChartLineSerie::Draw(QPainter& painter, const QRect& plot) const {
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(ColorRefToQColor(m_crLine == kYellow ? kCyan : kYellow));
     painter.drawEllipse(QRect(head.x() - 5, head.y() - 5, 10, 10));
+    painter.restore();
+}
+
+void CChartLineSerie::DrawSegments(QPainter& painter, const QRect& plot, QImage* direct) const {
+    const AxisPixelMap h = m_pHorizontal->PixelMap();
+    const AxisPixelMap v = m_pVertical->PixelMap();
+    const std::size_t count = m_points.GetSize();
+    const std::size_t step = ReductionStep(count);
+    const QRgb lineColor = ColorRefToQColor(m_crLine).rgb();
+    painter.save();
+    painter.setClipRect(plot);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QRgb runColor = lineColor;
+    auto flush = [&] {
+        if (m_polyline.size() >= 2) {
+            if (direct) {
+                RasterPolyline(*direct, plot, m_polyline.data(), m_polyline.size(), m_nWidth,
+                               runColor);
+            } else {
+                painter.setPen(QPen(QColor::fromRgb(runColor), m_nWidth, Qt::SolidLine,
+                                    Qt::SquareCap, Qt::MiterJoin));
+                painter.drawPolyline(m_polyline.data(), int(m_polyline.size()));
+            }
+        }
+        m_polyline.clear();
+    };
+    m_polyline.clear();
+    std::size_t previous = 0;
+    QPoint previousPixel;
+    bool started = false;
+    for (std::size_t i = 0;;) {
+        const SChartXYPoint& p = m_points[i];
+        const QPoint pixel(h(p.X), v(p.Y));
+        const QRgb color = i < m_colors.size() ? m_colors[i] : lineColor;
+        if (!started || BreakBetween(previous, i)) {
+            flush();
+            m_polyline.push_back(pixel);
+            runColor = color;
+        } else if (color != runColor) {
+            flush();
+            m_polyline.push_back(previousPixel);
+            m_polyline.push_back(pixel);
+            runColor = color;
+        } else if (pixel != previousPixel) {
+            m_polyline.push_back(pixel);
+        }
+        started = true;
+        previous = i;
+        previousPixel = pixel;
+        if (i + 1 == count) {
+            break;
+        }
+        i = std::min(i + step, count - 1); // the newest point always ends the line
+    }
+    flush();
     painter.restore();
 }

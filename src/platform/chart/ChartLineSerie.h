@@ -4,12 +4,14 @@
 #include "PointStore.h"
 #include "lib/support/ColorRef.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QRect>
 #include <vector>
 
 class CChartAxis;
 class CChartCtrl;
+class QImage;
 class QPainter;
 
 class CChartLineSerie {
@@ -42,6 +44,11 @@ public:
         }
         m_points.Add(SChartXYPoint{dHorizontal, dVertical});
     }
+    // The colour of the line arriving at each point (one per point, in the points' order);
+    // empty: the line colour throughout.
+    void SetPointColors(std::vector<QRgb> colors);
+    // Points (sorted positions) that start a new line: nothing joins them to the point before.
+    void SetBreaks(std::vector<std::size_t> starts);
     void ClearPoints();
     void RemoveOldestPoints(std::size_t nCount);
     std::size_t GetPointsCount() const { return m_points.GetSize(); }
@@ -66,6 +73,9 @@ public:
 
 private:
     void RecomputeExtents();
+    bool BreakBetween(std::size_t older, std::size_t newer) const;
+    // The line point by point, in each point's colour and with its breaks.
+    void DrawSegments(QPainter& painter, const QRect& plot, QImage* direct) const;
     void RequestRedraw();
 
     CChartCtrl* m_pParent;
@@ -77,5 +87,7 @@ private:
     int m_nWidth = 1;
     bool m_bVisible = true;
     PointsOrdering m_eOrdering = poXOrdering;
+    std::vector<QRgb> m_colors;
+    std::vector<std::size_t> m_breaks;
     mutable std::vector<QPoint> m_polyline; // reused between draws
 };

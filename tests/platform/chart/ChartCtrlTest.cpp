@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -198,3 +199,76 @@ TEST_F(ChartFixture, AttachAxisReplacesAndOrients) {
 }
 
 } // namespace
+
+TEST_F(ChartFixture, BoxCallbackTakesDragsAndClicksInsteadOfZooming) {
+    bottom->SetRange(0, 1000);
+    left->SetRange(0, 1000);
+    struct Boxes {
+        std::vector<std::pair<QPoint, QPoint>> got;
+    } boxes;
+    chart.SetMouseMoveCallback(nullptr);
+    chart.SetUserData(&boxes);
+    chart.SetBoxCallback([](void* user, const QPoint& start, const QPoint& end) {
+        static_cast<Boxes*>(user)->got.emplace_back(start, end);
+    });
+    const QPoint a = PlotPoint(0.2, 0.2), b = PlotPoint(0.6, 0.5);
+    Press(a, Qt::LeftButton);
+    Move(b, Qt::LeftButton);
+    Release(b, Qt::LeftButton);
+    Press(b, Qt::LeftButton);
+    Release(b, Qt::LeftButton);
+    ASSERT_EQ(boxes.got.size(), 2u);
+    EXPECT_EQ(boxes.got[0], std::make_pair(a, b));
+    EXPECT_EQ(boxes.got[1], std::make_pair(b, b)); // a click
+    EXPECT_EQ(bottom->GetMin(), 0);                // no zoom
+    EXPECT_EQ(bottom->ZoomDepth(), 0u);
+
+    chart.SetBoxCallback(nullptr); // zooms again
+    Press(a, Qt::LeftButton);
+    Release(b, Qt::LeftButton);
+    EXPECT_EQ(bottom->ZoomDepth(), 1u);
+}
+
+TEST_F(ChartFixture, PointColorsAndBreaksShowInThePicture) {
+    bottom->SetRange(0, 100);
+    left->SetRange(0, 100);
+    serie->SetLineWidth(2);
+    // Three horizontal stretches at y = 20, 50, 80; the second starts a new line.
+    for (double y : {20.0, 50.0, 80.0}) {
+        serie->AppendPoint(10, y);
+        serie->AppendPoint(90, y);
+    }
+    serie->SetPointColors({0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0xFF00FF00, 0xFF0000FF, 0xFF0000FF});
+    serie->SetBreaks({2});
+    chart.Redraw();
+    const QImage image = chart.OffscreenImage();
+    auto at = [&](double x, double y) {
+        return image.pixel(bottom->ValueToPixel(x), left->ValueToPixel(y)) | 0xFF000000u;
+    };
+    EXPECT_EQ(at(50, 20), 0xFFFF0000u);
+    EXPECT_EQ(at(50, 50), 0xFF00FF00u);
+    EXPECT_EQ(at(50, 80), 0xFF0000FFu);
+    // (90, 20) to (10, 50) is broken; (90, 50) to (10, 80) is drawn, in the newer point's colour.
+    EXPECT_EQ(at(50, 35), kWhite);
+    EXPECT_EQ(at(50, 65), 0xFF0000FFu);
+
+    // Rendered into a larger picture at an offset and another size, the same lines show there.
+    QImage big(QSize(1600, 1200) + QSize(100, 50), QImage::Format_RGB32);
+    big.fill(Qt::black);
+    {
+        QPainter p(&big);
+        p.translate(100, 50);
+        chart.RenderTo(p, QSize(1600, 1200));
+    }
+    EXPECT_EQ(big.pixel(0, 0), 0xFF000000u); // untouched outside
+    int red = 0;
+    for (int y = 0; y < big.height(); ++y) {
+        for (int x = 0; x < big.width(); ++x) {
+            red += big.pixel(x, y) == 0xFFFF0000u;
+        }
+    }
+    EXPECT_GT(red, 1600 / 2); // a stretch of 80 % of a plot about 1500 wide
+    // The window's own layout is back.
+    EXPECT_EQ(chart.OffscreenImage().size(), QSize(800, 600));
+    EXPECT_EQ(at(50, 20), 0xFFFF0000u);
+}

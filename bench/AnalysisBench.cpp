@@ -1,0 +1,82 @@
+// The circle test on the longest track (7,200,000 points) as a ratio to one plain pass that
+// sums the same points' coordinates of the plane. Goal: at most 10, so that the analysis
+// window stays interactive on the longest track.
+
+#include "analysis/CircleTest.h"
+#include "analysis/PathMetrics.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+using namespace kestrace::analysis;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kPoints = 7200000;
+
+const CTrackStore& LongTrack() {
+    static const CTrackStore track = [] {
+        CTrackStore t;
+        for (std::size_t i = 0; i < kPoints; ++i) {
+            const double a = double(i) * 0.001;
+            t.Add(tagTrackItem{std::uint32_t(i), 200.0 * std::cos(a) + 0.01 * std::sin(7 * a),
+                               200.0 * std::sin(a), 1.0});
+        }
+        return t;
+    }();
+    return track;
+}
+
+double PlainSum(const CTrackStore& track) {
+    double sum = 0;
+    ForEachSelected(track, PathSelection{},
+                    [&](double h, double v, const tagTrackItem&, std::size_t) { sum += h + v; });
+    return sum;
+}
+
+template <class F> double BestSeconds(F&& f) {
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const auto t = Clock::now();
+        f();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - t).count());
+    }
+    return best;
+}
+
+void BM_CircleTestRatio(benchmark::State& state) {
+    const CTrackStore& track = LongTrack();
+    for (auto _ : state) {
+        double sink = 0;
+        const double plain = BestSeconds([&] { sink += PlainSum(track); });
+        CircleResult result;
+        const double circle = BestSeconds([&] { result = RunCircleTest(track, PathSelection{}); });
+        benchmark::DoNotOptimize(sink);
+        benchmark::DoNotOptimize(result);
+        state.counters["plain_ms"] = plain * 1e3;
+        state.counters["circle_ms"] = circle * 1e3;
+        state.counters["ratio"] = circle / plain;
+    }
+}
+BENCHMARK(BM_CircleTestRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What the window adds on a refresh: the polar deviation and the thinned, speed-coloured path.
+void BM_WindowRefresh(benchmark::State& state) {
+    const CTrackStore& track = LongTrack();
+    for (auto _ : state) {
+        const CircleResult circle = RunCircleTest(track, PathSelection{});
+        const auto bins = PolarDeviation(track, PathSelection{}, circle, 720);
+        std::size_t kept = 0;
+        ThinPath(track, PathSelection{}, 1000000, PathValue::Speed, 0.001,
+                 [&](const PathPoint&) { ++kept; });
+        const GapSummary gaps = CountGaps(track);
+        benchmark::DoNotOptimize(bins);
+        benchmark::DoNotOptimize(kept);
+        benchmark::DoNotOptimize(gaps);
+    }
+}
+BENCHMARK(BM_WindowRefresh)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
