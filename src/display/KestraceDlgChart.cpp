@@ -77,12 +77,14 @@ void CKestraceDlg::AppendTrackPoint(double dX, double dY, double dZ) {
 }
 
 void CKestraceDlg::ClearTrackSeries() {
+    ++m_nTrackRevision;
     for (CChartLineSerie* serie : m_arrSeries) {
         serie->ClearPoints();
     }
 }
 
 void CKestraceDlg::TrimTrackSeries(int nCount) {
+    ++m_nTrackRevision;
     for (CChartLineSerie* serie : m_arrSeries) {
         serie->RemoveOldestPoints(std::size_t(std::max(0, nCount)));
     }

@@ -78,9 +78,10 @@ void CKestraceDlg::OnInitDialog() {
     m_pMenuButton->setText(QStringLiteral("\u2261"));
     m_pMenuButton->setAutoRaise(true);
     m_pMenuButton->setFocusPolicy(Qt::NoFocus); // the window menu is no tab stop
-    m_pMenuButton->setToolTip(LoadResString(IDS_MENU_LANGUAGE).remove(QLatin1Char('&')) +
-                              QStringLiteral(", ") +
-                              LoadResString(IDS_MENU_TRACK_COLOR).remove(QLatin1Char('&')));
+    m_pMenuButton->setToolTip(
+        LoadResString(IDS_MENU_LANGUAGE).remove(QLatin1Char('&')) + QStringLiteral(", ") +
+        LoadResString(IDS_MENU_TRACK_COLOR).remove(QLatin1Char('&')) + QStringLiteral(", ") +
+        LoadResString(IDS_MENU_ANALYSIS).remove(QLatin1Char('&')));
     connect(m_pMenuButton, &QToolButton::clicked, this, [this] {
         ShowSystemMenu(m_pMenuButton->mapToGlobal(QPoint(0, m_pMenuButton->height())));
     });
@@ -215,6 +216,7 @@ void CKestraceDlg::contextMenuEvent(QContextMenuEvent* e) {
 void CKestraceDlg::ShowSystemMenu(const QPoint& globalPos) {
     const QString language = LoadResString(IDS_MENU_LANGUAGE);
     const QString color = LoadResString(IDS_MENU_TRACK_COLOR);
+    const QString analysis = LoadResString(IDS_MENU_ANALYSIS);
     QMenu menu(this);
     if (!language.isEmpty() || !color.isEmpty()) {
         menu.addSeparator();
@@ -225,6 +227,7 @@ void CKestraceDlg::ShowSystemMenu(const QPoint& globalPos) {
     if (!color.isEmpty()) {
         menu.addAction(color)->setData(SYSCMD_TRACK_COLOR);
     }
+    menu.addAction(analysis)->setData(SYSCMD_ANALYSIS);
     if (QAction* chosen = menu.exec(globalPos)) {
         OnSysCommand(chosen->data().toInt());
     }
@@ -235,6 +238,8 @@ void CKestraceDlg::OnSysCommand(int nId) {
         OnLanguage();
     } else if (nId == SYSCMD_TRACK_COLOR) {
         OnTrackColor();
+    } else if (nId == SYSCMD_ANALYSIS) {
+        OnAnalysis();
     }
 }
 

@@ -22,11 +22,13 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPointer>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
+class CAnalysisDlg;
 class CProgress;
 class QComboBox;
 class QToolButton;
@@ -34,6 +36,7 @@ class QToolButton;
 // Commands of the window menu.
 inline constexpr int SYSCMD_LANGUAGE = 0x20;
 inline constexpr int SYSCMD_TRACK_COLOR = 0x21;
+inline constexpr int SYSCMD_ANALYSIS = 0x22;
 
 class CKestraceDlg : public CTemplateDialog {
 public:
@@ -124,6 +127,9 @@ public:
     // The language switch (app/).
     void OnLanguage();
 
+    // The analysis window (analysis/).
+    void OnAnalysis();
+
     // --- State. Released in reverse order: the worker (m_thread) ends before the buffers, the
     // track and everything else it touches. [worker] marks what the sampling worker reads or
     // writes while a run is active; everything else belongs to the dialog thread alone.
@@ -163,6 +169,7 @@ public:
     tagOscilloSetting m_oscilloSetting; // the channel list lives here
     CSampleHandover m_handover;         // [worker] fills and hands over buffers
     CTrackStore m_arrTrack;
+    std::uint64_t m_nTrackRevision = 0; // counts clearing, replacing and trimming the track
 
     // The element write in progress; the worker performs it while a run is active.
     QString m_strWriteAddr;                            // [worker]
@@ -199,4 +206,5 @@ private:
     bool m_bInitialised = false;
     QToolButton* m_pMenuButton = nullptr;
     CProgress* m_pLoadProgress = nullptr; // shown while an import loads a state file
+    QPointer<CAnalysisDlg> m_pAnalysis;   // a child window, made when first opened
 };

@@ -231,15 +231,16 @@ TEST_F(MainDialog, RangesFollowAutoAdjustResetRangeAndStoredValues) {
     EXPECT_EQ(dlg->m_pAxisLeft->GetMin(), -50);
 }
 
-TEST_F(MainDialog, WindowMenuOffersLanguageThenTrackColour) {
+TEST_F(MainDialog, WindowMenuOffersLanguageTrackColourThenAnalysis) {
     QTimer::singleShot(0, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         const auto actions = menu->actions();
-        ASSERT_EQ(actions.size(), 3);
+        ASSERT_EQ(actions.size(), 4);
         EXPECT_TRUE(actions[0]->isSeparator());
         EXPECT_EQ(actions[1]->text(), QStringLiteral("Language(&L)"));
         EXPECT_EQ(actions[2]->text(), QStringLiteral("Track Color(&T)"));
+        EXPECT_EQ(actions[3]->text(), QStringLiteral("Analysis(&A)"));
         menu->close();
     });
     dlg->ShowSystemMenu(dlg->mapToGlobal(QPoint(10, 10)));

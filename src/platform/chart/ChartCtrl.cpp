@@ -79,7 +79,7 @@ CChartLineSerie* CChartCtrl::AddLineSeries() {
     return m_series.back().get();
 }
 
-void CChartCtrl::Layout(const QSize& size) {
+QRect CChartCtrl::PlottingRectFor(const QSize& size) const {
     const QFontMetrics fm(font());
     const int labelHeight = fm.height();
     int leftLabelWidth = 0;
@@ -108,8 +108,11 @@ void CChartCtrl::Layout(const QSize& size) {
     const int top = kMargin + labelHeight / 2;
     const int right = size.width() - std::max(kMargin, bottomHalfLabel + kLabelGap);
     const int bottom = size.height() - (kMargin + bottomTitle + labelHeight + kLabelGap);
-    m_plotRect =
-        QRect(QPoint(left, top), QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
+    return QRect(QPoint(left, top), QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
+}
+
+void CChartCtrl::Layout(const QSize& size) {
+    m_plotRect = PlottingRectFor(size);
 
     const int plotRight = m_plotRect.left() + m_plotRect.width();
     const int plotBottom = m_plotRect.top() + m_plotRect.height();

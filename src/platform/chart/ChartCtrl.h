@@ -49,6 +49,8 @@ public:
 
     // The plot rectangle (right and bottom exclusive) of the last layout.
     QRect GetPlottingRect() const { return m_plotRect; }
+    // The plot rectangle the chart would have at `size` (its current axes and font).
+    QRect PlottingRectFor(const QSize& size) const;
     // The current picture (painted now if a redraw is pending).
     const QImage& OffscreenImage();
     // Paints the whole chart at `size` with any painter (an image, an SVG file), laid out for

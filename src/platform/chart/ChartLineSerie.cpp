@@ -43,6 +43,11 @@ void CChartLineSerie::SetLineWidth(int nWidth) {
     RequestRedraw();
 }
 
+void CChartLineSerie::ShowHeadMarker(bool bShow) {
+    m_bHeadMarker = bShow;
+    RequestRedraw();
+}
+
 void CChartLineSerie::Show(bool bVisible) {
     m_bVisible = bVisible;
     RequestRedraw();
@@ -188,11 +193,17 @@ void CChartLineSerie::Draw(QPainter& painter, const QRect& plot) const {
         painter.setPen(QPen(ColorRefToQColor(m_crLine), m_nWidth));
         painter.drawPolyline(m_polyline.data(), int(m_polyline.size()));
     }
-    const QPoint head = m_polyline.back();
+    DrawHeadMarker(painter, m_polyline.back());
+    painter.restore();
+}
+
+void CChartLineSerie::DrawHeadMarker(QPainter& painter, const QPoint& head) const {
+    if (!m_bHeadMarker) {
+        return;
+    }
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(ColorRefToQColor(m_crLine == kYellow ? kCyan : kYellow));
     painter.drawEllipse(QRect(head.x() - 5, head.y() - 5, 10, 10));
-    painter.restore();
 }
 
 void CChartLineSerie::DrawSegments(QPainter& painter, const QRect& plot, QImage* direct) const {
@@ -247,5 +258,6 @@ void CChartLineSerie::DrawSegments(QPainter& painter, const QRect& plot, QImage*
         i = std::min(i + step, count - 1); // the newest point always ends the line
     }
     flush();
+    DrawHeadMarker(painter, previousPixel);
     painter.restore();
 }

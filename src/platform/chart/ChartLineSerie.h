@@ -27,6 +27,8 @@ public:
     void SetLineWidth(int nWidth);
     int GetLineWidth() const { return m_nWidth; }
     void Show(bool bVisible);
+    // The marker on the newest point (on by default).
+    void ShowHeadMarker(bool bShow);
     bool IsVisible() const { return m_bVisible; }
     // Points always stay in arrival order; the setting is kept for callers that make it.
     void SetPointOrdering(PointsOrdering eOrdering) { m_eOrdering = eOrdering; }
@@ -76,6 +78,7 @@ private:
     bool BreakBetween(std::size_t older, std::size_t newer) const;
     // The line point by point, in each point's colour and with its breaks.
     void DrawSegments(QPainter& painter, const QRect& plot, QImage* direct) const;
+    void DrawHeadMarker(QPainter& painter, const QPoint& head) const;
     void RequestRedraw();
 
     CChartCtrl* m_pParent;
@@ -86,6 +89,7 @@ private:
     COLORREF m_crLine = MakeColorRef(0, 0, 255);
     int m_nWidth = 1;
     bool m_bVisible = true;
+    bool m_bHeadMarker = true;
     PointsOrdering m_eOrdering = poXOrdering;
     std::vector<QRgb> m_colors;
     std::vector<std::size_t> m_breaks;

@@ -1,0 +1,786 @@
+#include "AnalysisDlg.h"
+
+#include "ColorBar.h"
+#include "ColorScale.h"
+#include "display/AxisRangeFraming.h"
+#include "display/ChartCustomAxisX.h"
+#include "lib/support/LogCategories.h"
+#include "platform/win/Prompts.h"
+#include "ui/resources/ResMessageBox.h"
+#include "ui/resources/Resource.h"
+#include "ui/resources/StringTable.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace kestrace::analysis;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kAxisTitleIds[3] = {IDS_AXIS_X, IDS_AXIS_Y, IDS_AXIS_Z};
+// The polar plot in divisions: the nominal circle at 5, rings every division from 3 to 7
+// (deviations of -2 to +2 divisions), framed to 8.5.
+constexpr double kPolarBase = 5.0;
+constexpr double kPolarFrame = 8.5;
+constexpr int kPolarBins = 720;
+constexpr double kMeasureReachPixels = 8.0;
+constexpr QRgb kRingGrey = 0xFFC0C0C0;
+const QSize kPictureSizes[] = {QSize(1280, 800), QSize(1920, 1080), QSize(3840, 2160)};
+
+// The smallest of 1, 2, 5 times a power of ten at or above `value`.
+double NiceCeil(double value) {
+    if (!(value > 0) || !std::isfinite(value)) {
+        return 1.0;
+    }
+    const double power = std::pow(10.0, std::floor(std::log10(value)));
+    for (double m : {1.0, 2.0, 5.0, 10.0}) {
+        if (m * power >= value * (1 - 1e-12)) {
+            return m * power;
+        }
+    }
+    return 10.0 * power;
+}
+
+void AddCircle(CChartLineSerie* serie, std::vector<std::size_t>& breaks, double ch, double cv,
+               double r) {
+    if (serie->GetPointsCount() > 0) {
+        breaks.push_back(serie->GetPointsCount());
+    }
+    for (int i = 0; i <= 360; ++i) {
+        const double a = 2.0 * kPi * i / 360.0;
+        serie->AppendPoint(ch + r * std::cos(a), cv + r * std::sin(a));
+    }
+}
+
+CChartLineSerie* AddOverlay(CChartCtrl& chart, QRgb color, int width) {
+    CChartLineSerie* serie = chart.AddLineSeries();
+    serie->SetLineColor(QColorToColorRef(QColor::fromRgb(color)));
+    serie->SetLineWidth(width);
+    serie->ShowHeadMarker(false);
+    return serie;
+}
+
+QString ReportHtml(const std::vector<tagReportLine>& lines) {
+    QString html = QStringLiteral("<table cellspacing=\"2\">");
+    for (const tagReportLine& line : lines) {
+        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">&nbsp;%2</td></tr>")
+                    .arg(line.strLabel.toHtmlEscaped(), line.strValue.toHtmlEscaped());
+    }
+    return html + QStringLiteral("</table>");
+}
+
+// Parses a field: empty gives `empty`, otherwise a number in [lo, hi].
+std::optional<double> ParseField(const QString& text, double empty, double lo, double hi) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        return empty;
+    }
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < lo || value > hi) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+CAnalysisDlg::CAnalysisDlg(ViewSource source, QWidget* parent)
+    : QDialog(parent), m_source(std::move(source)) {
+    setWindowFlag(Qt::Window);
+    setModal(false);
+    setSizeGripEnabled(true);
+    BuildControls();
+    resize(1200, 760);
+    m_lookTimer.setInterval(100);
+    connect(&m_lookTimer, &QTimer::timeout, this, [this] { OnLook(); });
+    m_lookTimer.start();
+}
+
+CAnalysisDlg::~CAnalysisDlg() = default;
+
+void CAnalysisDlg::BuildControls() {
+    // The path.
+    m_pPathBottom = new CChartCustomAxisX;
+    m_pPathLeft = new CChartCustomAxisX;
+    m_pathChart.AttachAxis(m_pPathBottom, CChartCtrl::BottomAxis);
+    m_pathChart.AttachAxis(m_pPathLeft, CChartCtrl::LeftAxis);
+    m_pathChart.m_bDivisionGrid = true;
+    m_pathChart.m_crZoomBox = MakeColorRef(0, 0, 255);
+    m_pathChart.SetUserData(this);
+    m_pPath = m_pathChart.AddLineSeries();
+    m_pPath->SetLineWidth(2);
+    m_pCircle = AddOverlay(m_pathChart, 0xFF606060, 1);
+    m_pBox = AddOverlay(m_pathChart, 0xFF0000C0, 1);
+    m_pMeasure = AddOverlay(m_pathChart, 0xFF000000, 1);
+    m_pMeasure->ShowHeadMarker(true);
+    m_pathChart.setMinimumSize(400, 300);
+    m_pathChart.installEventFilter(this);
+
+    // The polar plot: no values on its axes, only rings.
+    m_pPolarBottom = new CChartCustomAxisX;
+    m_pPolarLeft = new CChartCustomAxisX;
+    for (CChartCustomAxisX* axis : {m_pPolarBottom, m_pPolarLeft}) {
+        axis->SetTickLabelsVisible(false);
+    }
+    m_polarChart.AttachAxis(m_pPolarBottom, CChartCtrl::BottomAxis);
+    m_polarChart.AttachAxis(m_pPolarLeft, CChartCtrl::LeftAxis);
+    m_pRings = AddOverlay(m_polarChart, kRingGrey, 1);
+    m_pNominalRing = AddOverlay(m_polarChart, 0xFF000000, 1);
+    m_pDeviation = AddOverlay(m_polarChart, 0xFFE00000, 2);
+    m_polarChart.setMinimumSize(260, 260);
+    m_polarChart.installEventFilter(this);
+
+    m_pColorBar = new CColorBar(this);
+    m_pColorBar->setFixedHeight(m_pColorBar->sizeHint().height());
+    m_pResults = new QLabel(this);
+    m_pResults->setTextFormat(Qt::RichText);
+    m_pResults->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_pResults->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pMeasureText = new QLabel(this);
+    m_pMeasureText->setTextFormat(Qt::RichText);
+    m_pMeasureText->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_pMeasureText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pStatus = new QLabel(this);
+    m_pStatus->setWordWrap(true);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(&m_pathChart, 1);
+    left->addWidget(m_pColorBar);
+    auto* right = new QVBoxLayout;
+    right->addWidget(&m_polarChart, 1);
+    right->addWidget(m_pResults);
+    right->addWidget(m_pMeasureText);
+    auto* views = new QHBoxLayout;
+    views->addLayout(left, 3);
+    views->addLayout(right, 2);
+
+    auto radioRow = [this](QHBoxLayout* row, int labelId, const int(&ids)[3],
+                           QRadioButton*(&buttons)[3], auto onPick) {
+        row->addWidget(new QLabel(LoadResString(labelId), this));
+        auto* group = new QButtonGroup(this);
+        for (int i = 0; i < 3; ++i) {
+            buttons[i] = new QRadioButton(LoadResString(ids[i]), this);
+            group->addButton(buttons[i], i);
+            row->addWidget(buttons[i]);
+        }
+        buttons[0]->setChecked(true);
+        connect(group, &QButtonGroup::idClicked, this, onPick);
+    };
+    auto* modes = new QHBoxLayout;
+    radioRow(modes, IDS_ANALYSIS_COLOR,
+             {IDS_ANALYSIS_COLOR_SPEED, IDS_ANALYSIS_COLOR_AGE, IDS_ANALYSIS_COLOR_TRACK},
+             m_pColorButtons, [this](int id) { SetColoring(EnumColoring(id)); });
+    modes->addSpacing(24);
+    radioRow(modes, IDS_ANALYSIS_MOUSE,
+             {IDS_ANALYSIS_MOUSE_ZOOM, IDS_ANALYSIS_MOUSE_SELECT, IDS_ANALYSIS_MOUSE_MEASURE},
+             m_pMouseButtons, [this](int id) { SetMouseMode(EnumMouse(id)); });
+    modes->addStretch(1);
+
+    auto field = [this](QHBoxLayout* row, int labelId, int width) {
+        row->addWidget(new QLabel(LoadResString(labelId), this));
+        auto* edit = new QLineEdit(this);
+        edit->setFixedWidth(width);
+        row->addWidget(edit);
+        return edit;
+    };
+    auto* part = new QHBoxLayout;
+    m_pFrom = field(part, IDS_ANALYSIS_FROM, 100);
+    m_pTo = field(part, IDS_ANALYSIS_TO, 100);
+    auto* whole = new QPushButton(LoadResString(IDS_ANALYSIS_WHOLE), this);
+    part->addWidget(whole);
+    part->addSpacing(24);
+    m_pNominal = field(part, IDS_ANALYSIS_NOMINAL, 100);
+    m_pScale = field(part, IDS_ANALYSIS_SCALE, 100);
+    part->addStretch(1);
+    for (QLineEdit* edit : {m_pFrom, m_pTo}) {
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this] { SetIndexRange(m_pFrom->text(), m_pTo->text()); });
+    }
+    connect(m_pNominal, &QLineEdit::editingFinished, this,
+            [this] { SetNominal(m_pNominal->text()); });
+    connect(m_pScale, &QLineEdit::editingFinished, this, [this] { SetScale(m_pScale->text()); });
+    connect(whole, &QPushButton::clicked, this, [this] { SelectWholeTrack(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_pStatus, 1);
+    buttons->addWidget(new QLabel(LoadResString(IDS_ANALYSIS_SIZE), this));
+    m_pPictureSize = new QComboBox(this);
+    m_pPictureSize->addItem(LoadResString(IDS_ANALYSIS_SIZE_WINDOW));
+    for (const QSize& size : kPictureSizes) {
+        m_pPictureSize->addItem(
+            QStringLiteral("%1 \u00d7 %2").arg(size.width()).arg(size.height()));
+    }
+    buttons->addWidget(m_pPictureSize);
+    auto* save = new QPushButton(LoadResString(IDS_ANALYSIS_SAVE), this);
+    auto* close = new QPushButton(LoadResString(IDS_ANALYSIS_CLOSE), this);
+    save->setAutoDefault(false);
+    close->setAutoDefault(false);
+    whole->setAutoDefault(false);
+    buttons->addWidget(save);
+    buttons->addWidget(close);
+    connect(save, &QPushButton::clicked, this, [this] { OnSavePicture(); });
+    connect(close, &QPushButton::clicked, this, [this] { hide(); });
+
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(views, 1);
+    all->addLayout(modes);
+    all->addLayout(part);
+    all->addLayout(buttons);
+}
+
+QString CAnalysisDlg::StatusText() const {
+    return m_strStatus;
+}
+
+void CAnalysisDlg::ShowStatus(const QString& text) {
+    m_strStatus = text;
+    m_pStatus->setText(text);
+}
+
+void CAnalysisDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_bDirty = true;
+    OnLook();
+}
+
+bool CAnalysisDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Before the chart lays itself out and draws at its new size.
+    if (event->type() == QEvent::Resize) {
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        if (watched == &m_pathChart) {
+            FramePath(size);
+        } else if (watched == &m_polarChart) {
+            FramePolar(size);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CAnalysisDlg::OnLook() {
+    if (!isVisible() || !m_source) {
+        return;
+    }
+    const tagAnalysisView view = m_source();
+    const std::size_t size = view.pTrack ? view.pTrack->GetSize() : 0;
+    const std::uint32_t last = size > 0 ? (*view.pTrack)[size - 1].dwIndex : 0;
+    const bool changed =
+        m_bDirty || view.pTrack != m_view.pTrack || view.nRevision != m_view.nRevision ||
+        size != m_nSeenSize || last != m_dwSeenLast || view.nPlane != m_view.nPlane ||
+        view.dPeriodSeconds != m_view.dPeriodSeconds || view.crTrack != m_view.crTrack;
+    if (!changed) {
+        return;
+    }
+    // While a run adds points, a few refreshes a second, fewer if one takes long.
+    if (view.bRunning && m_sinceRefresh.isValid() && m_sinceRefresh.elapsed() < m_nMinIntervalMs) {
+        return;
+    }
+    Refresh();
+}
+
+void CAnalysisDlg::Refresh() {
+    QElapsedTimer took;
+    took.start();
+    const tagAnalysisView previous = m_view;
+    m_view = m_source ? m_source() : tagAnalysisView{};
+    static const CTrackStore kEmpty;
+    const CTrackStore& track = m_view.pTrack ? *m_view.pTrack : kEmpty;
+    if (m_view.nPlane != previous.nPlane) {
+        // A box and two points of another plane mean nothing in this one.
+        m_selection.bBox = false;
+        m_measureA.reset();
+        m_measureB.reset();
+        m_measurement.reset();
+    }
+    if (m_view.nRevision != previous.nRevision || m_view.pTrack != previous.pTrack) {
+        m_measureA.reset();
+        m_measureB.reset();
+        m_measurement.reset();
+    }
+    m_selection.nPlane = m_view.nPlane;
+    m_nSeenSize = track.GetSize();
+    m_dwSeenLast = m_nSeenSize > 0 ? track[m_nSeenSize - 1].dwIndex : 0;
+
+    m_circle = RunCircleTest(track, m_selection, m_dNominal);
+    m_gaps = CountGaps(track);
+    m_polar = PolarDeviation(track, m_selection, m_circle, kPolarBins);
+    if (m_dScaleEntered > 0) {
+        m_dPerDivision = m_dScaleEntered;
+    } else {
+        // Deviations within rounding of the radius count as none.
+        const double floor = std::max(m_circle.dRadius, 1.0) * 1e-4;
+        const double reach = std::max(std::fabs(m_circle.dFMax), std::fabs(m_circle.dFMin));
+        m_dPerDivision = NiceCeil(reach > floor * 1e-6 ? reach / 2.0 : floor);
+    }
+
+    setWindowTitle(
+        LoadResString(IDS_ANALYSIS_TITLE) + QStringLiteral(" - ") +
+        QLatin1String(
+            kPlaneNames[m_view.nPlane >= 0 && m_view.nPlane < PLANE_COUNT ? m_view.nPlane : 0]));
+    m_pathChart.EnableRedraw(false);
+    if (m_view.nPlane != previous.nPlane) {
+        m_pPathBottom->SetRange(0, 0); // framed anew below
+        m_pPathLeft->SetRange(0, 0);
+    }
+    int hc = 0;
+    int vc = 1;
+    PlaneCoordinates(m_view.nPlane, hc, vc);
+    m_pPathBottom->SetTitle(LoadResString(kAxisTitleIds[hc]));
+    m_pPathLeft->SetTitle(LoadResString(kAxisTitleIds[vc]));
+    RebuildPath();
+    RebuildOverlays();
+    FramePath();
+    m_pathChart.EnableRedraw(true);
+
+    m_polarChart.EnableRedraw(false);
+    RebuildPolar();
+    FramePolar();
+    m_polarChart.EnableRedraw(true);
+    UpdateTexts();
+
+    m_bDirty = false;
+    ++m_nRefreshes;
+    m_sinceRefresh.start();
+    m_nMinIntervalMs = std::max<int>(kRunRefreshMs, int(3 * took.elapsed()));
+}
+
+void CAnalysisDlg::RebuildPath() {
+    static const CTrackStore kEmpty;
+    const CTrackStore& track = m_view.pTrack ? *m_view.pTrack : kEmpty;
+    PathSelection plane;
+    plane.nPlane = m_view.nPlane;
+    const PathValue value = m_eColoring == COLOR_SPEED ? PathValue::Speed
+                            : m_eColoring == COLOR_AGE ? PathValue::Age
+                                                       : PathValue::None;
+    m_pPath->ClearPoints();
+    std::vector<double>& values = m_pathValues;
+    values.clear();
+    std::vector<std::size_t> breaks;
+    double hmin = HUGE_VAL, hmax = -HUGE_VAL, vmin = HUGE_VAL, vmax = -HUGE_VAL;
+    m_pathRange =
+        ThinPath(track, plane, kDrawBudget, value, m_view.dPeriodSeconds, [&](const PathPoint& p) {
+            if (p.bBreakBefore) {
+                breaks.push_back(m_pPath->GetPointsCount());
+            }
+            m_pPath->AppendPoint(p.dH, p.dV);
+            values.push_back(float(p.dValue));
+            hmin = std::min(hmin, p.dH);
+            hmax = std::max(hmax, p.dH);
+            vmin = std::min(vmin, p.dV);
+            vmax = std::max(vmax, p.dV);
+        });
+    if (m_pPath->GetPointsCount() > 0) {
+        m_dPathHMin = hmin;
+        m_dPathHMax = hmax;
+        m_dPathVMin = vmin;
+        m_dPathVMax = vmax;
+    }
+    m_pPath->SetLineColor(m_view.crTrack);
+    std::vector<QRgb> colors;
+    if (value != PathValue::None) {
+        colors.reserve(values.size());
+        // A scale narrower than rounding (a constant speed) is one colour, not noise.
+        const double lo = m_pathRange.dMin;
+        const double hi = m_pathRange.dMax;
+        const bool flat = hi - lo <= 1e-9 * std::max(std::fabs(hi), std::fabs(lo));
+        for (double v : values) {
+            colors.push_back(ScaleColor(flat ? 0.5 : ScalePosition(v, lo, hi)));
+        }
+        m_pColorBar->SetScale(m_pathRange.dMin, m_pathRange.dMax,
+                              LoadResString(value == PathValue::Speed ? IDS_ANALYSIS_SPEED_SCALE
+                                                                      : IDS_ANALYSIS_AGE_SCALE));
+    }
+    m_pColorBar->setVisible(value != PathValue::None);
+    m_pPath->SetPointColors(std::move(colors));
+    m_pPath->SetBreaks(std::move(breaks));
+}
+
+void CAnalysisDlg::RebuildOverlays() {
+    m_pCircle->ClearPoints();
+    std::vector<std::size_t> none;
+    if (m_circle.bValid) {
+        AddCircle(m_pCircle, none, m_circle.dCentreH, m_circle.dCentreV, m_circle.dRadius);
+    }
+    m_pBox->ClearPoints();
+    if (m_selection.bBox) {
+        const PathSelection& s = m_selection;
+        m_pBox->AppendPoint(s.dHMin, s.dVMin);
+        m_pBox->AppendPoint(s.dHMax, s.dVMin);
+        m_pBox->AppendPoint(s.dHMax, s.dVMax);
+        m_pBox->AppendPoint(s.dHMin, s.dVMax);
+        m_pBox->AppendPoint(s.dHMin, s.dVMin);
+    }
+    m_pMeasure->ClearPoints();
+    int hc = 0;
+    int vc = 1;
+    PlaneCoordinates(m_view.nPlane, hc, vc);
+    for (const auto* item : {&m_measureA, &m_measureB}) {
+        if (*item) {
+            m_pMeasure->AppendPoint((**item).*CoordinateMember(hc), (**item).*CoordinateMember(vc));
+        }
+    }
+    if (m_pMeasure->GetPointsCount() == 1) {
+        m_pMeasure->AppendPoint(m_pMeasure->GetPoint(0).X, m_pMeasure->GetPoint(0).Y);
+    }
+}
+
+void CAnalysisDlg::RebuildPolar() {
+    m_pRings->ClearPoints();
+    std::vector<std::size_t> breaks;
+    for (double r : {3.0, 4.0, 6.0, 7.0}) {
+        AddCircle(m_pRings, breaks, 0, 0, r);
+    }
+    breaks.push_back(m_pRings->GetPointsCount());
+    m_pRings->AppendPoint(-7.5, 0);
+    m_pRings->AppendPoint(7.5, 0);
+    breaks.push_back(m_pRings->GetPointsCount());
+    m_pRings->AppendPoint(0, -7.5);
+    m_pRings->AppendPoint(0, 7.5);
+    m_pRings->SetBreaks(breaks);
+    m_pNominalRing->ClearPoints();
+    AddCircle(m_pNominalRing, breaks, 0, 0, kPolarBase);
+
+    // The largest deviation by direction, then the smallest: two closed lines, broken where
+    // the path never went.
+    m_pDeviation->ClearPoints();
+    std::vector<std::size_t> gaps;
+    if (m_circle.bValid) {
+        const int n = int(m_polar.size());
+        for (int pass = 0; pass < 2; ++pass) {
+            bool open = false;
+            for (int i = 0; i <= n; ++i) {
+                const PolarBin& bin = m_polar[std::size_t(i % n)];
+                if (!bin.bSeen) {
+                    open = false;
+                    continue;
+                }
+                if (!open && m_pDeviation->GetPointsCount() > 0) {
+                    gaps.push_back(m_pDeviation->GetPointsCount());
+                }
+                open = true;
+                const double deviation = pass == 0 ? bin.fMax : bin.fMin;
+                const double rho =
+                    std::clamp(kPolarBase + deviation / m_dPerDivision, 0.0, kPolarFrame);
+                const double a = 2.0 * kPi * (i + 0.5) / n;
+                m_pDeviation->AppendPoint(rho * std::cos(a), rho * std::sin(a));
+            }
+        }
+    }
+    m_pDeviation->SetBreaks(std::move(gaps));
+    m_pPolarBottom->SetTitle(
+        ResFormat(IDS_ANALYSIS_PER_DIVISION, QString::number(m_dPerDivision, 'g', 6)));
+}
+
+void CAnalysisDlg::FramePath(const QSize& size) {
+    if (m_pPath->GetPointsCount() == 0) {
+        return;
+    }
+    // The user's own zoom or pan stays; a view still at the last framing follows the path.
+    const bool untouched = m_pPathBottom->ZoomDepth() == 0 && m_pPathLeft->ZoomDepth() == 0;
+    if (!untouched) {
+        return;
+    }
+    const QRect plot = m_pathChart.PlottingRectFor(size.isEmpty() ? m_pathChart.size() : size);
+    const tagAxisFrame f = FrameExtents(m_dPathHMin, m_dPathHMax, m_dPathVMin, m_dPathVMax, true,
+                                        plot.width(), plot.height());
+    m_pPathBottom->SetRange(f.hmin, f.hmax);
+    m_pPathLeft->SetRange(f.vmin, f.vmax);
+}
+
+void CAnalysisDlg::FramePolar(const QSize& size) {
+    const QRect plot = m_polarChart.PlottingRectFor(size.isEmpty() ? m_polarChart.size() : size);
+    const tagAxisFrame f = FrameExtents(-kPolarFrame, kPolarFrame, -kPolarFrame, kPolarFrame, true,
+                                        plot.width(), plot.height());
+    m_pPolarBottom->SetRange(f.hmin, f.hmax);
+    m_pPolarLeft->SetRange(f.vmin, f.vmax);
+}
+
+void CAnalysisDlg::UpdateTexts() {
+    m_pResults->setText(ReportHtml(CircleReport(m_circle, m_gaps)));
+    if (m_measurement && m_measureA && m_measureB) {
+        m_pMeasureText->setText(
+            ReportHtml(MeasurementReport(*m_measureA, *m_measureB, *m_measurement, m_view.nPlane)));
+    } else {
+        m_pMeasureText->setText(LoadResString(IDS_ANALYSIS_MEASURE_HINT).toHtmlEscaped());
+    }
+}
+
+void CAnalysisDlg::SetColoring(EnumColoring eColoring) {
+    m_eColoring = eColoring;
+    m_pColorButtons[eColoring]->setChecked(true);
+    m_pathChart.EnableRedraw(false);
+    RebuildPath();
+    m_pathChart.EnableRedraw(true);
+}
+
+void CAnalysisDlg::SetMouseMode(EnumMouse eMouse) {
+    m_eMouse = eMouse;
+    m_pMouseButtons[eMouse]->setChecked(true);
+    m_pathChart.SetBoxCallback(eMouse == MOUSE_ZOOM ? nullptr : &CAnalysisDlg::OnChartBox);
+    m_pathChart.setCursor(eMouse == MOUSE_MEASURE ? Qt::CrossCursor : Qt::ArrowCursor);
+    if (eMouse == MOUSE_MEASURE) {
+        ShowStatus(LoadResString(IDS_ANALYSIS_MEASURE_HINT));
+    }
+}
+
+void CAnalysisDlg::SetIndexRange(const QString& strFrom, const QString& strTo) {
+    constexpr double kMax = std::numeric_limits<std::uint32_t>::max();
+    const auto from = ParseField(strFrom, 0, 0, kMax);
+    const auto to = ParseField(strTo, kMax, 0, kMax);
+    const bool fromOk = from && std::floor(*from) == *from;
+    const bool toOk = to && std::floor(*to) == *to;
+    if (!fromOk || !toOk) {
+        ShowStatus(ResFormat(IDS_ANALYSIS_BAD_NUMBER, fromOk ? strTo : strFrom));
+        m_pFrom->setText(m_selection.dwFrom == 0 ? QString() : QString::number(m_selection.dwFrom));
+        m_pTo->setText(m_selection.dwTo == std::numeric_limits<std::uint32_t>::max()
+                           ? QString()
+                           : QString::number(m_selection.dwTo));
+        return;
+    }
+    m_pFrom->setText(strFrom.trimmed());
+    m_pTo->setText(strTo.trimmed());
+    if (m_selection.dwFrom == std::uint32_t(*from) && m_selection.dwTo == std::uint32_t(*to)) {
+        return;
+    }
+    m_selection.dwFrom = std::uint32_t(*from);
+    m_selection.dwTo = std::uint32_t(*to);
+    ShowStatus(QString());
+    Refresh();
+}
+
+void CAnalysisDlg::SetNominal(const QString& strNominal) {
+    const auto nominal = ParseField(strNominal, 0, 0, std::numeric_limits<double>::max());
+    if (!nominal) {
+        ShowStatus(ResFormat(IDS_ANALYSIS_BAD_NUMBER, strNominal));
+        m_pNominal->setText(m_dNominal > 0 ? QString::number(m_dNominal, 'g', 10) : QString());
+        return;
+    }
+    m_pNominal->setText(strNominal.trimmed());
+    if (*nominal != m_dNominal) {
+        m_dNominal = *nominal;
+        ShowStatus(QString());
+        Refresh();
+    }
+}
+
+void CAnalysisDlg::SetScale(const QString& strPerDivision) {
+    const auto scale = ParseField(strPerDivision, 0, 0, std::numeric_limits<double>::max());
+    if (!scale) {
+        ShowStatus(ResFormat(IDS_ANALYSIS_BAD_NUMBER, strPerDivision));
+        m_pScale->setText(m_dScaleEntered > 0 ? QString::number(m_dScaleEntered, 'g', 10)
+                                              : QString());
+        return;
+    }
+    m_pScale->setText(strPerDivision.trimmed());
+    if (*scale != m_dScaleEntered) {
+        m_dScaleEntered = *scale;
+        ShowStatus(QString());
+        Refresh();
+    }
+}
+
+void CAnalysisDlg::SelectWholeTrack() {
+    m_selection = PathSelection{};
+    m_selection.nPlane = m_view.nPlane;
+    m_pFrom->clear();
+    m_pTo->clear();
+    m_pPathBottom->SetRange(0, 0); // framed anew
+    m_pPathLeft->SetRange(0, 0);
+    ShowStatus(QString());
+    Refresh();
+}
+
+void CAnalysisDlg::OnChartBox(void* pUser, const QPoint& start, const QPoint& end) {
+    static_cast<CAnalysisDlg*>(pUser)->OnBox(start, end);
+}
+
+void CAnalysisDlg::OnBox(const QPoint& start, const QPoint& end) {
+    if (m_eMouse == MOUSE_MEASURE) {
+        MeasureAt(end);
+        return;
+    }
+    if (m_eMouse != MOUSE_SELECT || start.x() == end.x() || start.y() == end.y()) {
+        return;
+    }
+    const double h1 = m_pPathBottom->PixelToValue(start.x());
+    const double h2 = m_pPathBottom->PixelToValue(end.x());
+    const double v1 = m_pPathLeft->PixelToValue(start.y());
+    const double v2 = m_pPathLeft->PixelToValue(end.y());
+    m_selection.bBox = true;
+    m_selection.dHMin = std::min(h1, h2);
+    m_selection.dHMax = std::max(h1, h2);
+    m_selection.dVMin = std::min(v1, v2);
+    m_selection.dVMax = std::max(v1, v2);
+    ShowStatus(LoadResString(IDS_ANALYSIS_PART_BOX));
+    Refresh();
+}
+
+void CAnalysisDlg::MeasureAt(const QPoint& pixel) {
+    if (!m_view.pTrack) {
+        return;
+    }
+    const QRect plot = m_pathChart.GetPlottingRect();
+    const double hSpan = m_pPathBottom->GetMax() - m_pPathBottom->GetMin();
+    const double vSpan = m_pPathLeft->GetMax() - m_pPathLeft->GetMin();
+    if (!(hSpan > 0) || !(vSpan > 0)) {
+        return;
+    }
+    PathSelection plane;
+    plane.nPlane = m_view.nPlane;
+    const std::ptrdiff_t found =
+        NearestPoint(*m_view.pTrack, plane, m_pPathBottom->PixelToValue(pixel.x()),
+                     m_pPathLeft->PixelToValue(pixel.y()), plot.width() / hSpan,
+                     plot.height() / vSpan, kMeasureReachPixels);
+    if (found < 0) {
+        ShowStatus(LoadResString(IDS_ANALYSIS_NO_POINT));
+        return;
+    }
+    const tagTrackItem& item = (*m_view.pTrack)[std::size_t(found)];
+    if (!m_measureA || m_measureB) {
+        m_measureA = item;
+        m_measureB.reset();
+        m_measurement.reset();
+    } else {
+        m_measureB = item;
+        m_measurement = MeasureBetween(*m_measureA, item, m_view.nPlane, m_view.dPeriodSeconds);
+    }
+    ShowStatus(QString());
+    m_pathChart.EnableRedraw(false);
+    RebuildOverlays();
+    m_pathChart.EnableRedraw(true);
+    UpdateTexts();
+}
+
+void CAnalysisDlg::Render(QPainter& painter, const QSize& requested) {
+    const QSize size = requested.isEmpty() ? this->size() : requested;
+    painter.save();
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    const bool bar = m_eColoring != COLOR_TRACK;
+    const int barHeight = bar ? m_pColorBar->sizeHint().height() : 0;
+    const int pathWidth = size.width() * 3 / 5;
+    const int sideWidth = size.width() - pathWidth;
+    const int polarHeight = std::min(sideWidth, size.height() * 3 / 5);
+
+    // Each chart is framed for the size it is drawn at, then for its window again; a path the
+    // user has zoomed keeps the user's range.
+    const QSize pathSize(pathWidth, size.height() - barHeight);
+    const QSize polarSize(sideWidth, polarHeight);
+    const double keep[4] = {m_pPathBottom->GetMin(), m_pPathBottom->GetMax(), m_pPathLeft->GetMin(),
+                            m_pPathLeft->GetMax()};
+    const bool followPath = m_pPathBottom->ZoomDepth() == 0 && m_pPathLeft->ZoomDepth() == 0;
+    m_pathChart.EnableRedraw(false);
+    m_polarChart.EnableRedraw(false);
+    FramePath(pathSize);
+    m_pathChart.RenderTo(painter, pathSize);
+    if (followPath) {
+        m_pPathBottom->SetRange(keep[0], keep[1]);
+        m_pPathLeft->SetRange(keep[2], keep[3]);
+    }
+    if (bar) {
+        m_pColorBar->Paint(painter, QRect(0, pathSize.height(), pathWidth, barHeight));
+    }
+    FramePolar(polarSize);
+    painter.translate(pathWidth, 0);
+    m_polarChart.RenderTo(painter, polarSize);
+    painter.translate(-pathWidth, 0);
+    FramePolar();
+    m_pathChart.EnableRedraw(true);
+    m_polarChart.EnableRedraw(true);
+
+    // The numbers under the polar plot, label and value in two columns.
+    std::vector<tagReportLine> lines = CircleReport(m_circle, m_gaps);
+    if (m_measurement && m_measureA && m_measureB) {
+        const auto measured =
+            MeasurementReport(*m_measureA, *m_measureB, *m_measurement, m_view.nPlane);
+        lines.insert(lines.end(), measured.begin(), measured.end());
+    }
+    painter.setFont(font());
+    painter.setPen(Qt::black);
+    const QFontMetrics fm(font());
+    int labelWidth = 0;
+    for (const tagReportLine& line : lines) {
+        labelWidth = std::max(labelWidth, fm.horizontalAdvance(line.strLabel));
+    }
+    int y = polarHeight + 8 + fm.ascent();
+    const int valueLeft = pathWidth + 16 + labelWidth;
+    for (const tagReportLine& line : lines) {
+        painter.drawText(pathWidth + 8, y, line.strLabel);
+        // A value too wide for its column goes under its label.
+        if (valueLeft + fm.horizontalAdvance(line.strValue) > size.width() - 4) {
+            y += fm.lineSpacing();
+            painter.drawText(pathWidth + 24, y, line.strValue);
+        } else {
+            painter.drawText(valueLeft, y, line.strValue);
+        }
+        y += fm.lineSpacing();
+    }
+    painter.restore();
+}
+
+bool CAnalysisDlg::SavePicture(const QString& strPath, const QSize& requested, QString& strError) {
+    const QSize size = requested.isEmpty() ? this->size() : requested;
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        strError = file.errorString();
+        return false;
+    }
+    if (strPath.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(windowTitle());
+        QPainter painter;
+        if (!painter.begin(&svg)) {
+            strError = QStringLiteral("SVG painter");
+            return false;
+        }
+        Render(painter, size);
+        painter.end();
+    } else {
+        QImage image(size, QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            Render(painter, size);
+        }
+        if (!image.save(&file, "PNG")) {
+            strError = file.errorString();
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        strError = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void CAnalysisDlg::OnSavePicture() {
+    const QString path =
+        Prompts().SaveFileName(this, QStringLiteral("analysis.png"),
+                               LoadResString(IDS_ANALYSIS_PICTURE_FILTER), QStringLiteral("png"));
+    if (path.isEmpty()) {
+        return;
+    }
+    const int choice = m_pPictureSize->currentIndex();
+    const QSize size = choice > 0 ? kPictureSizes[choice - 1] : QSize();
+    QString error;
+    if (!SavePicture(path, size, error)) {
+        qCWarning(lcUi) << "picture not saved to" << path << ":" << error;
+        ResMessageBoxText(this, ResFormat(IDS_ANALYSIS_SAVE_FAILED, path, error));
+    }
+}

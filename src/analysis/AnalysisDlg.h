@@ -1,0 +1,150 @@
+#pragma once
+// The analysis window: the track in the shown plane coloured by speed or age with its gaps
+// broken, the circle test with a polar plot of the radial deviation, a two-point measurement,
+// and the picture of it all as PNG or SVG. It reads the track and never changes it.
+
+#include "analysis/AnalysisReport.h"
+#include "analysis/CircleTest.h"
+#include "analysis/PathMetrics.h"
+#include "lib/support/ColorRef.h"
+#include "platform/chart/ChartCtrl.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+class CChartCustomAxisX;
+class CColorBar;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+// What the window reads from the main window each time it looks.
+struct tagAnalysisView {
+    const CTrackStore* pTrack = nullptr;
+    std::uint64_t nRevision = 0; // changes when the track is cleared, replaced or trimmed
+    int nPlane = PLANE_XY;
+    double dPeriodSeconds = 0.02;
+    COLORREF crTrack = 0;
+    bool bRunning = false;
+};
+
+class CAnalysisDlg : public QDialog {
+public:
+    enum EnumColoring { COLOR_SPEED = 0, COLOR_AGE, COLOR_TRACK };
+    enum EnumMouse { MOUSE_ZOOM = 0, MOUSE_SELECT, MOUSE_MEASURE };
+    using ViewSource = std::function<tagAnalysisView()>;
+
+    // At most this many points of the track are drawn (evenly spaced); every number is taken
+    // from all points.
+    static constexpr std::size_t kDrawBudget = 1000000;
+    // Shortest time between two refreshes while a run is active.
+    static constexpr int kRunRefreshMs = 300;
+
+    explicit CAnalysisDlg(ViewSource source, QWidget* parent = nullptr);
+    ~CAnalysisDlg() override;
+
+    // Reads the track and computes everything now.
+    void Refresh();
+    void SetColoring(EnumColoring eColoring);
+    void SetMouseMode(EnumMouse eMouse);
+    // Both ends inclusive; empty text leaves that end open.
+    void SetIndexRange(const QString& strFrom, const QString& strTo);
+    void SetNominal(const QString& strNominal);
+    void SetScale(const QString& strPerDivision);
+    void SelectWholeTrack();
+
+    // The window's picture at `size` (an empty size: the window's own).
+    void Render(QPainter& painter, const QSize& size);
+    // By the name's ending: ".svg" a vector picture, anything else PNG.
+    bool SavePicture(const QString& strPath, const QSize& size, QString& strError);
+
+    // What it shows.
+    const kestrace::analysis::CircleResult& Circle() const { return m_circle; }
+    const kestrace::analysis::GapSummary& Gaps() const { return m_gaps; }
+    const std::optional<kestrace::analysis::Measurement>& LastMeasurement() const {
+        return m_measurement;
+    }
+    const kestrace::analysis::PathSelection& Selection() const { return m_selection; }
+    double ScalePerDivision() const { return m_dPerDivision; }
+    CChartCtrl& PathChart() { return m_pathChart; }
+    CChartCtrl& PolarChart() { return m_polarChart; }
+    QString StatusText() const;
+    int RefreshCount() const { return m_nRefreshes; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    void OnLook();
+    static void OnChartBox(void* pUser, const QPoint& start, const QPoint& end);
+    void OnBox(const QPoint& start, const QPoint& end);
+    void MeasureAt(const QPoint& pixel);
+    void OnSavePicture();
+    void RebuildPath();
+    void RebuildOverlays();
+    void RebuildPolar();
+    // Frames the axes for the chart drawn at `size` (empty: its window's size).
+    void FramePath(const QSize& size = QSize());
+    void FramePolar(const QSize& size = QSize());
+    void UpdateTexts();
+    void ShowStatus(const QString& text);
+
+    ViewSource m_source;
+    tagAnalysisView m_view;
+    std::size_t m_nSeenSize = 0;
+    std::uint32_t m_dwSeenLast = 0;
+    bool m_bDirty = true;
+    QTimer m_lookTimer;
+    QElapsedTimer m_sinceRefresh;
+    int m_nMinIntervalMs = kRunRefreshMs;
+    int m_nRefreshes = 0;
+
+    EnumColoring m_eColoring = COLOR_SPEED;
+    EnumMouse m_eMouse = MOUSE_ZOOM;
+    kestrace::analysis::PathSelection m_selection;
+    double m_dNominal = 0.0;      // 0: the fitted radius
+    double m_dScaleEntered = 0.0; // 0: chosen from the deviations
+    double m_dPerDivision = 1.0;
+
+    kestrace::analysis::CircleResult m_circle;
+    kestrace::analysis::GapSummary m_gaps;
+    std::vector<kestrace::analysis::PolarBin> m_polar;
+    std::vector<double> m_pathValues; // speed or age of each point drawn
+    kestrace::analysis::PathRange m_pathRange;
+    double m_dPathHMin = 0, m_dPathHMax = 0, m_dPathVMin = 0, m_dPathVMax = 0;
+    std::optional<tagTrackItem> m_measureA;
+    std::optional<tagTrackItem> m_measureB;
+    std::optional<kestrace::analysis::Measurement> m_measurement;
+    QString m_strStatus;
+
+    CChartCtrl m_pathChart;
+    CChartCtrl m_polarChart;
+    CChartCustomAxisX* m_pPathBottom = nullptr; // owned by the charts
+    CChartCustomAxisX* m_pPathLeft = nullptr;
+    CChartCustomAxisX* m_pPolarBottom = nullptr;
+    CChartCustomAxisX* m_pPolarLeft = nullptr;
+    CChartLineSerie* m_pPath = nullptr;
+    CChartLineSerie* m_pCircle = nullptr;
+    CChartLineSerie* m_pBox = nullptr;
+    CChartLineSerie* m_pMeasure = nullptr;
+    CChartLineSerie* m_pRings = nullptr;
+    CChartLineSerie* m_pNominalRing = nullptr;
+    CChartLineSerie* m_pDeviation = nullptr;
+    CColorBar* m_pColorBar = nullptr;
+    QLabel* m_pResults = nullptr;
+    QLabel* m_pMeasureText = nullptr;
+    QLabel* m_pStatus = nullptr;
+    QRadioButton* m_pColorButtons[3] = {};
+    QRadioButton* m_pMouseButtons[3] = {};
+    QLineEdit* m_pFrom = nullptr;
+    QLineEdit* m_pTo = nullptr;
+    QLineEdit* m_pNominal = nullptr;
+    QLineEdit* m_pScale = nullptr;
+    QComboBox* m_pPictureSize = nullptr;
+};

@@ -1,0 +1,77 @@
+#include "AnalysisReport.h"
+
+#include "ui/resources/Resource.h"
+#include "ui/resources/StringTable.h"
+
+#include <QStringList>
+
+using namespace kestrace::analysis;
+
+namespace {
+
+constexpr const char* kAxisNames[3] = {"X", "Y", "Z"};
+
+QString Pair(double h, double v) {
+    return QStringLiteral("(%1, %2)").arg(AnalysisNumber(h), AnalysisNumber(v));
+}
+
+} // namespace
+
+QString AnalysisNumber(double dValue) {
+    if (dValue == 0.0) {
+        dValue = 0.0; // no "-0.0000"
+    }
+    QString text = QString::number(dValue, 'f', 4);
+    return text == QLatin1String("-0.0000") ? QStringLiteral("0.0000") : text;
+}
+
+std::vector<tagReportLine> CircleReport(const CircleResult& circle, const GapSummary& gaps) {
+    std::vector<tagReportLine> lines;
+    lines.push_back({LoadResString(IDS_ANALYSIS_POINTS), QString::number(circle.nPoints)});
+    lines.push_back(
+        {LoadResString(IDS_ANALYSIS_GAPS),
+         ResFormat(IDS_ANALYSIS_GAPS_VALUE, int(gaps.nGaps), QString::number(gaps.nMissing))});
+    if (!circle.bValid) {
+        lines.push_back({LoadResString(IDS_ANALYSIS_NO_CIRCLE), QString()});
+        return lines;
+    }
+    lines.push_back({LoadResString(IDS_ANALYSIS_CENTER), Pair(circle.dCentreH, circle.dCentreV)});
+    lines.push_back({LoadResString(IDS_ANALYSIS_RADIUS), AnalysisNumber(circle.dRadius)});
+    lines.push_back({LoadResString(IDS_ANALYSIS_NOMINAL_USED), AnalysisNumber(circle.dNominal)});
+    lines.push_back({LoadResString(IDS_ANALYSIS_G), AnalysisNumber(circle.dG)});
+    lines.push_back({LoadResString(IDS_ANALYSIS_FMAX), AnalysisNumber(circle.dFMax)});
+    lines.push_back({LoadResString(IDS_ANALYSIS_FMIN), AnalysisNumber(circle.dFMin)});
+    lines.push_back({LoadResString(IDS_ANALYSIS_DIRECTION),
+                     LoadResString(circle.bClockwise ? IDS_ANALYSIS_CW : IDS_ANALYSIS_CCW)});
+    QStringList spikes;
+    for (int k = 0; k < kQuadrantCrossings; ++k) {
+        spikes << (circle.arrSpikeSeen[std::size_t(k)]
+                       ? AnalysisNumber(circle.arrSpike[std::size_t(k)])
+                       : QStringLiteral("-"));
+    }
+    lines.push_back({LoadResString(IDS_ANALYSIS_SPIKES), spikes.join(QStringLiteral(" / "))});
+    return lines;
+}
+
+std::vector<tagReportLine> MeasurementReport(const tagTrackItem& a, const tagTrackItem& b,
+                                             const Measurement& m, int nPlane) {
+    int hc = 0;
+    int vc = 1;
+    PlaneCoordinates(nPlane, hc, vc);
+    const QString h = QLatin1String(kAxisNames[hc]);
+    const QString v = QLatin1String(kAxisNames[vc]);
+    auto point = [&](const tagTrackItem& item) {
+        return QStringLiteral("#%1 %2")
+            .arg(item.dwIndex)
+            .arg(Pair(item.*CoordinateMember(hc), item.*CoordinateMember(vc)));
+    };
+    return {
+        {QStringLiteral("A"), point(a)},
+        {QStringLiteral("B"), point(b)},
+        {QStringLiteral("\u0394") + h, AnalysisNumber(m.dH)},
+        {QStringLiteral("\u0394") + v, AnalysisNumber(m.dV)},
+        {LoadResString(IDS_ANALYSIS_DISTANCE), AnalysisNumber(m.dDistance)},
+        {LoadResString(IDS_ANALYSIS_TIME),
+         QString::number(m.dSeconds, 'f', 3) + QStringLiteral(" s")},
+    };
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The analysis window's numbers as lines of text in the user's language: the circle test, the
+// gaps and a two-point measurement. Shared by the window and its exported picture.
+
+#include "CircleTest.h"
+#include "PathMetrics.h"
+
+#include <QString>
+#include <vector>
+
+struct tagReportLine {
+    QString strLabel;
+    QString strValue;
+};
+
+// A number in the channels' units, four decimals, the point as decimal separator.
+QString AnalysisNumber(double dValue);
+
+std::vector<tagReportLine> CircleReport(const kestrace::analysis::CircleResult& circle,
+                                        const kestrace::analysis::GapSummary& gaps);
+
+// The two points and what lies between them, named by the plane's axes.
+std::vector<tagReportLine> MeasurementReport(const tagTrackItem& a, const tagTrackItem& b,
+                                             const kestrace::analysis::Measurement& m, int nPlane);

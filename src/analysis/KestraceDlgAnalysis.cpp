@@ -1,0 +1,25 @@
+// The analysis window of the main window: opened from the window menu, reading the track.
+
+#include "ui/KestraceDlg.h"
+
+#include "analysis/AnalysisDlg.h"
+
+void CKestraceDlg::OnAnalysis() {
+    if (!m_pAnalysis) {
+        m_pAnalysis = new CAnalysisDlg(
+            [this] {
+                tagAnalysisView view;
+                view.pTrack = &m_arrTrack;
+                view.nRevision = m_nTrackRevision;
+                view.nPlane = m_nPlane;
+                view.dPeriodSeconds = m_nPeriod / 1000.0;
+                view.crTrack = m_crTrack;
+                view.bRunning = m_bRunning != 0;
+                return view;
+            },
+            this);
+    }
+    m_pAnalysis->show();
+    m_pAnalysis->raise();
+    m_pAnalysis->activateWindow();
+}

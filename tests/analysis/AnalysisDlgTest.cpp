@@ -1,0 +1,201 @@
+#include "analysis/AnalysisDlg.h"
+#include "display/ChartCustomAxisX.h"
+#include "ui/resources/Language.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kPerTurn = 3600;
+
+// Two turns of radius 100 about (10, 20) at 2 ms, the second after 50 dropped samples.
+class AnalysisWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetUiLanguage(LANGID_ENGLISH);
+        for (int i = 0; i < 2 * kPerTurn; ++i) {
+            const double a = 2.0 * kPi * i / kPerTurn;
+            const std::uint32_t index = std::uint32_t(i < kPerTurn ? i : i + 50);
+            track.Add(tagTrackItem{index, 10 + 100 * std::cos(a), 20 + 100 * std::sin(a), 0});
+        }
+        view.pTrack = &track;
+        view.dPeriodSeconds = 0.002;
+        view.crTrack = MakeColorRef(255, 128, 0);
+        dlg = std::make_unique<CAnalysisDlg>([this] { return view; });
+        dlg->resize(1200, 760);
+        dlg->show();
+        QApplication::processEvents();
+    }
+
+    // The pixel of the track point at `position` in the path chart.
+    QPoint PixelOf(std::size_t position) {
+        CChartCtrl& chart = dlg->PathChart();
+        return QPoint(chart.GetBottomAxis()->ValueToPixel(track[position].dX),
+                      chart.GetLeftAxis()->ValueToPixel(track[position].dY));
+    }
+    void Click(const QPoint& at) { QTest::mouseClick(&dlg->PathChart(), Qt::LeftButton, {}, at); }
+    void Drag(const QPoint& from, const QPoint& to) {
+        QTest::mousePress(&dlg->PathChart(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(&dlg->PathChart(), to);
+        QTest::mouseRelease(&dlg->PathChart(), Qt::LeftButton, {}, to);
+    }
+
+    CTrackStore track;
+    tagAnalysisView view;
+    std::unique_ptr<CAnalysisDlg> dlg;
+};
+
+} // namespace
+
+TEST_F(AnalysisWindow, ShowsTheCircleTestGapsAndTheSpeedColouredPath) {
+    EXPECT_GE(dlg->RefreshCount(), 1);
+    const auto& circle = dlg->Circle();
+    ASSERT_TRUE(circle.bValid);
+    EXPECT_NEAR(circle.dRadius, 100.0, 1e-9);
+    EXPECT_NEAR(circle.dCentreH, 10.0, 1e-9);
+    EXPECT_FALSE(circle.bClockwise);
+    EXPECT_EQ(dlg->Gaps().nGaps, 1u);
+    EXPECT_EQ(dlg->Gaps().nMissing, 50u);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Analysis - XY"));
+
+    // The path is drawn in the speed's colours, broken once; the picture shows colours other
+    // than the track's own.
+    const QImage path = dlg->PathChart().OffscreenImage();
+    int coloured = 0;
+    for (int y = 0; y < path.height(); y += 2) {
+        for (int x = 0; x < path.width(); x += 2) {
+            const QColor c = QColor::fromRgb(path.pixel(x, y));
+            coloured += c.saturation() > 200 && c != ColorRefToQColor(view.crTrack);
+        }
+    }
+    EXPECT_GT(coloured, 100);
+    // The polar plot draws the deviation (red) about the nominal ring.
+    const QImage polar = dlg->PolarChart().OffscreenImage();
+    int red = 0;
+    for (int y = 0; y < polar.height(); ++y) {
+        for (int x = 0; x < polar.width(); ++x) {
+            red += polar.pixel(x, y) == 0xFFE00000u;
+        }
+    }
+    EXPECT_GT(red, 100);
+
+    dlg->grab().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_en.png"));
+}
+
+TEST_F(AnalysisWindow, TwoClicksMeasureDiameterAndTime) {
+    dlg->SetMouseMode(CAnalysisDlg::MOUSE_MEASURE);
+    Click(PixelOf(0));            // (110, 20), index 0
+    Click(PixelOf(kPerTurn / 2)); // (-90, 20), index 1800
+    ASSERT_TRUE(dlg->LastMeasurement().has_value());
+    const auto& m = *dlg->LastMeasurement();
+    // The nearest points to the clicked pixels: within a pixel's worth of the two points.
+    const double unitsPerPixel =
+        (dlg->PathChart().GetBottomAxis()->GetMax() - dlg->PathChart().GetBottomAxis()->GetMin()) /
+        dlg->PathChart().GetPlottingRect().width();
+    EXPECT_NEAR(m.dDistance, 200.0, 2 * unitsPerPixel);
+    EXPECT_NEAR(std::fabs(m.dH), 200.0, 2 * unitsPerPixel);
+    // The turns lie on each other: either turn's point may be the nearest. The time is the
+    // index difference times the period.
+    const double steps = m.dSeconds / 0.002;
+    EXPECT_TRUE(std::fabs(steps - 1800) < 3 || std::fabs(steps - 1850) < 3 ||
+                std::fabs(steps - 5450) < 3)
+        << steps;
+    EXPECT_TRUE(dlg->findChild<QLabel*>() != nullptr);
+
+    // A click away from the path measures nothing and says so.
+    const QRect plot = dlg->PathChart().GetPlottingRect();
+    Click(plot.topLeft() + QPoint(3, 3));
+    EXPECT_EQ(dlg->StatusText(), QStringLiteral("No point of the path there."));
+    EXPECT_TRUE(dlg->LastMeasurement().has_value()); // the last one stays
+}
+
+TEST_F(AnalysisWindow, ABoxOrAnIndexRangeChoosesThePart) {
+    dlg->SetMouseMode(CAnalysisDlg::MOUSE_SELECT);
+    const QRect plot = dlg->PathChart().GetPlottingRect();
+    // The right half of the plot: the points with x above the centre, of both turns.
+    Drag(QPoint(dlg->PathChart().GetBottomAxis()->ValueToPixel(10.5), plot.top() + 1),
+         plot.bottomRight() - QPoint(1, 1));
+    ASSERT_TRUE(dlg->Selection().bBox);
+    EXPECT_NEAR(double(dlg->Circle().nPoints), kPerTurn, 20); // half of two turns
+    EXPECT_NEAR(dlg->Circle().dRadius, 100.0, 1e-6);
+    EXPECT_EQ(dlg->PathChart().GetBottomAxis()->GetMin() < 0, true) << "no zoom";
+
+    dlg->SelectWholeTrack();
+    dlg->SetIndexRange(QStringLiteral("0"), QStringLiteral("3599"));
+    EXPECT_EQ(dlg->Circle().nPoints, std::size_t(kPerTurn));
+    dlg->SetIndexRange(QStringLiteral("12x"), QString());
+    EXPECT_EQ(dlg->StatusText(),
+              QStringLiteral("\"12x\" is not a number this field takes; it keeps its value."));
+    EXPECT_EQ(dlg->Selection().dwTo, 3599u); // kept
+    EXPECT_EQ(dlg->Circle().nPoints, std::size_t(kPerTurn));
+
+    dlg->SetNominal(QStringLiteral("100.5"));
+    EXPECT_NEAR(dlg->Circle().dFMax, -0.5, 1e-9);
+    dlg->SetScale(QStringLiteral("0.25"));
+    EXPECT_EQ(dlg->ScalePerDivision(), 0.25);
+    dlg->SetScale(QStringLiteral("-1"));
+    EXPECT_EQ(dlg->ScalePerDivision(), 0.25);
+}
+
+TEST_F(AnalysisWindow, PictureSavesAsPngAndSvg) {
+    QTemporaryDir dir;
+    QString error;
+    const QString png = dir.filePath(QStringLiteral("a.png"));
+    ASSERT_TRUE(dlg->SavePicture(png, QSize(1000, 600), error)) << error.toStdString();
+    const QImage image(png);
+    ASSERT_EQ(image.size(), QSize(1000, 600));
+    int coloured = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            coloured += QColor::fromRgb(image.pixel(x, y)).saturation() > 200;
+        }
+    }
+    EXPECT_GT(coloured, 100);
+    image.save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_picture.png"));
+
+    const QString svg = dir.filePath(QStringLiteral("a.svg"));
+    ASSERT_TRUE(dlg->SavePicture(svg, QSize(), error)) << error.toStdString();
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.viewBox().size(), dlg->size());
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("<polyline")) << "lines, not a bitmap";
+    EXPECT_TRUE(text.contains("Circular deviation G"));
+
+    // A folder that does not exist: a failure with its reason, nothing reported saved.
+    EXPECT_FALSE(dlg->SavePicture(dir.filePath(QStringLiteral("none/a.png")), QSize(), error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(AnalysisWindow, FollowsARunAFewTimesASecondAndAClearAtOnce) {
+    const int before = dlg->RefreshCount();
+    view.bRunning = true;
+    QElapsedTimer clock;
+    clock.start();
+    std::uint32_t index = 2 * kPerTurn + 50;
+    while (clock.elapsed() < 1000) {
+        track.Add(tagTrackItem{index++, 0, 0, 0});
+        QTest::qWait(10);
+    }
+    const int during = dlg->RefreshCount() - before;
+    EXPECT_GE(during, 2);
+    EXPECT_LE(during, 4); // at most one per 300 ms
+    view.bRunning = false;
+    track.RemoveAll();
+    ++view.nRevision;
+    QTRY_VERIFY_WITH_TIMEOUT(dlg->Circle().nPoints == 0, 500);
+    EXPECT_FALSE(dlg->Circle().bValid);
+}
