@@ -1,9 +1,11 @@
 #include "CliOptions.h"
 
+#include "acquisition/TrackPlane.h"
 #include "lib/support/GcmDataType.h"
 
 #include <QRegularExpression>
 #include <arpa/inet.h>
+#include <cmath>
 #include <netdb.h>
 
 namespace {
@@ -176,6 +178,58 @@ std::optional<tagRecordOptions> ParseRecordOptions(const QStringList& args, QStr
             return std::nullopt;
         }
         o.arrElems.push_back(tagOscilloElem{name, 0, type, 0});
+    }
+    return o;
+}
+
+std::optional<tagCircleOptions> ParseCircleOptions(const QStringList& args, QString& error) {
+    tagCircleOptions o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--json")) {
+            o.bJson = true;
+            continue;
+        }
+        if (!arg.startsWith(QLatin1String("--"))) {
+            if (!o.strFile.isEmpty()) {
+                error = QStringLiteral("circle takes one FILE, got also ") + arg;
+                return std::nullopt;
+            }
+            o.strFile = arg;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = QStringLiteral("unknown argument or missing value: ") + arg;
+            return std::nullopt;
+        }
+        const QString value = args[++i];
+        bool ok = true;
+        if (arg == QLatin1String("--plane")) {
+            o.nPlane = PlaneFromName(value);
+            ok = o.nPlane >= 0;
+        } else if (arg == QLatin1String("--from")) {
+            o.dwFrom = value.toUInt(&ok);
+        } else if (arg == QLatin1String("--to")) {
+            o.dwTo = value.toUInt(&ok);
+        } else if (arg == QLatin1String("--nominal")) {
+            o.dNominal = value.toDouble(&ok);
+            ok = ok && o.dNominal > 0 && std::isfinite(o.dNominal);
+        } else {
+            error = QStringLiteral("unknown argument: ") + arg;
+            return std::nullopt;
+        }
+        if (!ok) {
+            error = QStringLiteral("bad value for ") + arg + QStringLiteral(": ") + value;
+            return std::nullopt;
+        }
+    }
+    if (o.strFile.isEmpty()) {
+        error = QStringLiteral("circle needs a FILE");
+        return std::nullopt;
+    }
+    if (o.dwFrom > o.dwTo) {
+        error = QStringLiteral("--from is after --to");
+        return std::nullopt;
     }
     return o;
 }

@@ -29,3 +29,15 @@ struct tagRecordOptions {
 
 // The arguments after "record". Empty with the reason when they cannot be used.
 std::optional<tagRecordOptions> ParseRecordOptions(const QStringList& args, QString& error);
+
+struct tagCircleOptions {
+    QString strFile;
+    int nPlane = 0; // XY
+    std::uint32_t dwFrom = 0;
+    std::uint32_t dwTo = 0xFFFFFFFFu;
+    double dNominal = 0; // 0: the fitted radius
+    bool bJson = false;
+};
+
+// The arguments after "circle". Empty with the reason when they cannot be used.
+std::optional<tagCircleOptions> ParseCircleOptions(const QStringList& args, QString& error);

@@ -1,6 +1,8 @@
 // kestrace-cli: record, convert, describe track files and list the serial ports, without a
-// window. Exit codes: 0 done, 1 usage, 2 link failure, 3 file error.
+// window, and the circle test of a track. Exit codes: 0 done, 1 usage, 2 link failure, 3 file
+// error, 4 no circle in the chosen part.
 
+#include "CircleSummary.h"
 #include "CliOptions.h"
 #include "Recorder.h"
 #include "TrackSummary.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-enum ExitCode { EXIT_DONE = 0, EXIT_USAGE = 1, EXIT_LINK = 2, EXIT_FILE = 3 };
+enum ExitCode { EXIT_DONE = 0, EXIT_USAGE = 1, EXIT_LINK = 2, EXIT_FILE = 3, EXIT_NO_CIRCLE = 4 };
 
 const char kUsage[] =
     "Usage: kestrace-cli COMMAND ...\n"
@@ -33,10 +35,15 @@ const char kUsage[] =
     "      channels, points, index range and gaps, bounds per axis, duration.\n"
     "  ports\n"
     "      the serial ports (COMn) and USB devices (USBn) with their device paths.\n"
+    "  circle [--plane XY] [--from I] [--to J] [--nominal R] [--json] FILE\n"
+    "      the circle test of the track in a plane (XY, XZ, YX, YZ, ZX, ZY), on the samples\n"
+    "      with index I to J: least-squares center and radius, circular deviation G, radial\n"
+    "      deviations F max and F min against R (the fitted radius by default), direction,\n"
+    "      reversal spikes at 0, 90, 180 and 270 degrees.\n"
     "\n"
     "  --help, --version\n"
     "\n"
-    "Exit codes: 0 done, 1 usage, 2 link failure, 3 file error.\n";
+    "Exit codes: 0 done, 1 usage, 2 link failure, 3 file error, 4 no circle.\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -142,6 +149,27 @@ int Ports(const QStringList& args) {
     return EXIT_DONE;
 }
 
+int Circle(const QStringList& args) {
+    QString error;
+    const auto options = ParseCircleOptions(args, error);
+    if (!options) {
+        return Usage(error);
+    }
+    tagTrackFile file;
+    if (!LoadTrackFile(options->strFile, file, error)) {
+        return Fail(EXIT_FILE, options->strFile + QStringLiteral(": ") + error);
+    }
+    kestrace::analysis::PathSelection selection;
+    selection.nPlane = options->nPlane;
+    selection.dwFrom = options->dwFrom;
+    selection.dwTo = options->dwTo;
+    const auto circle = RunCircleTest(file.track, selection, options->dNominal);
+    const QString text =
+        options->bJson ? CircleJson(circle, options->nPlane) : CircleText(circle, options->nPlane);
+    std::fputs(text.toUtf8().constData(), stdout);
+    return circle.bValid ? EXIT_DONE : EXIT_NO_CIRCLE;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -177,6 +205,9 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("ports")) {
         return Ports(args);
+    }
+    if (command == QLatin1String("circle")) {
+        return Circle(args);
     }
     return Usage(QStringLiteral("unknown command: ") + command);
 }

@@ -1,4 +1,5 @@
 #include "cli/CliOptions.h"
+#include "acquisition/TrackPlane.h"
 #include "cli/TrackSummary.h"
 
 #include <arpa/inet.h>
@@ -124,3 +125,41 @@ TEST(TrackSummary, GapsBoundsAndDuration) {
 }
 
 } // namespace
+
+TEST(CliOptions, CircleArguments) {
+    QString error;
+    auto o = ParseCircleOptions({QStringLiteral("--plane"), QStringLiteral("yz"),
+                                 QStringLiteral("a.csv"), QStringLiteral("--from"),
+                                 QStringLiteral("10"), QStringLiteral("--to"), QStringLiteral("20"),
+                                 QStringLiteral("--nominal"), QStringLiteral("50.5"),
+                                 QStringLiteral("--json")},
+                                error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->strFile, QStringLiteral("a.csv"));
+    EXPECT_EQ(o->nPlane, PLANE_YZ);
+    EXPECT_EQ(o->dwFrom, 10u);
+    EXPECT_EQ(o->dwTo, 20u);
+    EXPECT_EQ(o->dNominal, 50.5);
+    EXPECT_TRUE(o->bJson);
+    o = ParseCircleOptions({QStringLiteral("a.data")}, error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->nPlane, PLANE_XY);
+    EXPECT_EQ(o->dwTo, 0xFFFFFFFFu);
+
+    const QStringList bad[] = {
+        {},                                                                         // no file
+        {QStringLiteral("a.csv"), QStringLiteral("b.csv")},                         // two files
+        {QStringLiteral("--plane"), QStringLiteral("XW"), QStringLiteral("a.csv")}, // plane
+        {QStringLiteral("--from"), QStringLiteral("-1"), QStringLiteral("a.csv")},
+        {QStringLiteral("--from"), QStringLiteral("9"), QStringLiteral("--to"), QStringLiteral("3"),
+         QStringLiteral("a.csv")}, // backwards
+        {QStringLiteral("--nominal"), QStringLiteral("0"), QStringLiteral("a.csv")},
+        {QStringLiteral("a.csv"), QStringLiteral("--to")}, // no value
+        {QStringLiteral("--radius"), QStringLiteral("3"), QStringLiteral("a.csv")},
+    };
+    for (const QStringList& args : bad) {
+        error.clear();
+        EXPECT_FALSE(ParseCircleOptions(args, error)) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cmath>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -173,6 +174,45 @@ TEST_F(CliProcess, ConvertWritesWhatTheWindowExportsAndInfoDescribesIt) {
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_TRUE(r.err.contains(QStringLiteral("3 points could be read before that")))
         << r.err.toStdString();
+}
+
+TEST_F(CliProcess, CircleTestOfAFile) {
+    // A circle of radius 50 about (100, -20) in XZ, 720 samples, clockwise; indexes 1000 on.
+    tagTrackFile file;
+    for (int i = 0; i < 720; ++i) {
+        const double a = -2.0 * 3.14159265358979323846 * i / 720;
+        file.track.Add(tagTrackItem{std::uint32_t(1000 + i), 100 + 50 * std::cos(a), 7.0,
+                                    -20 + 50 * std::sin(a)});
+    }
+    QString error;
+    ASSERT_TRUE(SaveTrackFile(Path("circle.data"), file, error)) << error.toStdString();
+
+    CliRun r = Cli({QStringLiteral("circle"), QStringLiteral("--plane"), QStringLiteral("XZ"),
+                    QStringLiteral("--nominal"), QStringLiteral("50.25"), Path("circle.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("plane: XZ\npoints: 720\n"
+                                                "center: 100.000000 -20.000000\n"
+                                                "radius: 50.000000\n"
+                                                "nominal: 50.250000\n"
+                                                "G: 0.000000\n"
+                                                "F max: -0.250000\n"
+                                                "F min: -0.250000\n"
+                                                "direction: clockwise\n")))
+        << r.out.toStdString();
+
+    r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), QStringLiteral("--plane"),
+             QStringLiteral("XZ"), QStringLiteral("--to"), QStringLiteral("1359"),
+             Path("circle.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\"points\": 360"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\"direction\": \"clockwise\"")));
+
+    // The XY plane of this track is a line: no circle.
+    r = Cli({QStringLiteral("circle"), Path("circle.data")});
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("no circle")));
+    r = Cli({QStringLiteral("circle"), Path("missing.csv")});
+    EXPECT_EQ(r.exitCode, 3);
 }
 
 } // namespace
