@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
+  # SVG pictures of the analysis window
+  qt6-svg-dev
   # Qt's own texts (standard buttons, colour and file dialogs) in Chinese
   qt6-translations-l10n
   libserialport-dev
