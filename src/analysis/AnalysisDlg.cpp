@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +37,10 @@ constexpr int kAxisTitleIds[3] = {IDS_AXIS_X, IDS_AXIS_Y, IDS_AXIS_Z};
 // (deviations of -2 to +2 divisions), framed to 8.5.
 constexpr double kPolarBase = 5.0;
 constexpr double kPolarFrame = 8.5;
-constexpr int kPolarBins = 720;
+// Bins of the polar plot: about eight points each, 36 to 720.
+constexpr int kPolarBinsMin = 36;
+constexpr int kPolarBinsMax = 720;
+constexpr std::size_t kPointsPerPolarBin = 8;
 constexpr double kMeasureReachPixels = 8.0;
 constexpr QRgb kRingGrey = 0xFFC0C0C0;
 const QSize kPictureSizes[] = {QSize(1280, 800), QSize(1920, 1080), QSize(3840, 2160)};
@@ -317,7 +321,9 @@ void CAnalysisDlg::Refresh() {
 
     m_circle = RunCircleTest(track, m_selection, m_dNominal);
     m_gaps = CountGaps(track);
-    m_polar = PolarDeviation(track, m_selection, m_circle, kPolarBins);
+    const int bins = int(std::clamp<std::size_t>(m_circle.nPoints / kPointsPerPolarBin,
+                                                 kPolarBinsMin, kPolarBinsMax));
+    m_polar = PolarDeviation(track, m_selection, m_circle, bins);
     if (m_dScaleEntered > 0) {
         m_dPerDivision = m_dScaleEntered;
     } else {
@@ -770,9 +776,10 @@ bool CAnalysisDlg::SavePicture(const QString& strPath, const QSize& requested, Q
 }
 
 void CAnalysisDlg::OnSavePicture() {
-    const QString path =
-        Prompts().SaveFileName(this, QStringLiteral("analysis.png"),
-                               LoadResString(IDS_ANALYSIS_PICTURE_FILTER), QStringLiteral("png"));
+    const QString name = QStringLiteral("analysis-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString path = Prompts().SaveFileName(
+        this, name, LoadResString(IDS_ANALYSIS_PICTURE_FILTER), QStringLiteral("png"));
     if (path.isEmpty()) {
         return;
     }

@@ -8,10 +8,13 @@ namespace kestrace::analysis {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegrees = 180.0 / kPi;
+
+constexpr int kSpikeSteps = int(2 * kSpikeWindowDegrees / kSpikeStepDegrees);
 
 struct SpikeWatch {
-    double peakMax = -HUGE_VAL;
-    double peakMin = HUGE_VAL;
+    std::array<double, kSpikeSteps> stepSum{};
+    std::array<std::size_t, kSpikeSteps> stepCount{};
     double baseSum = 0.0;
     std::size_t baseCount = 0;
 };
@@ -103,8 +106,14 @@ CircleResult RunCircleTest(const CTrackStore& track, const PathSelection& sel, d
         SpikeWatch& s = watch[std::size_t(k)];
         const double deviation = r - radius;
         if (across <= r * sinWindow) {
-            s.peakMax = deviation > s.peakMax ? deviation : s.peakMax;
-            s.peakMin = deviation < s.peakMin ? deviation : s.peakMin;
+            // The angle from the crossing, counter-clockwise positive.
+            const double signedAcross = k == 0 ? dv : k == 1 ? -dh : k == 2 ? -dv : dh;
+            const double degrees = std::asin(std::clamp(signedAcross / r, -1.0, 1.0)) * kDegrees;
+            const int step = std::clamp(
+                int(std::floor((degrees + kSpikeWindowDegrees) / kSpikeStepDegrees)), 0,
+                kSpikeSteps - 1);
+            s.stepSum[std::size_t(step)] += deviation;
+            ++s.stepCount[std::size_t(step)];
         } else {
             s.baseSum += deviation;
             ++s.baseCount;
@@ -115,14 +124,25 @@ CircleResult RunCircleTest(const CTrackStore& track, const PathSelection& sel, d
     result.dFMin = rMin - result.dNominal;
     for (int k = 0; k < kQuadrantCrossings; ++k) {
         const SpikeWatch& s = watch[std::size_t(k)];
-        if (s.baseCount == 0 || s.peakMax < s.peakMin) {
+        if (s.baseCount == 0) {
             continue;
         }
         const double base = s.baseSum / double(s.baseCount);
-        const double up = s.peakMax - base;
-        const double down = s.peakMin - base;
-        result.arrSpike[std::size_t(k)] = std::fabs(up) >= std::fabs(down) ? up : down;
-        result.arrSpikeSeen[std::size_t(k)] = true;
+        bool seen = false;
+        double spike = 0.0;
+        for (int i = 0; i < kSpikeSteps; ++i) {
+            if (s.stepCount[std::size_t(i)] == 0) {
+                continue;
+            }
+            const double height =
+                s.stepSum[std::size_t(i)] / double(s.stepCount[std::size_t(i)]) - base;
+            if (!seen || std::fabs(height) > std::fabs(spike)) {
+                spike = height;
+            }
+            seen = true;
+        }
+        result.arrSpike[std::size_t(k)] = spike;
+        result.arrSpikeSeen[std::size_t(k)] = seen;
     }
     return result;
 }

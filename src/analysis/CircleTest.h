@@ -14,9 +14,12 @@ namespace kestrace::analysis {
 // 180 degrees the horizontal axis reverses, at 90 and 270 the vertical one.
 inline constexpr int kQuadrantCrossings = 4;
 // A spike is the peak within this many degrees of a crossing, measured against the mean of
-// the path from there out to kSpikeBaseDegrees on both sides.
+// the path from there out to kSpikeBaseDegrees on both sides. The peak is taken from the mean
+// deviation in steps of kSpikeStepDegrees, so that the noise of single samples (and of
+// several turns over each other) does not pass for a spike.
 inline constexpr double kSpikeWindowDegrees = 5.0;
 inline constexpr double kSpikeBaseDegrees = 15.0;
+inline constexpr double kSpikeStepDegrees = 0.5;
 
 struct CircleResult {
     bool bValid = false; // at least three points, not all on one line

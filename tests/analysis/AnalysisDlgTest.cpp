@@ -91,6 +91,15 @@ TEST_F(AnalysisWindow, ShowsTheCircleTestGapsAndTheSpeedColouredPath) {
     EXPECT_GT(red, 100);
 
     dlg->grab().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_en.png"));
+
+    SetUiLanguage(LANGID_CHINESE);
+    CAnalysisDlg chinese([this] { return view; });
+    chinese.resize(1200, 760);
+    chinese.show();
+    QApplication::processEvents();
+    EXPECT_EQ(chinese.windowTitle(), QStringLiteral("分析 - XY"));
+    chinese.grab().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_zh.png"));
+    SetUiLanguage(LANGID_ENGLISH);
 }
 
 TEST_F(AnalysisWindow, TwoClicksMeasureDiameterAndTime) {

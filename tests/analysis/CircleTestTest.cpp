@@ -26,12 +26,12 @@ CTrackStore MakeCircle(double cx, double cy, const std::function<double(double)>
     return track;
 }
 
-// A narrow bump of `height` centred on `at` (radians), 1 degree wide.
+// A narrow bump of `height` centred on `at` (radians): flat for 1 degree either side, then
+// falling to nothing over the next degree.
 double Bump(double angle, double at, double height) {
     double d = std::fabs(angle - at);
-    d = std::min(d, 2.0 * kPi - d);
-    const double halfWidth = 0.5 * kPi / 180.0;
-    return d < halfWidth ? height * (1.0 - d / halfWidth) : 0.0;
+    d = std::min(d, 2.0 * kPi - d) * 180.0 / kPi;
+    return d <= 1.0 ? height : d < 2.0 ? height * (2.0 - d) : 0.0;
 }
 
 } // namespace
@@ -96,7 +96,8 @@ TEST(CircleTest, ReversalSpikesAtTheQuadrantCrossings) {
         ASSERT_TRUE(r.arrSpikeSeen[std::size_t(k)]);
         EXPECT_NEAR(r.arrSpike[std::size_t(k)], heights[k], 1e-4);
     }
-    EXPECT_NEAR(r.dG, 0.035 + 0.01, 1e-3);
+    // The bumps move the fitted centre a little: G is their span only to within that.
+    EXPECT_NEAR(r.dG, 0.035 + 0.01, 2.5e-3);
 }
 
 TEST(CircleTest, PartChosenByIndexOrBox) {

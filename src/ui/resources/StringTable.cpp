@@ -108,7 +108,7 @@ const Entry kStrings[] = {
     {IDS_ANALYSIS_NO_CIRCLE, u"No circle: fewer than three points, or all on one line.",
      u"无法拟合圆：点数少于三个，或全部在一条直线上。"},
     {IDS_ANALYSIS_GAPS, u"Gaps", u"间断"},
-    {IDS_ANALYSIS_GAPS_VALUE, u"%d, %s samples missing", u"%d 处，缺失 %s 个采样"},
+    {IDS_ANALYSIS_GAPS_VALUE, u"%d (%s samples missing)", u"%d 处（缺失 %s 个采样）"},
     {IDS_ANALYSIS_MEASURE_HINT, u"Measure: click two points on the path.",
      u"测量：在轨迹上点击两个点。"},
     {IDS_ANALYSIS_DISTANCE, u"Distance", u"距离"},
