@@ -568,33 +568,30 @@ void CAnalysisDlg::SetIndexRange(const QString& strFrom, const QString& strTo) {
     Refresh();
 }
 
-void CAnalysisDlg::SetNominal(const QString& strNominal) {
-    const auto nominal = ParseField(strNominal, 0, 0, std::numeric_limits<double>::max());
-    if (!nominal) {
-        ShowStatus(ResFormat(IDS_ANALYSIS_BAD_NUMBER, strNominal));
-        m_pNominal->setText(m_dNominal > 0 ? QString::number(m_dNominal, 'g', 10) : QString());
-        return;
+bool CAnalysisDlg::TakePositiveField(QLineEdit* pEdit, const QString& strText, double& dValue) {
+    const auto parsed = ParseField(strText, 0, 0, std::numeric_limits<double>::max());
+    if (!parsed) {
+        ShowStatus(ResFormat(IDS_ANALYSIS_BAD_NUMBER, strText));
+        pEdit->setText(dValue > 0 ? QString::number(dValue, 'g', 10) : QString());
+        return false;
     }
-    m_pNominal->setText(strNominal.trimmed());
-    if (*nominal != m_dNominal) {
-        m_dNominal = *nominal;
-        ShowStatus(QString());
+    pEdit->setText(strText.trimmed());
+    if (*parsed == dValue) {
+        return false;
+    }
+    dValue = *parsed;
+    ShowStatus(QString());
+    return true;
+}
+
+void CAnalysisDlg::SetNominal(const QString& strNominal) {
+    if (TakePositiveField(m_pNominal, strNominal, m_dNominal)) {
         Refresh();
     }
 }
 
 void CAnalysisDlg::SetScale(const QString& strPerDivision) {
-    const auto scale = ParseField(strPerDivision, 0, 0, std::numeric_limits<double>::max());
-    if (!scale) {
-        ShowStatus(ResFormat(IDS_ANALYSIS_BAD_NUMBER, strPerDivision));
-        m_pScale->setText(m_dScaleEntered > 0 ? QString::number(m_dScaleEntered, 'g', 10)
-                                              : QString());
-        return;
-    }
-    m_pScale->setText(strPerDivision.trimmed());
-    if (*scale != m_dScaleEntered) {
-        m_dScaleEntered = *scale;
-        ShowStatus(QString());
+    if (TakePositiveField(m_pScale, strPerDivision, m_dScaleEntered)) {
         Refresh();
     }
 }

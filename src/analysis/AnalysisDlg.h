@@ -94,6 +94,10 @@ private:
     void FramePolar(const QSize& size = QSize());
     void UpdateTexts();
     void ShowStatus(const QString& text);
+    // A number of 0 or more (empty text: 0, the automatic choice) from a field into `dValue`;
+    // true when it changed. Bad text is named in the status line and the field shows the value
+    // it keeps.
+    bool TakePositiveField(QLineEdit* pEdit, const QString& strText, double& dValue);
 
     ViewSource m_source;
     tagAnalysisView m_view;
