@@ -109,9 +109,9 @@ CircleResult RunCircleTest(const CTrackStore& track, const PathSelection& sel, d
             // The angle from the crossing, counter-clockwise positive.
             const double signedAcross = k == 0 ? dv : k == 1 ? -dh : k == 2 ? -dv : dh;
             const double degrees = std::asin(std::clamp(signedAcross / r, -1.0, 1.0)) * kDegrees;
-            const int step = std::clamp(
-                int(std::floor((degrees + kSpikeWindowDegrees) / kSpikeStepDegrees)), 0,
-                kSpikeSteps - 1);
+            const int step =
+                std::clamp(int(std::floor((degrees + kSpikeWindowDegrees) / kSpikeStepDegrees)), 0,
+                           kSpikeSteps - 1);
             s.stepSum[std::size_t(step)] += deviation;
             ++s.stepCount[std::size_t(step)];
         } else {
