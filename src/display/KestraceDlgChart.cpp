@@ -29,9 +29,14 @@ void CKestraceDlg::InitChart() {
     m_pAxisLeft = new CChartCustomAxisX;
     m_chartCtrl.AttachAxis(m_pAxisLeft, CChartCtrl::LeftAxis);
 
+    // Each plane's series shows two columns of the track store itself: one copy of the points.
     m_arrSeries.clear();
     for (int k = 0; k < PLANE_COUNT; ++k) {
         CChartLineSerie* serie = m_chartCtrl.AddLineSeries();
+        int h = 0;
+        int v = 1;
+        PlaneCoordinates(k, h, v);
+        serie->ViewColumns(&m_trackColumns, h, v);
         serie->SetLineColor(m_crTrack);
         serie->SetLineWidth(2);
         serie->SetPointOrdering(CChartLineSerie::poNoOrdering);
@@ -68,26 +73,22 @@ void CKestraceDlg::OnSelchangePlane() {
 }
 
 void CKestraceDlg::AppendTrackPoint(double dX, double dY, double dZ) {
-    m_arrSeries[0]->AppendPoint(dX, dY);
-    m_arrSeries[1]->AppendPoint(dX, dZ);
-    m_arrSeries[2]->AppendPoint(dY, dX);
-    m_arrSeries[3]->AppendPoint(dY, dZ);
-    m_arrSeries[4]->AppendPoint(dZ, dX);
-    m_arrSeries[5]->AppendPoint(dZ, dY);
+    m_trackColumns.Extend(dX, dY, dZ); // the series read the point from the store
 }
 
 void CKestraceDlg::ClearTrackSeries() {
     ++m_nTrackRevision;
+    m_trackColumns.Recompute(); // of what the store holds (empty, or being replaced)
     for (CChartLineSerie* serie : m_arrSeries) {
         serie->ClearPoints();
     }
 }
 
-void CKestraceDlg::TrimTrackSeries(int nCount) {
+void CKestraceDlg::TrimTrackSeries(int) {
+    // The store has dropped its oldest points; the series see that, the extents follow.
     ++m_nTrackRevision;
-    for (CChartLineSerie* serie : m_arrSeries) {
-        serie->RemoveOldestPoints(std::size_t(std::max(0, nCount)));
-    }
+    m_trackColumns.Recompute();
+    m_chartCtrl.Redraw();
 }
 
 void CKestraceDlg::ClearTrack() {

@@ -9,6 +9,7 @@
 #include "acquisition/SampleHandover.h"
 #include "acquisition/TrackPlane.h"
 #include "display/ChartCustomAxisX.h"
+#include "display/TrackColumns.h"
 #include "lib/communicater/Communicater.h"
 #include "platform/chart/ChartCtrl.h"
 #include "platform/grid/VSFlexGrid.h"
@@ -169,7 +170,8 @@ public:
     tagOscilloSetting m_oscilloSetting; // the channel list lives here
     CSampleHandover m_handover;         // [worker] fills and hands over buffers
     CTrackStore m_arrTrack;
-    std::uint64_t m_nTrackRevision = 0; // counts clearing, replacing and trimming the track
+    CTrackColumns m_trackColumns{m_arrTrack}; // what the six series show of it
+    std::uint64_t m_nTrackRevision = 0;       // counts clearing, replacing and trimming the track
 
     // The element write in progress; the worker performs it while a run is active.
     QString m_strWriteAddr;                            // [worker]

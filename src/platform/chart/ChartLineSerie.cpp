@@ -22,6 +22,61 @@ CChartLineSerie::CChartLineSerie(CChartCtrl* pParent, CChartAxis* pHorizontal,
 
 CChartLineSerie::~CChartLineSerie() = default;
 
+void CChartLineSerie::ViewColumns(const CChartColumnSource* pSource, int nHorizontal,
+                                  int nVertical) {
+    m_pSource = pSource;
+    m_nColumnH = nHorizontal;
+    m_nColumnV = nVertical;
+    if (pSource) {
+        m_nSourceH = pSource->GetColumnOffset(nHorizontal);
+        m_nSourceV = pSource->GetColumnOffset(nVertical);
+    }
+    RequestRedraw();
+}
+
+CChartLineSerie::PointRun CChartLineSerie::RunFrom(std::size_t nFirst) const {
+    PointRun run;
+    if (m_pSource) {
+        const CChartColumnSource::Run r = m_pSource->GetRun(nFirst);
+        run.pH = r.pRecord + m_nSourceH;
+        run.pV = r.pRecord + m_nSourceV;
+        run.nStride = r.nStride;
+        run.nRows = r.nRows;
+    } else {
+        const SChartXYPoint* p = m_points.RunAt(nFirst, run.nRows);
+        run.pH = reinterpret_cast<const char*>(&p->X);
+        run.pV = reinterpret_cast<const char*>(&p->Y);
+        run.nStride = sizeof(SChartXYPoint);
+    }
+    return run;
+}
+
+template <class F> void CChartLineSerie::VisitPoints(std::size_t step, F&& f) const {
+    const std::size_t count = GetPointsCount();
+    std::size_t i = 0;
+    while (i < count) {
+        const PointRun run = RunFrom(i);
+        const std::size_t end = i + run.nRows;
+        const char* h = run.pH;
+        const char* v = run.pV;
+        const std::size_t advance = step * run.nStride;
+        for (; i < end; i += step, h += advance, v += advance) {
+            if (!f(i, *reinterpret_cast<const double*>(h), *reinterpret_cast<const double*>(v))) {
+                return;
+            }
+        }
+    }
+}
+
+SChartXYPoint CChartLineSerie::GetPoint(std::size_t nIndex) const {
+    if (!m_pSource) {
+        return m_points[nIndex];
+    }
+    const PointRun run = RunFrom(nIndex);
+    return SChartXYPoint{*reinterpret_cast<const double*>(run.pH),
+                         *reinterpret_cast<const double*>(run.pV)};
+}
+
 void CChartLineSerie::SetAxes(CChartAxis* pHorizontal, CChartAxis* pVertical) {
     m_pHorizontal = pHorizontal;
     m_pVertical = pVertical;
@@ -106,6 +161,9 @@ void CChartLineSerie::RecomputeExtents() {
 }
 
 bool CChartLineSerie::GetHorzExtent(double& dMin, double& dMax) const {
+    if (m_pSource) {
+        return m_bVisible && m_pSource->GetColumnExtent(m_nColumnH, dMin, dMax);
+    }
     if (!m_bVisible || m_points.IsEmpty()) {
         return false;
     }
@@ -115,6 +173,9 @@ bool CChartLineSerie::GetHorzExtent(double& dMin, double& dMax) const {
 }
 
 bool CChartLineSerie::GetVertExtent(double& dMin, double& dMax) const {
+    if (m_pSource) {
+        return m_bVisible && m_pSource->GetColumnExtent(m_nColumnV, dMin, dMax);
+    }
     if (!m_bVisible || m_points.IsEmpty()) {
         return false;
     }
@@ -124,41 +185,48 @@ bool CChartLineSerie::GetVertExtent(double& dMin, double& dMax) const {
 }
 
 QPoint CChartLineSerie::PixelOf(std::size_t nIndex) const {
-    const SChartXYPoint& p = m_points[nIndex];
+    const SChartXYPoint p = GetPoint(nIndex);
     return QPoint(m_pHorizontal->ValueToPixel(p.X), m_pVertical->ValueToPixel(p.Y));
 }
 
 bool CChartLineSerie::HitTestPoint(const QPoint& pt, int& nIndex) const {
     nIndex = -1;
-    if (!m_bVisible || m_points.GetSize() < 2 || !m_pHorizontal || !m_pVertical) {
+    if (!m_bVisible || GetPointsCount() < 2 || !m_pHorizontal || !m_pVertical) {
         return false;
     }
     const double px = pt.x();
     const double py = pt.y();
-    QPoint a = PixelOf(0);
-    for (std::size_t i = 0; i + 1 < m_points.GetSize(); ++i) {
-        const QPoint b = PixelOf(i + 1);
+    QPoint a;
+    bool found = false;
+    VisitPoints(1, [&](std::size_t i, double h, double v) {
+        const QPoint b(m_pHorizontal->ValueToPixel(h), m_pVertical->ValueToPixel(v));
+        if (i == 0) {
+            a = b;
+            return true;
+        }
         const double x1 = a.x(), y1 = a.y();
         const double dx = b.x() - x1;
         const double dy = b.y() - y1;
         const double length2 = dx * dx + dy * dy;
-        if (length2 > 0 && (m_breaks.empty() || !BreakBetween(i, i + 1))) {
+        if (length2 > 0 && (m_breaks.empty() || !BreakBetween(i - 1, i))) {
             const double t = ((px - x1) * dx + (py - y1) * dy) / length2;
             if (t >= 0 && t <= 1 && std::fabs(x1 + t * dx - px) <= 3 &&
                 std::fabs(y1 + t * dy - py) <= 3) {
                 const bool nearNewer =
                     std::abs(b.x() - pt.x()) <= 5 && std::abs(b.y() - pt.y()) <= 5;
-                nIndex = int(nearNewer ? i + 1 : i);
-                return true;
+                nIndex = int(nearNewer ? i : i - 1);
+                found = true;
+                return false;
             }
         }
         a = b;
-    }
-    return false;
+        return true;
+    });
+    return found;
 }
 
 void CChartLineSerie::Draw(QPainter& painter, const QRect& plot) const {
-    if (!m_bVisible || m_points.GetSize() < 2 || !m_pHorizontal || !m_pVertical) {
+    if (!m_bVisible || GetPointsCount() < 2 || !m_pHorizontal || !m_pVertical) {
         return;
     }
     auto* image = dynamic_cast<QImage*>(painter.device());
@@ -175,13 +243,12 @@ void CChartLineSerie::Draw(QPainter& painter, const QRect& plot) const {
     const AxisPixelMap h = m_pHorizontal->PixelMap();
     const AxisPixelMap v = m_pVertical->PixelMap();
     m_polyline.clear();
-    BuildPolyline(
-        m_points.GetSize(), ReductionStep(m_points.GetSize()),
-        [&](std::size_t i) {
-            const SChartXYPoint& p = m_points[i];
-            return QPoint(h(p.X), v(p.Y));
-        },
-        m_polyline);
+    CPolylineBuilder builder(m_polyline);
+    VisitPoints(ReductionStep(GetPointsCount()), [&](std::size_t, double x, double y) {
+        builder.Add(QPoint(h(x), v(y)));
+        return true;
+    });
+    builder.Finish();
 
     painter.save();
     painter.setClipRect(plot);
@@ -209,7 +276,7 @@ void CChartLineSerie::DrawHeadMarker(QPainter& painter, const QPoint& head) cons
 void CChartLineSerie::DrawSegments(QPainter& painter, const QRect& plot, QImage* direct) const {
     const AxisPixelMap h = m_pHorizontal->PixelMap();
     const AxisPixelMap v = m_pVertical->PixelMap();
-    const std::size_t count = m_points.GetSize();
+    const std::size_t count = GetPointsCount();
     const std::size_t step = ReductionStep(count);
     const QRgb lineColor = ColorRefToQColor(m_crLine).rgb();
     painter.save();
@@ -234,7 +301,7 @@ void CChartLineSerie::DrawSegments(QPainter& painter, const QRect& plot, QImage*
     QPoint previousPixel;
     bool started = false;
     for (std::size_t i = 0;;) {
-        const SChartXYPoint& p = m_points[i];
+        const SChartXYPoint p = GetPoint(i);
         const QPoint pixel(h(p.X), v(p.Y));
         const QRgb color = i < m_colors.size() ? m_colors[i] : lineColor;
         if (!started || BreakBetween(previous, i)) {

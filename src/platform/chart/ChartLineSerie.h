@@ -1,6 +1,8 @@
 #pragma once
-// A line through points in arrival order, drawn against the chart's bottom and left axes.
+// A line through points in arrival order, drawn against the chart's bottom and left axes. The
+// points are the series' own, or the rows of a table kept elsewhere seen through two columns.
 
+#include "ChartColumnSource.h"
 #include "PointStore.h"
 #include "lib/support/ColorRef.h"
 
@@ -33,7 +35,13 @@ public:
     // Points always stay in arrival order; the setting is kept for callers that make it.
     void SetPointOrdering(PointsOrdering eOrdering) { m_eOrdering = eOrdering; }
 
-    // Appends without repainting; storage grows in steps of kGrowBy points.
+    // Shows the rows of `pSource` through two of its columns in place of the own points; the
+    // caller keeps the source alive while the series shows it, and tells the series (ClearPoints,
+    // RemoveOldestPoints or a redraw) when its rows change. Null returns to the own points.
+    void ViewColumns(const CChartColumnSource* pSource, int nHorizontal, int nVertical);
+    bool IsView() const { return m_pSource != nullptr; }
+
+    // Appends to the own points without repainting; storage grows in steps of kGrowBy points.
     void AppendPoint(double dHorizontal, double dVertical) {
         if (m_points.IsEmpty()) {
             m_dXMin = m_dXMax = dHorizontal;
@@ -53,9 +61,11 @@ public:
     void SetBreaks(std::vector<std::size_t> starts);
     void ClearPoints();
     void RemoveOldestPoints(std::size_t nCount);
-    std::size_t GetPointsCount() const { return m_points.GetSize(); }
+    std::size_t GetPointsCount() const {
+        return m_pSource ? m_pSource->GetRowCount() : m_points.GetSize();
+    }
     std::size_t GetCapacity() const { return m_points.GetCapacity(); }
-    SChartXYPoint GetPoint(std::size_t nIndex) const { return m_points[nIndex]; }
+    SChartXYPoint GetPoint(std::size_t nIndex) const;
 
     // False when hidden or empty.
     bool GetHorzExtent(double& dMin, double& dMax) const;
@@ -74,6 +84,17 @@ public:
     void SetAxes(CChartAxis* pHorizontal, CChartAxis* pVertical);
 
 private:
+    // Points nFirst on that lie one after the other in memory.
+    struct PointRun {
+        const char* pH = nullptr;
+        const char* pV = nullptr;
+        std::size_t nStride = 0;
+        std::size_t nRows = 0;
+    };
+    PointRun RunFrom(std::size_t nFirst) const;
+    // Calls f(i, h, v) for points 0, step, 2 step, ... while it returns true.
+    template <class F> void VisitPoints(std::size_t step, F&& f) const;
+
     void RecomputeExtents();
     bool BreakBetween(std::size_t older, std::size_t newer) const;
     // The line point by point, in each point's colour and with its breaks.
@@ -85,6 +106,11 @@ private:
     CChartAxis* m_pHorizontal;
     CChartAxis* m_pVertical;
     CPointStore m_points;
+    const CChartColumnSource* m_pSource = nullptr;
+    std::size_t m_nSourceH = 0; // column offsets in the source's records
+    std::size_t m_nSourceV = 0;
+    int m_nColumnH = 0;
+    int m_nColumnV = 1;
     double m_dXMin = 0, m_dXMax = 0, m_dYMin = 0, m_dYMax = 0;
     COLORREF m_crLine = MakeColorRef(0, 0, 255);
     int m_nWidth = 1;

@@ -14,54 +14,71 @@ inline std::size_t ReductionStep(std::size_t count) {
     return n > kReductionThreshold ? n / kReductionThreshold : 1;
 }
 
+// Builds the polyline of points fed in order: a column of consecutive points gives its first
+// point, then, if it had more than one, its lowest and highest pixel and its last point where
+// they differ.
+class CPolylineBuilder {
+public:
+    explicit CPolylineBuilder(std::vector<QPoint>& out) : m_out(out) {}
+
+    void Add(const QPoint& p) {
+        if (m_inColumn > 0 && p.x() == m_columnX) {
+            m_minY = p.y() < m_minY ? p.y() : m_minY;
+            m_maxY = p.y() > m_maxY ? p.y() : m_maxY;
+            m_lastY = p.y();
+            ++m_inColumn;
+            return;
+        }
+        EndColumn();
+        m_columnX = p.x();
+        m_firstY = m_minY = m_maxY = m_lastY = p.y();
+        m_inColumn = 1;
+        m_out.push_back(p);
+    }
+    void Finish() {
+        EndColumn();
+        m_inColumn = 0;
+    }
+
+private:
+    void EndColumn() {
+        if (m_inColumn <= 1) {
+            return;
+        }
+        int previousY = m_firstY;
+        if (m_maxY != m_firstY) {
+            m_out.emplace_back(m_columnX, m_maxY);
+            previousY = m_maxY;
+        }
+        if (m_minY < m_firstY) {
+            m_out.emplace_back(m_columnX, m_minY);
+            previousY = m_minY;
+        }
+        if (m_lastY != previousY) {
+            m_out.emplace_back(m_columnX, m_lastY);
+        }
+    }
+
+    std::vector<QPoint>& m_out;
+    int m_columnX = 0;
+    int m_firstY = 0;
+    int m_minY = 0;
+    int m_maxY = 0;
+    int m_lastY = 0;
+    std::size_t m_inColumn = 0;
+};
+
 // Appends the polyline of points 0, step, 2 step, ... (below count) to `out`, with pixelOf(i)
-// giving the pixel of point i. A column of consecutive points gives its first point, then,
-// if it had more than one, its lowest and highest pixel and its last point where they differ.
+// giving the pixel of point i.
 template <class PixelOf>
 void BuildPolyline(std::size_t count, std::size_t step, PixelOf&& pixelOf,
                    std::vector<QPoint>& out) {
     if (count == 0 || step == 0) {
         return;
     }
-    int columnX = 0;
-    int firstY = 0;
-    int minY = 0;
-    int maxY = 0;
-    int lastY = 0;
-    std::size_t inColumn = 0;
-
-    auto endColumn = [&]() {
-        if (inColumn <= 1) {
-            return;
-        }
-        int previousY = firstY;
-        if (maxY != firstY) {
-            out.emplace_back(columnX, maxY);
-            previousY = maxY;
-        }
-        if (minY < firstY) {
-            out.emplace_back(columnX, minY);
-            previousY = minY;
-        }
-        if (lastY != previousY) {
-            out.emplace_back(columnX, lastY);
-        }
-    };
-
+    CPolylineBuilder builder(out);
     for (std::size_t i = 0; i < count; i += step) {
-        const QPoint p = pixelOf(i);
-        if (inColumn > 0 && p.x() == columnX) {
-            minY = std::min(minY, p.y());
-            maxY = std::max(maxY, p.y());
-            lastY = p.y();
-            ++inColumn;
-            continue;
-        }
-        endColumn();
-        columnX = p.x();
-        firstY = minY = maxY = lastY = p.y();
-        inColumn = 1;
-        out.push_back(p);
+        builder.Add(pixelOf(i));
     }
-    endColumn();
+    builder.Finish();
 }

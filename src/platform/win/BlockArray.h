@@ -61,6 +61,16 @@ public:
         m_size = 0;
     }
 
+    // Item i and the items after it in the same block: a pointer to item i, and in `run` how
+    // many items (at least one) follow on contiguously. i must be below GetSize().
+    const T* RunAt(std::size_t i, std::size_t& run) const {
+        const std::size_t j = m_first + i;
+        const std::size_t inBlock = kBlock - j % kBlock;
+        const std::size_t left = m_size - i;
+        run = inBlock < left ? inBlock : left;
+        return &m_blocks[j / kBlock][j % kBlock];
+    }
+
     template <class F> void ForEach(F&& f) const {
         std::size_t left = m_size;
         std::size_t offset = m_first;
