@@ -1,7 +1,9 @@
-// Decoding throughput (buffers of 1,000 samples into the store and the six series, past the
-// trimming point) and the state file's save and load of 7,200,000 points against plain
-// buffered file I/O of the same bytes.
-// Goals: at least 2,000,000 samples a second; save and load within 1.5 times plain I/O.
+// Memory per point with 7,200,000 points loaded (peak resident memory above an empty start),
+// decoding throughput (buffers of 1,000 samples into the track, past the trimming point) and
+// the state file's save and load of 7,200,000 points against plain buffered file I/O of the
+// same bytes and against appending the same points from memory.
+// Goals: at most 64 bytes a point; at least 4,000,000 samples a second on one core; save and
+// load within 1.5 times plain I/O; load within 2 times appending.
 
 #include "ui/KestraceDlg.h"
 #include "ui/resources/Language.h"
@@ -12,6 +14,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -27,6 +31,43 @@ std::unique_ptr<CKestraceDlg> MakeDialog() {
     QApplication::processEvents();
     dlg->m_handover.Restart({GCM_INT, GCM_INT, GCM_INT});
     return dlg;
+}
+
+constexpr std::uint32_t kLongTrack = 7200000;
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+double StatusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::stod(line.substr(field.size() + 1));
+        }
+    }
+    return 0;
+}
+
+void BM_MemoryPerPoint(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Plexaro/Track.data"));
+    {
+        auto writer = MakeDialog();
+        for (std::uint32_t i = 0; i < kLongTrack; ++i) {
+            const double v = std::sin(i * 1e-3) * 8000;
+            writer->m_arrTrack.Add(tagTrackItem{i, v, -v, 0.5 * v});
+        }
+        writer->SaveState(path);
+    } // its memory goes back to the system (blocks of megabytes are mapped apart)
+    for (auto _ : state) {
+        auto dlg = MakeDialog();
+        const double empty = StatusKb("VmRSS");
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+        dlg->LoadState(path);
+        dlg->m_chartCtrl.OffscreenImage(); // drawn once, as the window shows it
+        const double peak = StatusKb("VmHWM");
+        state.counters["points"] = double(dlg->m_arrTrack.GetSize());
+        state.counters["bytes_per_point"] = (peak - empty) * 1024.0 / double(kLongTrack);
+    }
 }
 
 void BM_DecodeReadyBuffer(benchmark::State& state) {
@@ -53,7 +94,7 @@ void BM_DecodeReadyBuffer(benchmark::State& state) {
 void BM_StateFile(benchmark::State& state) {
     auto dlg = MakeDialog();
     dlg->m_chartCtrl.EnableRedraw(false);
-    for (std::uint32_t i = 0; i < 7200000; ++i) {
+    for (std::uint32_t i = 0; i < kLongTrack; ++i) {
         const double v = i * 0.5;
         dlg->m_arrTrack.Add(tagTrackItem{i, v, -v, v});
         dlg->AppendTrackPoint(v, -v, v);
@@ -62,8 +103,19 @@ void BM_StateFile(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Plexaro/Track.data"));
     const QString plain = dir.filePath(QStringLiteral("plain.bin"));
-    double save = 0, load = 0, plainWrite = 0, plainRead = 0;
+    double save = 0, load = 0, plainWrite = 0, plainRead = 0, append = 0;
     for (auto _ : state) {
+        // Appending the same points from memory, as loading does once it has read them.
+        CTrackStore copy;
+        dlg->m_arrTrack.ForEach([&](const tagTrackItem& item) { copy.Add(item); });
+        auto t0 = Clock::now();
+        dlg->ClearTrack();
+        copy.ForEach([&](const tagTrackItem& item) {
+            dlg->m_arrTrack.Add(item);
+            dlg->AppendTrackPoint(item.dX, item.dY, item.dZ);
+        });
+        append = Seconds(t0);
+
         auto t = Clock::now();
         dlg->SaveState(path);
         save = Seconds(t);
@@ -97,9 +149,12 @@ void BM_StateFile(benchmark::State& state) {
     state.counters["load_s"] = load;
     state.counters["save_ratio"] = save / plainWrite;
     state.counters["load_ratio"] = load / plainRead;
+    state.counters["append_s"] = append;
+    state.counters["load_to_append"] = load / append;
 }
 
 } // namespace
 
+BENCHMARK(BM_MemoryPerPoint)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_DecodeReadyBuffer)->Iterations(8000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StateFile)->Iterations(1)->Unit(benchmark::kSecond);

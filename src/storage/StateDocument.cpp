@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
 
@@ -88,17 +89,27 @@ void SerializeTrackRecords(CStateArchive& ar, CTrackStore& track,
         });
         return;
     }
-    // The count is not trusted: records are read while the file has them, one at a time.
-    for (std::int32_t i = 0; i < points; ++i) {
-        tagTrackItem item;
-        ar.Bytes(record, kStateRecordSize);
-        std::memcpy(&item.dwIndex, record, 4);
-        std::memcpy(&item.dX, record + 4, 8);
-        std::memcpy(&item.dY, record + 12, 8);
-        std::memcpy(&item.dZ, record + 20, 8);
-        track.Add(item);
-        if (onLoaded) {
-            onLoaded(item, i);
+    // The count is not trusted: records are read while the file has them, a batch of whole
+    // records at a time, then one at a time, so that a file cut short keeps every whole record
+    // and the read past its end fails as before.
+    constexpr std::int64_t kBatch = 1024;
+    std::vector<unsigned char> batch(std::size_t(kBatch) * kStateRecordSize);
+    for (std::int32_t i = 0; i < points;) {
+        const std::int64_t whole = ar.Remaining() / std::int64_t(kStateRecordSize);
+        const std::int64_t n = std::max<std::int64_t>(
+            1, std::min<std::int64_t>({kBatch, std::int64_t(points) - i, whole}));
+        ar.Bytes(batch.data(), std::size_t(n) * kStateRecordSize);
+        for (const unsigned char* r = batch.data(); r < batch.data() + n * kStateRecordSize;
+             r += kStateRecordSize, ++i) {
+            tagTrackItem item;
+            std::memcpy(&item.dwIndex, r, 4);
+            std::memcpy(&item.dX, r + 4, 8);
+            std::memcpy(&item.dY, r + 12, 8);
+            std::memcpy(&item.dZ, r + 20, 8);
+            track.Add(item);
+            if (onLoaded) {
+                onLoaded(item, i);
+            }
         }
     }
 }

@@ -1,0 +1,134 @@
+// The six plane series as views of the one track store: trimming, clearing, loading and
+// drawing while the shown plane changes.
+
+#include "common/DialogFixture.h"
+#include "common/ScriptedPrompts.h"
+#include "platform/chart/LineReduction.h"
+#include "storage/TrackFile.h"
+
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::size_t kTrimAt = 7200000;
+
+class TrackSeries : public ::testing::Test {
+protected:
+    void SetUp() override { dlg = MakeStartedDialog(); }
+
+    void SelectPlane(int plane) {
+        dlg->m_comboPlane->setCurrentIndex(plane);
+        dlg->OnSelchangePlane();
+    }
+    // Point i lies at (i, -2i, i % 1000): every plane's pair tells which point it is.
+    void Append(std::size_t from, std::size_t to) {
+        dlg->m_chartCtrl.EnableRedraw(false);
+        for (std::size_t i = from; i < to; ++i) {
+            const double x = double(i), y = -2.0 * double(i), z = double(i % 1000);
+            dlg->m_arrTrack.Add(tagTrackItem{std::uint32_t(i), x, y, z});
+            dlg->AppendTrackPoint(x, y, z);
+        }
+        dlg->m_chartCtrl.EnableRedraw(true);
+    }
+    // Every plane's series shows the store's points in its two coordinates, with its extents.
+    void ExpectSeriesFollowTheStore() {
+        const CTrackStore& track = dlg->m_arrTrack;
+        for (int plane = 0; plane < PLANE_COUNT; ++plane) {
+            SCOPED_TRACE(kPlaneNames[plane]);
+            const CChartLineSerie* serie = dlg->m_arrSeries[std::size_t(plane)];
+            ASSERT_EQ(serie->GetPointsCount(), track.GetSize());
+            int h = 0, v = 1;
+            PlaneCoordinates(plane, h, v);
+            const double tagTrackItem::*members[3] = {&tagTrackItem::dX, &tagTrackItem::dY,
+                                                      &tagTrackItem::dZ};
+            for (std::size_t i : {std::size_t(0), track.GetSize() / 2, track.GetSize() - 1}) {
+                EXPECT_EQ(serie->GetPoint(i).X, track[i].*members[h]) << i;
+                EXPECT_EQ(serie->GetPoint(i).Y, track[i].*members[v]) << i;
+            }
+            double lo = 0, hi = 0;
+            const bool shown = plane == dlg->m_nPlane;
+            ASSERT_EQ(serie->GetHorzExtent(lo, hi), shown);
+            if (shown) {
+                double expectLo = track[0].*members[h], expectHi = expectLo;
+                track.ForEach([&](const tagTrackItem& item) {
+                    expectLo = std::min(expectLo, item.*members[h]);
+                    expectHi = std::max(expectHi, item.*members[h]);
+                });
+                EXPECT_EQ(lo, expectLo);
+                EXPECT_EQ(hi, expectHi);
+            }
+        }
+    }
+
+    ScriptedPrompts prompts;
+    std::unique_ptr<CKestraceDlg> dlg;
+};
+
+} // namespace
+
+TEST_F(TrackSeries, TrimmingWithThePlaneSwitchedBetweenAppendsThenEveryPlaneRedraws) {
+    Append(0, 1000);
+    SelectPlane(PLANE_YZ);
+    Append(1000, kTrimAt / 2);
+    SelectPlane(PLANE_ZX);
+    Append(kTrimAt / 2, kTrimAt);
+    dlg->TrimTrack();
+    ASSERT_EQ(dlg->m_arrTrack.GetSize(), kTrimAt / 2);
+    EXPECT_EQ(dlg->m_arrTrack[0].dwIndex, kTrimAt / 2);
+    ExpectSeriesFollowTheStore();
+
+    // Every plane draws the marker on the newest point it visits (every k-th of a long track).
+    const std::size_t count = dlg->m_arrTrack.GetSize();
+    const std::size_t step = ReductionStep(count);
+    const tagTrackItem& newest = dlg->m_arrTrack[(count - 1) / step * step];
+    const double coordinates[3] = {newest.dX, newest.dY, newest.dZ};
+    for (int plane = 0; plane < PLANE_COUNT; ++plane) {
+        SCOPED_TRACE(kPlaneNames[plane]);
+        SelectPlane(plane);
+        int h = 0, v = 1;
+        PlaneCoordinates(plane, h, v);
+        const QImage& image = dlg->m_chartCtrl.OffscreenImage();
+        const QPoint head(dlg->m_pAxisBottom->ValueToPixel(coordinates[h]),
+                          dlg->m_pAxisLeft->ValueToPixel(coordinates[v]));
+        ASSERT_TRUE(image.rect().contains(head));
+        EXPECT_EQ(image.pixel(head) | 0xFF000000u, 0xFFFFFF00u) << "yellow head marker";
+    }
+}
+
+TEST_F(TrackSeries, ClearingWhileAnotherPlaneIsShown) {
+    Append(0, 5000);
+    SelectPlane(PLANE_XZ);
+    dlg->ClearTrack();
+    SelectPlane(PLANE_XY);
+    for (const CChartLineSerie* serie : dlg->m_arrSeries) {
+        EXPECT_EQ(serie->GetPointsCount(), 0u);
+    }
+    double lo = 0, hi = 0;
+    EXPECT_FALSE(dlg->m_arrSeries[PLANE_XY]->GetHorzExtent(lo, hi));
+    Append(0, 3); // a new track frames on its own points, not the old ones
+    dlg->UpdateAxisRange(false);
+    ExpectSeriesFollowTheStore();
+    EXPECT_LT(dlg->m_pAxisBottom->GetMax(), 10.0);
+}
+
+TEST_F(TrackSeries, AnImportOfMoreThanTheTrimmingPointIsKeptWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.data"));
+    {
+        tagTrackFile file;
+        for (std::size_t i = 0; i < kTrimAt + 10; ++i) {
+            file.track.Add(
+                tagTrackItem{std::uint32_t(i), double(i), -2.0 * double(i), double(i % 1000)});
+        }
+        QString error;
+        ASSERT_TRUE(SaveTrackFile(path, file, error)) << error.toStdString();
+    }
+    prompts.openName = path;
+    dlg->OnBnClickedImport();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0], QStringLiteral("Data import successful"));
+    EXPECT_EQ(dlg->m_arrTrack.GetSize(), kTrimAt + 10);
+    ExpectSeriesFollowTheStore();
+}
