@@ -32,6 +32,7 @@ AxisPixelMap CChartAxis::PixelMap() const {
     AxisPixelMap map;
     map.min = m_dMin;
     map.span = m_dMax - m_dMin;
+    map.inverseSpan = 1.0 / map.span;
     map.length = PixelLength();
     map.center = m_dMin == m_dMax;
     map.middle = (m_nStartPos + m_nEndPos) / 2;

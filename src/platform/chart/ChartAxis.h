@@ -13,18 +13,32 @@ struct AxisPixelMap {
     double min = 0.0;
     double span = 0.0;
     double length = 0.0;
+    double inverseSpan = 0.0; // 1 / span
     int origin = 0;
     int direction = 1;   // +1 or -1
     bool center = false; // a degenerate range: everything in the middle
     int middle = 0;
 
+    // floor(length * (value - min) / span), limited to +-1e9. The division is done as a
+    // multiplication, and again exactly only where the two may round to different sides of a
+    // whole pixel: the same pixels, at a fraction of the cost per point.
     int operator()(double value) const {
         if (center) {
             return middle;
         }
-        double d = std::floor(length * (value - min) / span);
-        d = d > -1e9 ? (d < 1e9 ? d : 1e9) : -1e9;
-        return origin + direction * int(d);
+        const double t = length * (value - min);
+        double q = t * inverseSpan;
+        q = q > -1e9 ? (q < 1e9 ? q : 1e9) : -1e9; // NaN goes to -1e9, as before
+        int pixel = int(q);
+        pixel -= double(pixel) > q ? 1 : 0;
+        const double fraction = q - double(pixel);
+        const double tolerance = 1e-12 + 1e-15 * (q < 0 ? -q : q);
+        if (fraction < tolerance || fraction > 1.0 - tolerance) {
+            double d = std::floor(t / span);
+            d = d > -1e9 ? (d < 1e9 ? d : 1e9) : -1e9;
+            pixel = int(d);
+        }
+        return origin + direction * pixel;
     }
 };
 

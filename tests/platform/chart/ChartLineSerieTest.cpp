@@ -1,7 +1,11 @@
 #include "platform/chart/ChartLineSerie.h"
 #include "display/ChartCustomAxisX.h"
+#include "platform/chart/ChartAxis.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
 
 namespace {
 
@@ -103,3 +107,42 @@ TEST(LineSerie, ZeroLengthSegmentNeverTouches) {
 }
 
 } // namespace
+
+TEST(AxisPixelMapping, TheSamePixelsAsTheDivision) {
+    // Values on and beside every pixel boundary of odd ranges and lengths, and random ones.
+    struct Range {
+        double min, max;
+        int length;
+    };
+    const Range ranges[] = {{-10000, 10000, 1013},
+                            {0.1, 0.7, 640},
+                            {-8891.3, 8890.7, 549},
+                            {1e6, 1e6 + 3, 700},
+                            {-1e-3, 2e-3, 1199}};
+    std::mt19937_64 rng(11);
+    for (const Range& r : ranges) {
+        AxisPixelMap map;
+        map.min = r.min;
+        map.span = r.max - r.min;
+        map.inverseSpan = 1.0 / map.span;
+        map.length = r.length;
+        auto exact = [&](double value) {
+            double d = std::floor(map.length * (value - map.min) / map.span);
+            return int(d > -1e9 ? (d < 1e9 ? d : 1e9) : -1e9);
+        };
+        std::uniform_real_distribution<double> any(r.min - map.span, r.max + map.span);
+        for (int k = -r.length; k <= 2 * r.length; ++k) {
+            const double boundary = r.min + map.span * k / r.length;
+            for (double v : {boundary, std::nextafter(boundary, -1e300),
+                             std::nextafter(boundary, 1e300), any(rng)}) {
+                ASSERT_EQ(map(v), exact(v)) << r.min << " " << r.max << " " << v;
+            }
+        }
+    }
+    AxisPixelMap map;
+    map.span = 1;
+    map.inverseSpan = 1;
+    map.length = 100;
+    EXPECT_EQ(map(std::nan("")), -1000000000);
+    EXPECT_EQ(map(1e300), 1000000000);
+}
