@@ -21,24 +21,29 @@ struct AxisPixelMap {
 
     // floor(length * (value - min) / span), limited to +-1e9. The division is done as a
     // multiplication, and again exactly only where the two may round to different sides of a
-    // whole pixel: the same pixels, at a fraction of the cost per point.
+    // whole pixel (their difference is below 1e-6 of a pixel within +-1e9): the same pixels,
+    // at a fraction of the cost per point.
     int operator()(double value) const {
         if (center) {
             return middle;
         }
         const double t = length * (value - min);
-        double q = t * inverseSpan;
-        q = q > -1e9 ? (q < 1e9 ? q : 1e9) : -1e9; // NaN goes to -1e9, as before
-        int pixel = int(q);
-        pixel -= double(pixel) > q ? 1 : 0;
-        const double fraction = q - double(pixel);
-        const double tolerance = 1e-12 + 1e-15 * (q < 0 ? -q : q);
-        if (fraction < tolerance || fraction > 1.0 - tolerance) {
-            double d = std::floor(t / span);
-            d = d > -1e9 ? (d < 1e9 ? d : 1e9) : -1e9;
-            pixel = int(d);
+        const double q = t * inverseSpan;
+        if (q > -1e9 && q < 1e9) { // false for NaN
+            int pixel = int(q);
+            pixel -= double(pixel) > q ? 1 : 0;
+            const double fraction = q - double(pixel);
+            if (fraction >= 1e-6 && fraction <= 1.0 - 1e-6) {
+                return origin + direction * pixel;
+            }
         }
-        return origin + direction * pixel;
+        return origin + direction * Exact(t);
+    }
+
+private:
+    int Exact(double t) const {
+        const double d = std::floor(t / span);
+        return int(d > -1e9 ? (d < 1e9 ? d : 1e9) : -1e9);
     }
 };
 

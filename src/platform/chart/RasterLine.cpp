@@ -47,9 +47,12 @@ struct Pen {
     int lo, hi;                   // square offsets
     QRgb color;
 
-    void Dot(int x, int y) const {
-        const int x0 = std::max(left, x + lo), x1 = std::min(right, x + hi);
-        const int y0 = std::max(top, y + lo), y1 = std::min(bottom, y + hi);
+    // kClip false: the whole square is known to lie inside the clip.
+    template <bool kClip> void Dot(int x, int y) const {
+        const int x0 = kClip ? std::max(left, x + lo) : x + lo;
+        const int x1 = kClip ? std::min(right, x + hi) : x + hi;
+        const int y0 = kClip ? std::max(top, y + lo) : y + lo;
+        const int y1 = kClip ? std::min(bottom, y + hi) : y + hi;
         for (int yy = y0; yy <= y1; ++yy) {
             auto* line = reinterpret_cast<QRgb*>(bits + yy * stride);
             for (int xx = x0; xx <= x1; ++xx) {
@@ -59,13 +62,21 @@ struct Pen {
     }
 
     // Bresenham; the first pixel is skipped when the previous segment ended on it.
+    template <bool kClip = true>
     void Segment(int x0, int y0, int x1, int y1, bool skipFirst) const {
+        // A step to a neighbouring pixel (most steps of a dense line) is one dot.
+        if (skipFirst && std::abs(x1 - x0) <= 1 && std::abs(y1 - y0) <= 1) {
+            if (x0 != x1 || y0 != y1) {
+                Dot<kClip>(x1, y1);
+            }
+            return;
+        }
         const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
         const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
         int err = dx + dy;
         for (bool first = true;; first = false) {
             if (!(first && skipFirst)) {
-                Dot(x0, y0);
+                Dot<kClip>(x0, y0);
             }
             if (x0 == x1 && y0 == y1) {
                 return;
@@ -107,7 +118,8 @@ void RasterPolyline(QImage& image, const QRect& clip, const QPoint* points, std:
     bool joined = false; // the previous segment ended where this one starts
     for (std::size_t i = 0; i + 1 < count; ++i) {
         if (inside(points[i]) && inside(points[i + 1])) {
-            pen.Segment(points[i].x(), points[i].y(), points[i + 1].x(), points[i + 1].y(), joined);
+            pen.Segment<false>(points[i].x(), points[i].y(), points[i + 1].x(), points[i + 1].y(),
+                               joined);
             joined = true;
             continue;
         }
