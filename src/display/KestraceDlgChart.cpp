@@ -72,10 +72,6 @@ void CKestraceDlg::OnSelchangePlane() {
     }
 }
 
-void CKestraceDlg::AppendTrackPoint(double dX, double dY, double dZ) {
-    m_trackColumns.Extend(dX, dY, dZ); // the series read the point from the store
-}
-
 void CKestraceDlg::ClearTrackSeries() {
     ++m_nTrackRevision;
     m_trackColumns.Recompute(); // of what the store holds (empty, or being replaced)

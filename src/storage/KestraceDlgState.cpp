@@ -81,13 +81,16 @@ int CKestraceDlg::LoadState(const QString& strPath) {
     ClearTrackSeries();
     tagStateFields fields = StateFields();
     QString error;
-    const bool loaded = LoadStateFile(strPath, fields, m_arrTrack, error,
-                                      [this](const tagTrackItem& item, std::int32_t i) {
-                                          if (m_pLoadProgress && i % 16384 == 0) {
-                                              m_pLoadProgress->Step(i);
-                                          }
-                                          AppendTrackPoint(item.dX, item.dY, item.dZ);
-                                      });
+    const bool loaded =
+        LoadStateFile(strPath, fields, m_arrTrack, error,
+                      [this](const tagTrackItem* items, std::size_t n, std::int32_t loaded) {
+                          for (std::size_t k = 0; k < n; ++k) {
+                              AppendTrackPoint(items[k].dX, items[k].dY, items[k].dZ);
+                          }
+                          if (m_pLoadProgress && std::size_t(loaded % 16384) < n) {
+                              m_pLoadProgress->Step(loaded);
+                          }
+                      });
     ApplyStateFields(fields); // what was read before a failure stays
     if (!loaded) {
         qCWarning(lcStorage) << strPath << "could not be read whole (" << error << "); kept"

@@ -74,7 +74,7 @@ void SerializeStateFields(CStateArchive& ar, tagStateFields& f) {
 }
 
 void SerializeTrackRecords(CStateArchive& ar, CTrackStore& track,
-                           const std::function<void(const tagTrackItem&, std::int32_t)>& onLoaded) {
+                           const TrackBatchLoaded& onLoaded) {
     std::int32_t points = std::int32_t(track.GetSize());
     ar.Int32(points);
     // A record is 28 bytes without padding: the index, then X, Y and Z.
@@ -94,22 +94,24 @@ void SerializeTrackRecords(CStateArchive& ar, CTrackStore& track,
     // and the read past its end fails as before.
     constexpr std::int64_t kBatch = 1024;
     std::vector<unsigned char> batch(std::size_t(kBatch) * kStateRecordSize);
+    std::vector<tagTrackItem> items(static_cast<std::size_t>(kBatch));
     for (std::int32_t i = 0; i < points;) {
         const std::int64_t whole = ar.Remaining() / std::int64_t(kStateRecordSize);
         const std::int64_t n = std::max<std::int64_t>(
             1, std::min<std::int64_t>({kBatch, std::int64_t(points) - i, whole}));
         ar.Bytes(batch.data(), std::size_t(n) * kStateRecordSize);
-        for (const unsigned char* r = batch.data(); r < batch.data() + n * kStateRecordSize;
-             r += kStateRecordSize, ++i) {
-            tagTrackItem item;
+        const unsigned char* r = batch.data();
+        for (std::int64_t k = 0; k < n; ++k, r += kStateRecordSize) {
+            tagTrackItem& item = items[std::size_t(k)];
             std::memcpy(&item.dwIndex, r, 4);
             std::memcpy(&item.dX, r + 4, 8);
             std::memcpy(&item.dY, r + 12, 8);
             std::memcpy(&item.dZ, r + 20, 8);
             track.Add(item);
-            if (onLoaded) {
-                onLoaded(item, i);
-            }
+        }
+        i += std::int32_t(n);
+        if (onLoaded) {
+            onLoaded(items.data(), std::size_t(n), i);
         }
     }
 }
@@ -141,8 +143,7 @@ bool SaveStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& 
 }
 
 bool LoadStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
-                   QString& error,
-                   const std::function<void(const tagTrackItem&, std::int32_t)>& onLoaded) {
+                   QString& error, const TrackBatchLoaded& onLoaded) {
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString();

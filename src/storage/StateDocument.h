@@ -12,6 +12,11 @@
 
 class CStateArchive;
 
+// Points just appended to the track while loading: `n` of them at `items`, and how many the
+// track has received from the file so far.
+using TrackBatchLoaded =
+    std::function<void(const tagTrackItem* items, std::size_t n, std::int32_t loaded)>;
+
 inline constexpr std::int32_t kStatePlaneCount = 6; // XY, XZ, YX, YZ, ZX, ZY
 inline constexpr std::size_t kStateChannels = 3;
 inline constexpr std::size_t kStateRecordSize = 28;
@@ -37,10 +42,9 @@ struct tagStateFields {
 void SerializeStateFields(CStateArchive& ar, tagStateFields& fields);
 
 // The point count and the records. Storing writes `track`; loading appends the records the
-// file has (the count is not trusted) to `track`, calling onLoaded after each.
-void SerializeTrackRecords(
-    CStateArchive& ar, CTrackStore& track,
-    const std::function<void(const tagTrackItem&, std::int32_t)>& onLoaded = {});
+// file has (the count is not trusted) to `track`, calling onLoaded after each batch.
+void SerializeTrackRecords(CStateArchive& ar, CTrackStore& track,
+                           const TrackBatchLoaded& onLoaded = {});
 
 // A name ending in "data" is the state format, any other CSV (as Export and Import decide).
 bool IsStateFormatName(const QString& strPath);
@@ -49,8 +53,7 @@ bool IsStateFormatName(const QString& strPath);
 // False with the reason in `error`.
 bool SaveStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
                    QString& error);
-// Reads a whole state file, appending its points to `track` (onLoaded after each); false with
+// Reads a whole state file, appending its points to `track` (onLoaded after each batch); false with
 // the reason. What was read before a failure stays.
 bool LoadStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
-                   QString& error,
-                   const std::function<void(const tagTrackItem&, std::int32_t)>& onLoaded = {});
+                   QString& error, const TrackBatchLoaded& onLoaded = {});

@@ -59,7 +59,8 @@ public:
     void ApplyPlane();
     void UpdateAxisTitles();
     void OnSelchangePlane();
-    void AppendTrackPoint(double dX, double dY, double dZ);
+    // A point was added to the track store: the series read it there, the extents follow.
+    void AppendTrackPoint(double dX, double dY, double dZ) { m_trackColumns.Extend(dX, dY, dZ); }
     void ClearTrackSeries();
     void TrimTrackSeries(int nCount);
     void ClearTrack();
