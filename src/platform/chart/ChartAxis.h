@@ -29,13 +29,13 @@ struct AxisPixelMap {
         }
         const double t = length * (value - min);
         const double q = t * inverseSpan;
-        if (q > -1e9 && q < 1e9) { // false for NaN
-            int pixel = int(q);
-            pixel -= double(pixel) > q ? 1 : 0;
-            const double fraction = q - double(pixel);
-            if (fraction >= 1e-6 && fraction <= 1.0 - 1e-6) {
-                return origin + direction * pixel;
-            }
+        // floor(q) without converting to an integer and back: adding 1.5 * 2^52 rounds to a
+        // whole number; one off (a tie) shows as a fraction outside (0, 1).
+        constexpr double kRound = 6755399441055744.0;
+        const double whole = ((q - 0.5) + kRound) - kRound;
+        const double fraction = q - whole;
+        if (fraction >= 1e-6 && fraction <= 1.0 - 1e-6 && q > -1e9 && q < 1e9) {
+            return origin + direction * int(whole); // NaN fails every comparison above
         }
         return origin + direction * Exact(t);
     }

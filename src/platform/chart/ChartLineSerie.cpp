@@ -242,12 +242,29 @@ void CChartLineSerie::Draw(QPainter& painter, const QRect& plot) const {
     // The axes map with the base rule; no axis type of this system changes it.
     const AxisPixelMap h = m_pHorizontal->PixelMap();
     const AxisPixelMap v = m_pVertical->PixelMap();
+    // Mapped in batches, then merged: each loop stays small enough to keep its state in
+    // registers.
     m_polyline.clear();
     CPolylineBuilder builder(m_polyline);
-    VisitPoints(ReductionStep(GetPointsCount()), [&](std::size_t, double x, double y) {
-        builder.Add(QPoint(h(x), v(y)));
-        return true;
-    });
+    constexpr std::size_t kBatch = 2048;
+    QPoint pixels[kBatch];
+    const std::size_t count = GetPointsCount();
+    const std::size_t step = ReductionStep(count);
+    for (std::size_t i = 0; i < count;) {
+        const PointRun run = RunFrom(i);
+        const std::size_t end = i + run.nRows;
+        const char* ph = run.pH;
+        const char* pv = run.pV;
+        const std::size_t advance = step * run.nStride;
+        while (i < end) {
+            std::size_t n = 0;
+            for (; n < kBatch && i < end; ++n, i += step, ph += advance, pv += advance) {
+                pixels[n] = QPoint(h(*reinterpret_cast<const double*>(ph)),
+                                   v(*reinterpret_cast<const double*>(pv)));
+            }
+            builder.AddMany(pixels, n);
+        }
+    }
     builder.Finish();
 
     painter.save();

@@ -21,41 +21,60 @@ class CPolylineBuilder {
 public:
     explicit CPolylineBuilder(std::vector<QPoint>& out) : m_out(out) {}
 
-    void Add(const QPoint& p) {
-        if (m_inColumn > 0 && p.x() == m_columnX) {
-            m_minY = p.y() < m_minY ? p.y() : m_minY;
-            m_maxY = p.y() > m_maxY ? p.y() : m_maxY;
-            m_lastY = p.y();
-            ++m_inColumn;
-            return;
+    void Add(const QPoint& p) { AddMany(&p, 1); }
+    // The same as Add for each, with the column's state kept in registers.
+    void AddMany(const QPoint* points, std::size_t n) {
+        int columnX = m_columnX, firstY = m_firstY, minY = m_minY, maxY = m_maxY;
+        int lastY = m_lastY;
+        std::size_t inColumn = m_inColumn;
+        std::vector<QPoint>& out = m_out;
+        out.reserve(out.size() + 4 * n); // a point gives at most four
+        for (std::size_t k = 0; k < n; ++k) {
+            const int x = points[k].x();
+            const int y = points[k].y();
+            if (inColumn > 0 && x == columnX) {
+                minY = y < minY ? y : minY;
+                maxY = y > maxY ? y : maxY;
+                lastY = y;
+                ++inColumn;
+                continue;
+            }
+            if (inColumn > 1) {
+                EndColumn(out, columnX, firstY, minY, maxY, lastY);
+            }
+            columnX = x;
+            firstY = minY = maxY = lastY = y;
+            inColumn = 1;
+            out.emplace_back(x, y);
         }
-        EndColumn();
-        m_columnX = p.x();
-        m_firstY = m_minY = m_maxY = m_lastY = p.y();
-        m_inColumn = 1;
-        m_out.push_back(p);
+        m_columnX = columnX;
+        m_firstY = firstY;
+        m_minY = minY;
+        m_maxY = maxY;
+        m_lastY = lastY;
+        m_inColumn = inColumn;
     }
     void Finish() {
-        EndColumn();
+        if (m_inColumn > 1) {
+            EndColumn(m_out, m_columnX, m_firstY, m_minY, m_maxY, m_lastY);
+        }
         m_inColumn = 0;
     }
 
 private:
-    void EndColumn() {
-        if (m_inColumn <= 1) {
-            return;
+    static void EndColumn(std::vector<QPoint>& out, int columnX, int firstY, int minY, int maxY,
+                          int lastY) {
+        int previousY = firstY;
+        if (maxY != firstY) {
+            out.emplace_back(columnX, maxY);
+            previousY = maxY;
         }
-        int previousY = m_firstY;
-        if (m_maxY != m_firstY) {
-            m_out.emplace_back(m_columnX, m_maxY);
-            previousY = m_maxY;
+        if (minY < firstY) {
+            out.emplace_back(columnX, minY);
+            previousY = minY;
         }
-        if (m_minY < m_firstY) {
-            m_out.emplace_back(m_columnX, m_minY);
-            previousY = m_minY;
-        }
-        if (m_lastY != previousY) {
-            m_out.emplace_back(m_columnX, m_lastY);
+        if (lastY != previousY) {
+            out.emplace_back(columnX, lastY);
         }
     }
 
