@@ -3,6 +3,7 @@
 // visited, and consecutive points on one pixel column give at most four polyline points.
 
 #include <QPoint>
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -28,7 +29,11 @@ public:
         int lastY = m_lastY;
         std::size_t inColumn = m_inColumn;
         std::vector<QPoint>& out = m_out;
-        out.reserve(out.size() + 4 * n); // a point gives at most four
+        // A point gives at most four; grown by doubling, so that adding one at a time stays
+        // linear.
+        if (out.capacity() < out.size() + 4 * n) {
+            out.reserve(std::max(2 * out.capacity(), out.size() + 4 * n));
+        }
         for (std::size_t k = 0; k < n; ++k) {
             const int x = points[k].x();
             const int y = points[k].y();
