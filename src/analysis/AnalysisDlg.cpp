@@ -146,6 +146,19 @@ void CAnalysisDlg::BuildControls() {
     m_pRings = AddOverlay(m_polarChart, kRingGrey, 1);
     m_pNominalRing = AddOverlay(m_polarChart, 0xFF000000, 1);
     m_pDeviation = AddOverlay(m_polarChart, 0xFFE00000, 2);
+    // The rings and the cross stay as they are: only the deviation and the scale change.
+    std::vector<std::size_t> breaks;
+    for (double r : {3.0, 4.0, 6.0, 7.0}) {
+        AddCircle(m_pRings, breaks, 0, 0, r);
+    }
+    breaks.push_back(m_pRings->GetPointsCount());
+    m_pRings->AppendPoint(-7.5, 0);
+    m_pRings->AppendPoint(7.5, 0);
+    breaks.push_back(m_pRings->GetPointsCount());
+    m_pRings->AppendPoint(0, -7.5);
+    m_pRings->AppendPoint(0, 7.5);
+    m_pRings->SetBreaks(breaks);
+    AddCircle(m_pNominalRing, breaks, 0, 0, kPolarBase);
     m_polarChart.setMinimumSize(260, 260);
     m_polarChart.installEventFilter(this);
 
@@ -445,21 +458,6 @@ void CAnalysisDlg::RebuildOverlays() {
 }
 
 void CAnalysisDlg::RebuildPolar() {
-    m_pRings->ClearPoints();
-    std::vector<std::size_t> breaks;
-    for (double r : {3.0, 4.0, 6.0, 7.0}) {
-        AddCircle(m_pRings, breaks, 0, 0, r);
-    }
-    breaks.push_back(m_pRings->GetPointsCount());
-    m_pRings->AppendPoint(-7.5, 0);
-    m_pRings->AppendPoint(7.5, 0);
-    breaks.push_back(m_pRings->GetPointsCount());
-    m_pRings->AppendPoint(0, -7.5);
-    m_pRings->AppendPoint(0, 7.5);
-    m_pRings->SetBreaks(breaks);
-    m_pNominalRing->ClearPoints();
-    AddCircle(m_pNominalRing, breaks, 0, 0, kPolarBase);
-
     // The largest deviation by direction, then the smallest: two closed lines, broken where
     // the path never went.
     m_pDeviation->ClearPoints();

@@ -50,6 +50,15 @@ int NumberAfter(const QString& text, const QString& prefix) {
     return ok && n >= 0 ? n : -1;
 }
 
+// The value after the flag at args[i], moving i onto it; empty with the reason when none.
+std::optional<QString> TakeValue(const QStringList& args, int& i, QString& error) {
+    if (i + 1 >= args.size()) {
+        error = QStringLiteral("unknown argument or missing value: ") + args[i];
+        return std::nullopt;
+    }
+    return args[++i];
+}
+
 } // namespace
 
 std::optional<tagLinkChoice> ParseLinkArgument(const QString& strLink, QString& error) {
@@ -121,11 +130,11 @@ std::optional<tagRecordOptions> ParseRecordOptions(const QStringList& args, QStr
     bool haveEnd = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if (i + 1 >= args.size()) {
-            error = QStringLiteral("unknown argument or missing value: ") + arg;
+        const auto taken = TakeValue(args, i, error);
+        if (!taken) {
             return std::nullopt;
         }
-        const QString value = args[++i];
+        const QString& value = *taken;
         bool ok = true;
         if (arg == QLatin1String("--link")) {
             const auto link = ParseLinkArgument(value, error);
@@ -198,11 +207,11 @@ std::optional<tagCircleOptions> ParseCircleOptions(const QStringList& args, QStr
             o.strFile = arg;
             continue;
         }
-        if (i + 1 >= args.size()) {
-            error = QStringLiteral("unknown argument or missing value: ") + arg;
+        const auto taken = TakeValue(args, i, error);
+        if (!taken) {
             return std::nullopt;
         }
-        const QString value = args[++i];
+        const QString& value = *taken;
         bool ok = true;
         if (arg == QLatin1String("--plane")) {
             o.nPlane = PlaneFromName(value);
