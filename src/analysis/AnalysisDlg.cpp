@@ -172,6 +172,9 @@ void CAnalysisDlg::BuildControls() {
     m_pMeasureText->setTextFormat(Qt::RichText);
     m_pMeasureText->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_pMeasureText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Room for a whole measurement from the start, so the polar plot does not jump when one
+    // appears.
+    m_pMeasureText->setMinimumHeight(m_pMeasureText->fontMetrics().lineSpacing() * 6 + 12);
     m_pStatus = new QLabel(this);
     m_pStatus->setWordWrap(true);
 
