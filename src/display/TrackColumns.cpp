@@ -31,5 +31,8 @@ bool CTrackColumns::GetColumnExtent(int nColumn, double& dMin, double& dMax) con
 
 void CTrackColumns::Recompute() {
     m_nCounted = 0;
-    m_track.ForEach([this](const tagTrackItem& item) { Extend(item.dX, item.dY, item.dZ); });
+    for (std::size_t i = 0, run = 0; i < m_track.GetSize(); i += run) {
+        const tagTrackItem* items = m_track.RunAt(i, run);
+        Extend(items, run);
+    }
 }

@@ -16,18 +16,34 @@ public:
 
     // A point was appended to the store.
     void Extend(double dX, double dY, double dZ) {
-        const double v[3] = {dX, dY, dZ};
-        if (m_nCounted == 0) {
-            for (int c = 0; c < 3; ++c) {
-                m_dMin[c] = m_dMax[c] = v[c];
-            }
-        } else {
-            for (int c = 0; c < 3; ++c) {
-                m_dMin[c] = v[c] < m_dMin[c] ? v[c] : m_dMin[c];
-                m_dMax[c] = v[c] > m_dMax[c] ? v[c] : m_dMax[c];
-            }
+        const tagTrackItem item{0, dX, dY, dZ};
+        Extend(&item, 1);
+    }
+    // n points were appended. The extents are kept in locals while the points are read: as
+    // members they would be reloaded for every point (a point's doubles may alias them).
+    void Extend(const tagTrackItem* pItems, std::size_t n) {
+        if (n == 0) {
+            return;
         }
-        ++m_nCounted;
+        if (m_nCounted == 0) {
+            m_dMin[0] = m_dMax[0] = pItems->dX;
+            m_dMin[1] = m_dMax[1] = pItems->dY;
+            m_dMin[2] = m_dMax[2] = pItems->dZ;
+        }
+        double loX = m_dMin[0], loY = m_dMin[1], loZ = m_dMin[2];
+        double hiX = m_dMax[0], hiY = m_dMax[1], hiZ = m_dMax[2];
+        for (std::size_t i = 0; i < n; ++i) {
+            const tagTrackItem& p = pItems[i];
+            loX = p.dX < loX ? p.dX : loX;
+            hiX = p.dX > hiX ? p.dX : hiX;
+            loY = p.dY < loY ? p.dY : loY;
+            hiY = p.dY > hiY ? p.dY : hiY;
+            loZ = p.dZ < loZ ? p.dZ : loZ;
+            hiZ = p.dZ > hiZ ? p.dZ : hiZ;
+        }
+        m_dMin[0] = loX, m_dMin[1] = loY, m_dMin[2] = loZ;
+        m_dMax[0] = hiX, m_dMax[1] = hiY, m_dMax[2] = hiZ;
+        m_nCounted += n;
     }
     // The store was trimmed or replaced: the extents from what it holds now.
     void Recompute();

@@ -84,9 +84,7 @@ int CKestraceDlg::LoadState(const QString& strPath) {
     const bool loaded =
         LoadStateFile(strPath, fields, m_arrTrack, error,
                       [this](const tagTrackItem* items, std::size_t n, std::int32_t loaded) {
-                          for (std::size_t k = 0; k < n; ++k) {
-                              AppendTrackPoint(items[k].dX, items[k].dY, items[k].dZ);
-                          }
+                          m_trackColumns.Extend(items, n);
                           if (m_pLoadProgress && std::size_t(loaded % 16384) < n) {
                               m_pLoadProgress->Step(loaded);
                           }

@@ -107,8 +107,8 @@ void SerializeTrackRecords(CStateArchive& ar, CTrackStore& track,
             std::memcpy(&item.dX, r + 4, 8);
             std::memcpy(&item.dY, r + 12, 8);
             std::memcpy(&item.dZ, r + 20, 8);
-            track.Add(item);
         }
+        track.AddMany(items.data(), std::size_t(n));
         i += std::int32_t(n);
         if (onLoaded) {
             onLoaded(items.data(), std::size_t(n), i);

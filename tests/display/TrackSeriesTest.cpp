@@ -132,3 +132,28 @@ TEST_F(TrackSeries, AnImportOfMoreThanTheTrimmingPointIsKeptWhole) {
     EXPECT_EQ(dlg->m_arrTrack.GetSize(), kTrimAt + 10);
     ExpectSeriesFollowTheStore();
 }
+
+TEST_F(TrackSeries, AStateFileLoadsEveryPointAcrossBlocksWithItsExtents) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Track.data"));
+    const std::size_t count = 2 * CTrackStore::GetGrowBy() + 1025; // ends inside a batch
+    Append(0, count);
+    ASSERT_EQ(dlg->SaveState(path), 1);
+
+    auto loaded = MakeStartedDialog();
+    std::swap(dlg, loaded);
+    SelectPlane(PLANE_YZ);
+    ASSERT_EQ(dlg->LoadState(path), 1);
+    dlg->ApplyPlane(); // as at start-up: the plane comes from the file
+    EXPECT_EQ(dlg->m_nPlane, PLANE_XY);
+    const CTrackStore& track = dlg->m_arrTrack;
+    ASSERT_EQ(track.GetSize(), count);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const tagTrackItem& p = track[i];
+        wrong += p.dwIndex != i || p.dX != double(i) || p.dY != -2.0 * double(i) ||
+                 p.dZ != double(i % 1000);
+    }
+    EXPECT_EQ(wrong, 0u);
+    ExpectSeriesFollowTheStore();
+}

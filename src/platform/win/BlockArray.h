@@ -3,6 +3,7 @@
 // moving what it holds, and dropping the oldest items frees whole blocks. Serves the arrays
 // that grow in steps of 100,000 (the track store, the chart's series).
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -27,12 +28,26 @@ public:
 
     void Add(const T& item) {
         if (m_tailUsed == kBlock) {
-            m_blocks.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
-            m_tail = m_blocks.back().get();
-            m_tailUsed = 0;
+            AddBlock();
         }
         m_tail[m_tailUsed++] = item;
         ++m_size;
+    }
+
+    // n items in a row, copied a block's worth at a time.
+    void AddMany(const T* pItems, std::size_t n) {
+        while (n > 0) {
+            if (m_tailUsed == kBlock) {
+                AddBlock();
+            }
+            const std::size_t room = kBlock - m_tailUsed;
+            const std::size_t take = n < room ? n : room;
+            std::copy(pItems, pItems + take, m_tail + m_tailUsed);
+            m_tailUsed += take;
+            m_size += take;
+            pItems += take;
+            n -= take;
+        }
     }
 
     // Drops the n oldest items; the others keep their order.
@@ -88,6 +103,12 @@ public:
     }
 
 private:
+    void AddBlock() {
+        m_blocks.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+        m_tail = m_blocks.back().get();
+        m_tailUsed = 0;
+    }
+
     std::vector<std::unique_ptr<T[]>> m_blocks;
     T* m_tail = nullptr;        // the last block
     std::size_t m_tailUsed = 0; // items in the last block, counted from its start
