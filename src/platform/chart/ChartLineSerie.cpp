@@ -3,11 +3,14 @@
 #include "ChartAxis.h"
 #include "ChartCtrl.h"
 #include "LineReduction.h"
+#include "PixelBatch.h"
 #include "RasterLine.h"
+#include "VectorState.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -225,6 +228,34 @@ bool CChartLineSerie::HitTestPoint(const QPoint& pt, int& nIndex) const {
     return found;
 }
 
+template <class F> void CChartLineSerie::MapVisitedPoints(F&& f) const {
+    // The axes map with the base rule; no axis type of this system changes it.
+    const AxisPixelMap h = m_pHorizontal->PixelMap();
+    const AxisPixelMap v = m_pVertical->PixelMap();
+    ClearUpperVectorState();
+    // Mapped in batches, then drawn or merged: each loop stays small enough to keep its state
+    // in registers.
+    constexpr std::size_t kBatch = 2048;
+    QPoint pixels[kBatch];
+    const std::size_t count = GetPointsCount();
+    const std::size_t step = ReductionStep(count);
+    for (std::size_t i = 0; i < count;) {
+        const PointRun run = RunFrom(i);
+        const std::size_t end = i + run.nRows;
+        const char* ph = run.pH;
+        const char* pv = run.pV;
+        const std::size_t advance = step * run.nStride;
+        while (i < end) {
+            const std::size_t n = std::min(kBatch, (end - i + step - 1) / step);
+            MapToPixels(h, v, ph, pv, advance, n, pixels);
+            f(pixels, n);
+            i += n * step;
+            ph += n * advance;
+            pv += n * advance;
+        }
+    }
+}
+
 void CChartLineSerie::Draw(QPainter& painter, const QRect& plot) const {
     if (!m_bVisible || GetPointsCount() < 2 || !m_pHorizontal || !m_pVertical) {
         return;
@@ -239,45 +270,40 @@ void CChartLineSerie::Draw(QPainter& painter, const QRect& plot) const {
         DrawSegments(painter, plot, direct ? image : nullptr);
         return;
     }
-    // The axes map with the base rule; no axis type of this system changes it.
-    const AxisPixelMap h = m_pHorizontal->PixelMap();
-    const AxisPixelMap v = m_pVertical->PixelMap();
-    // Mapped in batches, then merged: each loop stays small enough to keep its state in
-    // registers.
+    const QRgb color = ColorRefToQColor(m_crLine).rgb();
+    std::optional<CLineRaster> raster;
     m_polyline.clear();
     CPolylineBuilder builder(m_polyline);
-    constexpr std::size_t kBatch = 2048;
-    QPoint pixels[kBatch];
-    const std::size_t count = GetPointsCount();
-    const std::size_t step = ReductionStep(count);
-    for (std::size_t i = 0; i < count;) {
-        const PointRun run = RunFrom(i);
-        const std::size_t end = i + run.nRows;
-        const char* ph = run.pH;
-        const char* pv = run.pV;
-        const std::size_t advance = step * run.nStride;
-        while (i < end) {
-            std::size_t n = 0;
-            for (; n < kBatch && i < end; ++n, i += step, ph += advance, pv += advance) {
-                pixels[n] = QPoint(h(*reinterpret_cast<const double*>(ph)),
-                                   v(*reinterpret_cast<const double*>(pv)));
-            }
-            builder.AddMany(pixels, n);
-        }
+    if (direct) {
+        // Into the pixels the points go unmerged: merging a column's points changes the order
+        // its pixels are drawn in, not which, and costs more than it saves there.
+        raster.emplace(*image, plot, m_nWidth, color);
     }
+    QPoint head;
+    bool started = false;
+    MapVisitedPoints([&](const QPoint* pixels, std::size_t n) {
+        head = pixels[n - 1];
+        if (!raster) {
+            builder.AddMany(pixels, n);
+            return;
+        }
+        if (!started) {
+            raster->MoveTo(*pixels++);
+            --n;
+            started = true;
+        }
+        raster->LinesTo(pixels, n);
+    });
     builder.Finish();
 
     painter.save();
     painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    if (direct) {
-        RasterPolyline(*image, plot, m_polyline.data(), m_polyline.size(), m_nWidth,
-                       ColorRefToQColor(m_crLine).rgb());
-    } else {
+    if (!direct) {
         painter.setPen(QPen(ColorRefToQColor(m_crLine), m_nWidth));
         painter.drawPolyline(m_polyline.data(), int(m_polyline.size()));
     }
-    DrawHeadMarker(painter, m_polyline.back());
+    DrawHeadMarker(painter, head);
     painter.restore();
 }
 
@@ -296,6 +322,7 @@ void CChartLineSerie::DrawSegments(QPainter& painter, const QRect& plot, QImage*
     const std::size_t count = GetPointsCount();
     const std::size_t step = ReductionStep(count);
     const QRgb lineColor = ColorRefToQColor(m_crLine).rgb();
+    ClearUpperVectorState();
     painter.save();
     painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing, false);

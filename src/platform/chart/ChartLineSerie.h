@@ -92,6 +92,8 @@ private:
         std::size_t nRows = 0;
     };
     PointRun RunFrom(std::size_t nFirst) const;
+    // Calls f(pixels, n) with the pixels of the visited points, in order, a batch at a time.
+    template <class F> void MapVisitedPoints(F&& f) const;
     // Calls f(i, h, v) for points 0, step, 2 step, ... while it returns true.
     template <class F> void VisitPoints(std::size_t step, F&& f) const;
 

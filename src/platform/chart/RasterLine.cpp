@@ -1,8 +1,11 @@
 #include "RasterLine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -40,96 +43,188 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, do
     return true;
 }
 
-struct Pen {
-    uchar* bits;
-    qsizetype stride;
-    int left, top, right, bottom; // inclusive clip
-    int lo, hi;                   // square offsets
-    QRgb color;
-
-    // kClip false: the whole square is known to lie inside the clip.
-    template <bool kClip> void Dot(int x, int y) const {
-        const int x0 = kClip ? std::max(left, x + lo) : x + lo;
-        const int x1 = kClip ? std::min(right, x + hi) : x + hi;
-        const int y0 = kClip ? std::max(top, y + lo) : y + lo;
-        const int y1 = kClip ? std::min(bottom, y + hi) : y + hi;
-        for (int yy = y0; yy <= y1; ++yy) {
-            auto* line = reinterpret_cast<QRgb*>(bits + yy * stride);
-            for (int xx = x0; xx <= x1; ++xx) {
-                line[xx] = color;
-            }
+// Calls dot(x, y) for each pixel of the Bresenham line, the first one only if !skipFirst.
+template <class Dot> void WalkSegment(int x0, int y0, int x1, int y1, bool skipFirst, Dot&& dot) {
+    // A step to a neighbouring pixel (most steps of a dense line) is one dot.
+    if (skipFirst && std::abs(x1 - x0) <= 1 && std::abs(y1 - y0) <= 1) {
+        if (x0 != x1 || y0 != y1) {
+            dot(x1, y1);
         }
+        return;
     }
-
-    // Bresenham; the first pixel is skipped when the previous segment ended on it.
-    template <bool kClip = true>
-    void Segment(int x0, int y0, int x1, int y1, bool skipFirst) const {
-        // A step to a neighbouring pixel (most steps of a dense line) is one dot.
-        if (skipFirst && std::abs(x1 - x0) <= 1 && std::abs(y1 - y0) <= 1) {
-            if (x0 != x1 || y0 != y1) {
-                Dot<kClip>(x1, y1);
-            }
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (bool first = true;; first = false) {
+        if (!(first && skipFirst)) {
+            dot(x0, y0);
+        }
+        if (x0 == x1 && y0 == y1) {
             return;
         }
-        const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-        const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-        int err = dx + dy;
-        for (bool first = true;; first = false) {
-            if (!(first && skipFirst)) {
-                Dot<kClip>(x0, y0);
-            }
-            if (x0 == x1 && y0 == y1) {
-                return;
-            }
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+// The pixels a short joined segment adds, by its step: a dense line's segments are mostly a
+// few pixels long, and a fixed number of dots from a table keeps its loop free of branches that
+// depend on the path. Entries with fewer dots repeat their last one (drawing a pixel twice
+// changes nothing).
+constexpr int kShortReach = 3;
+constexpr int kShortSide = 2 * kShortReach + 1;
+struct ShortSteps {
+    struct Offset {
+        int x = 0, y = 0;
+    };
+    std::array<std::array<Offset, kShortReach>, kShortSide * kShortSide> dots{};
+
+    ShortSteps() {
+        for (int dy = -kShortReach; dy <= kShortReach; ++dy) {
+            for (int dx = -kShortReach; dx <= kShortReach; ++dx) {
+                auto& entry = dots[Index(dx, dy)];
+                int n = 0;
+                WalkSegment(0, 0, dx, dy, true, [&](int x, int y) { entry[n++] = {x, y}; });
+                for (int k = std::max(n, 1); k < kShortReach; ++k) {
+                    entry[k] = entry[k - 1];
+                }
             }
         }
     }
+    static int Index(int dx, int dy) { return (dy + kShortReach) * kShortSide + dx + kShortReach; }
 };
+const ShortSteps kShortSteps;
 
 } // namespace
 
-void RasterPolyline(QImage& image, const QRect& clip, const QPoint* points, std::size_t count,
-                    int width, QRgb color) {
+CLineRaster::CLineRaster(QImage& image, const QRect& clip, int width, QRgb color) {
     const QRect area = clip.intersected(image.rect());
-    if (count < 2 || area.isEmpty()) {
+    m_empty = area.isEmpty();
+    width = std::max(1, width);
+    m_bits = m_empty ? nullptr : image.bits();
+    m_stride = image.bytesPerLine();
+    m_left = area.left();
+    m_top = area.top();
+    m_right = area.right();
+    m_bottom = area.bottom();
+    m_lo = -(width - 1) / 2;
+    m_hi = width / 2;
+    m_color = color | 0xFF000000u;
+    // Segments well inside need no clipping.
+    m_innerLeft = area.left() + width;
+    m_innerRight = area.right() - width;
+    m_innerTop = area.top() + width;
+    m_innerBottom = area.bottom() - width;
+}
+
+void CLineRaster::Dot(int x, int y) const {
+    const int x0 = std::max(m_left, x + m_lo), x1 = std::min(m_right, x + m_hi);
+    const int y0 = std::max(m_top, y + m_lo), y1 = std::min(m_bottom, y + m_hi);
+    for (int yy = y0; yy <= y1; ++yy) {
+        auto* line = reinterpret_cast<QRgb*>(m_bits + yy * m_stride);
+        for (int xx = x0; xx <= x1; ++xx) {
+            line[xx] = m_color;
+        }
+    }
+}
+
+void CLineRaster::DotInside(int x, int y) const {
+    auto* line = reinterpret_cast<QRgb*>(m_bits + (y + m_lo) * m_stride);
+    for (int yy = m_lo; yy <= m_hi; ++yy, line += m_stride / qsizetype(sizeof(QRgb))) {
+        for (int xx = x + m_lo; xx <= x + m_hi; ++xx) {
+            line[xx] = m_color;
+        }
+    }
+}
+
+template <bool kClip>
+void CLineRaster::Segment(int x0, int y0, int x1, int y1, bool skipFirst) const {
+    WalkSegment(x0, y0, x1, y1, skipFirst, [this](int x, int y) {
+        if constexpr (kClip) {
+            Dot(x, y);
+        } else {
+            DotInside(x, y);
+        }
+    });
+}
+
+void CLineRaster::ClippedSegment(const QPoint& a, const QPoint& b) const {
+    // Clipped to the area widened by the pen, so that the pen's edge still shows.
+    const int width = m_hi - m_lo + 1;
+    double x0 = a.x(), y0 = a.y(), x1 = b.x(), y1 = b.y();
+    if (!ClipSegment(x0, y0, x1, y1, m_left - width, m_top - width, m_right + width,
+                     m_bottom + width)) {
         return;
     }
-    width = std::max(1, width);
-    Pen pen{image.bits(),  image.bytesPerLine(), area.left(), area.top(),         area.right(),
-            area.bottom(), -(width - 1) / 2,     width / 2,   color | 0xFF000000u};
-    // Segments are clipped to the area widened by the pen, so that the pen's edge still shows.
-    const double l = area.left() - width, t = area.top() - width;
-    const double r = area.right() + width, b = area.bottom() + width;
-    // Segments well inside need no clipping.
-    const int innerLeft = area.left() + width, innerRight = area.right() - width;
-    const int innerTop = area.top() + width, innerBottom = area.bottom() - width;
+    Segment<true>(int(std::floor(x0 + 0.5)), int(std::floor(y0 + 0.5)), int(std::floor(x1 + 0.5)),
+                  int(std::floor(y1 + 0.5)), false);
+}
+
+void CLineRaster::LinesTo(const QPoint* points, std::size_t n) {
+    if (m_empty) {
+        if (n > 0) {
+            m_last = points[n - 1];
+        }
+        return;
+    }
+    if (m_lo == 0 && m_hi == 1) {
+        LinesTo<2>(points, n); // the trajectory's width
+    } else {
+        LinesTo<0>(points, n);
+    }
+}
+
+template <int kWidth> void CLineRaster::LinesTo(const QPoint* points, std::size_t n) {
+    // In locals: the pixels written could alias the members, which would then be read again
+    // after every pixel.
+    const int lo = m_lo, hi = m_hi;
+    const QRgb color = m_color;
+    const qsizetype stride = m_stride / qsizetype(sizeof(QRgb));
+    QRgb* const bits = reinterpret_cast<QRgb*>(m_bits);
+    const int innerLeft = m_innerLeft, innerRight = m_innerRight;
+    const int innerTop = m_innerTop, innerBottom = m_innerBottom;
     auto inside = [&](const QPoint& p) {
         return p.x() >= innerLeft && p.x() <= innerRight && p.y() >= innerTop &&
                p.y() <= innerBottom;
     };
-    bool joined = false; // the previous segment ended where this one starts
-    for (std::size_t i = 0; i + 1 < count; ++i) {
-        if (inside(points[i]) && inside(points[i + 1])) {
-            pen.Segment<false>(points[i].x(), points[i].y(), points[i + 1].x(), points[i + 1].y(),
-                               joined);
+    const std::uint64_t pair = std::uint64_t(color) << 32 | color;
+    QPoint a = m_last;
+    bool joined = m_joined;
+    for (std::size_t k = 0; k < n; ++k) {
+        const QPoint b = points[k];
+        const int dx = b.x() - a.x(), dy = b.y() - a.y();
+        // joined: a is inside and already drawn.
+        if (joined && inside(b) && unsigned(dx + kShortReach) < unsigned(kShortSide) &&
+            unsigned(dy + kShortReach) < unsigned(kShortSide)) {
+            for (const auto& d : kShortSteps.dots[std::size_t(ShortSteps::Index(dx, dy))]) {
+                QRgb* line = bits + (a.y() + d.y + lo) * stride + a.x() + d.x + lo;
+                if constexpr (kWidth == 2) {
+                    std::memcpy(line, &pair, sizeof pair);
+                    std::memcpy(line + stride, &pair, sizeof pair);
+                } else {
+                    for (int yy = lo; yy <= hi; ++yy, line += stride) {
+                        for (int xx = 0; xx <= hi - lo; ++xx) {
+                            line[xx] = color;
+                        }
+                    }
+                }
+            }
+        } else if (inside(a) && inside(b)) {
+            Segment<false>(a.x(), a.y(), b.x(), b.y(), joined);
             joined = true;
-            continue;
+        } else {
+            ClippedSegment(a, b);
+            joined = false;
         }
-        joined = false;
-        double x0 = points[i].x(), y0 = points[i].y();
-        double x1 = points[i + 1].x(), y1 = points[i + 1].y();
-        if (!ClipSegment(x0, y0, x1, y1, l, t, r, b)) {
-            continue;
-        }
-        pen.Segment(int(std::floor(x0 + 0.5)), int(std::floor(y0 + 0.5)), int(std::floor(x1 + 0.5)),
-                    int(std::floor(y1 + 0.5)), false);
+        a = b;
     }
+    m_last = a;
+    m_joined = joined;
 }

@@ -1,11 +1,13 @@
 #include "platform/chart/ChartLineSerie.h"
 #include "display/ChartCustomAxisX.h"
 #include "platform/chart/ChartAxis.h"
+#include "platform/chart/PixelBatch.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,29 @@ TEST(LineSerie, ZeroLengthSegmentNeverTouches) {
     EXPECT_EQ(index, 1); // the first touching segment is 1-2, not the empty 0-1
 }
 
+// The batch mapping gives each point the pixels of the two maps: `map` across, and down a map
+// of the opposite direction from an origin, each lane meeting the values in another order.
+void ExpectBatchMapsAsTheMaps(const AxisPixelMap& map, const std::vector<double>& values) {
+    AxisPixelMap down = map;
+    down.direction = -1;
+    down.origin = 1000;
+    struct Record {
+        double h, unused, v;
+    };
+    std::vector<Record> records;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        records.push_back({values[i], 0.0, values[values.size() - 1 - i]});
+    }
+    std::vector<QPoint> pixels(records.size());
+    MapToPixels(map, down, reinterpret_cast<const char*>(&records[0].h),
+                reinterpret_cast<const char*>(&records[0].v), sizeof(Record), records.size(),
+                pixels.data());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        ASSERT_EQ(pixels[i], QPoint(map(records[i].h), down(records[i].v)))
+            << records[i].h << " " << records[i].v;
+    }
+}
+
 } // namespace
 
 TEST(AxisPixelMapping, TheSamePixelsAsTheDivision) {
@@ -131,13 +156,16 @@ TEST(AxisPixelMapping, TheSamePixelsAsTheDivision) {
             return int(d > -1e9 ? (d < 1e9 ? d : 1e9) : -1e9);
         };
         std::uniform_real_distribution<double> any(r.min - map.span, r.max + map.span);
+        std::vector<double> values;
         for (int k = -r.length; k <= 2 * r.length; ++k) {
             const double boundary = r.min + map.span * k / r.length;
             for (double v : {boundary, std::nextafter(boundary, -1e300),
                              std::nextafter(boundary, 1e300), any(rng)}) {
                 ASSERT_EQ(map(v), exact(v)) << r.min << " " << r.max << " " << v;
+                values.push_back(v);
             }
         }
+        ExpectBatchMapsAsTheMaps(map, values);
     }
     AxisPixelMap map;
     map.span = 1;
@@ -145,4 +173,8 @@ TEST(AxisPixelMapping, TheSamePixelsAsTheDivision) {
     map.length = 100;
     EXPECT_EQ(map(std::nan("")), -1000000000);
     EXPECT_EQ(map(1e300), 1000000000);
+    ExpectBatchMapsAsTheMaps(map, {std::nan(""), 1e300, -1e300, 0.5, 0.01, 0.0});
+    map.center = true;
+    map.middle = 321;
+    ExpectBatchMapsAsTheMaps(map, {0.5, 7.0});
 }

@@ -1,0 +1,60 @@
+#pragma once
+// Maps a run of points to pixels through two axis maps, both coordinates of a point at once
+// where the processor allows it: the same pixels as calling the maps one value at a time.
+
+#include "ChartAxis.h"
+
+#include <QPoint>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Point k's coordinates are the doubles at pH + k * nAdvance and pV + k * nAdvance.
+inline void MapToPixels(const AxisPixelMap& h, const AxisPixelMap& v, const char* pH,
+                        const char* pV, std::size_t nAdvance, std::size_t n, QPoint* out) {
+    auto value = [](const char* p) {
+        double d;
+        std::memcpy(&d, p, sizeof d);
+        return d;
+    };
+#if defined(__SSE2__)
+    if (!h.center && !v.center) {
+        // The steps of AxisPixelMap::operator(), horizontal in the low lane, vertical in the
+        // high one; a point either lane of which needs the exact division goes through the maps.
+        const __m128d min = _mm_set_pd(v.min, h.min);
+        const __m128d length = _mm_set_pd(v.length, h.length);
+        const __m128d inverse = _mm_set_pd(v.inverseSpan, h.inverseSpan);
+        const __m128d direction = _mm_set_pd(double(v.direction), double(h.direction));
+        const __m128d origin = _mm_set_pd(double(v.origin), double(h.origin));
+        const __m128d half = _mm_set1_pd(0.5);
+        const __m128d round = _mm_set1_pd(6755399441055744.0);
+        const __m128d low = _mm_set1_pd(1e-6), high = _mm_set1_pd(1.0 - 1e-6);
+        const __m128d floorLimit = _mm_set1_pd(-1e9), ceilingLimit = _mm_set1_pd(1e9);
+        for (std::size_t k = 0; k < n; ++k, pH += nAdvance, pV += nAdvance) {
+            const __m128d q = _mm_mul_pd(
+                _mm_mul_pd(length, _mm_sub_pd(_mm_set_pd(value(pV), value(pH)), min)), inverse);
+            const __m128d whole = _mm_sub_pd(_mm_add_pd(_mm_sub_pd(q, half), round), round);
+            const __m128d fraction = _mm_sub_pd(q, whole);
+            const __m128d ok =
+                _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(fraction, low), _mm_cmple_pd(fraction, high)),
+                           _mm_and_pd(_mm_cmpgt_pd(q, floorLimit), _mm_cmplt_pd(q, ceilingLimit)));
+            if (_mm_movemask_pd(ok) != 3) [[unlikely]] {
+                out[k] = QPoint(h(value(pH)), v(value(pV)));
+                continue;
+            }
+            // Whole numbers below 1e9 in magnitude: the sum is exact, the conversion too.
+            const __m128i pixel =
+                _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(whole, direction), origin));
+            out[k] =
+                QPoint(_mm_cvtsi128_si32(pixel), _mm_cvtsi128_si32(_mm_shuffle_epi32(pixel, 1)));
+        }
+        return;
+    }
+#endif
+    for (std::size_t k = 0; k < n; ++k, pH += nAdvance, pV += nAdvance) {
+        out[k] = QPoint(h(value(pH)), v(value(pV)));
+    }
+}
