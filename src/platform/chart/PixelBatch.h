@@ -31,16 +31,16 @@ inline void MapToPixels(const AxisPixelMap& h, const AxisPixelMap& v, const char
         const __m128d origin = _mm_set_pd(double(v.origin), double(h.origin));
         const __m128d half = _mm_set1_pd(0.5);
         const __m128d round = _mm_set1_pd(6755399441055744.0);
-        const __m128d low = _mm_set1_pd(1e-6), high = _mm_set1_pd(1.0 - 1e-6);
-        const __m128d floorLimit = _mm_set1_pd(-1e9), ceilingLimit = _mm_set1_pd(1e9);
+        // |fraction - 0.5| <= 0.5 - 1e-6 and |q| < 1e9, the magnitudes by clearing the sign.
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+        const __m128d margin = _mm_set1_pd(0.5 - 1e-6), limit = _mm_set1_pd(1e9);
         for (std::size_t k = 0; k < n; ++k, pH += nAdvance, pV += nAdvance) {
             const __m128d q = _mm_mul_pd(
                 _mm_mul_pd(length, _mm_sub_pd(_mm_set_pd(value(pV), value(pH)), min)), inverse);
             const __m128d whole = _mm_sub_pd(_mm_add_pd(_mm_sub_pd(q, half), round), round);
-            const __m128d fraction = _mm_sub_pd(q, whole);
-            const __m128d ok =
-                _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(fraction, low), _mm_cmple_pd(fraction, high)),
-                           _mm_and_pd(_mm_cmpgt_pd(q, floorLimit), _mm_cmplt_pd(q, ceilingLimit)));
+            const __m128d offCentre = _mm_sub_pd(_mm_sub_pd(q, whole), half);
+            const __m128d ok = _mm_and_pd(_mm_cmple_pd(_mm_and_pd(offCentre, magnitude), margin),
+                                          _mm_cmplt_pd(_mm_and_pd(q, magnitude), limit));
             if (_mm_movemask_pd(ok) != 3) [[unlikely]] {
                 out[k] = QPoint(h(value(pH)), v(value(pV)));
                 continue;

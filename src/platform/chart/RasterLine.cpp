@@ -78,7 +78,7 @@ template <class Dot> void WalkSegment(int x0, int y0, int x1, int y1, bool skipF
 // few pixels long, and a fixed number of dots from a table keeps its loop free of branches that
 // depend on the path. Entries with fewer dots repeat their last one (drawing a pixel twice
 // changes nothing).
-constexpr int kShortReach = 3;
+constexpr int kShortReach = 2;
 constexpr int kShortSide = 2 * kShortReach + 1;
 struct ShortSteps {
     struct Offset {
@@ -135,26 +135,6 @@ void CLineRaster::Dot(int x, int y) const {
     }
 }
 
-void CLineRaster::DotInside(int x, int y) const {
-    auto* line = reinterpret_cast<QRgb*>(m_bits + (y + m_lo) * m_stride);
-    for (int yy = m_lo; yy <= m_hi; ++yy, line += m_stride / qsizetype(sizeof(QRgb))) {
-        for (int xx = x + m_lo; xx <= x + m_hi; ++xx) {
-            line[xx] = m_color;
-        }
-    }
-}
-
-template <bool kClip>
-void CLineRaster::Segment(int x0, int y0, int x1, int y1, bool skipFirst) const {
-    WalkSegment(x0, y0, x1, y1, skipFirst, [this](int x, int y) {
-        if constexpr (kClip) {
-            Dot(x, y);
-        } else {
-            DotInside(x, y);
-        }
-    });
-}
-
 void CLineRaster::ClippedSegment(const QPoint& a, const QPoint& b) const {
     // Clipped to the area widened by the pen, so that the pen's edge still shows.
     const int width = m_hi - m_lo + 1;
@@ -163,8 +143,8 @@ void CLineRaster::ClippedSegment(const QPoint& a, const QPoint& b) const {
                      m_bottom + width)) {
         return;
     }
-    Segment<true>(int(std::floor(x0 + 0.5)), int(std::floor(y0 + 0.5)), int(std::floor(x1 + 0.5)),
-                  int(std::floor(y1 + 0.5)), false);
+    WalkSegment(int(std::floor(x0 + 0.5)), int(std::floor(y0 + 0.5)), int(std::floor(x1 + 0.5)),
+                int(std::floor(y1 + 0.5)), false, [this](int x, int y) { Dot(x, y); });
 }
 
 void CLineRaster::LinesTo(const QPoint* points, std::size_t n) {
@@ -188,14 +168,48 @@ template <int kWidth> void CLineRaster::LinesTo(const QPoint* points, std::size_
     const QRgb color = m_color;
     const qsizetype stride = m_stride / qsizetype(sizeof(QRgb));
     QRgb* const bits = reinterpret_cast<QRgb*>(m_bits);
-    const int innerLeft = m_innerLeft, innerRight = m_innerRight;
-    const int innerTop = m_innerTop, innerBottom = m_innerBottom;
+    const unsigned innerLeft = unsigned(m_innerLeft), innerTop = unsigned(m_innerTop);
+    const unsigned innerWidth = unsigned(m_innerRight - m_innerLeft);
+    const unsigned innerHeight = unsigned(m_innerBottom - m_innerTop);
     auto inside = [&](const QPoint& p) {
-        return p.x() >= innerLeft && p.x() <= innerRight && p.y() >= innerTop &&
-               p.y() <= innerBottom;
+        return unsigned(p.x()) - innerLeft <= innerWidth &&
+               unsigned(p.y()) - innerTop <= innerHeight;
     };
+    // Pixels as offsets from the image's first: a short step moves the offset by the table's
+    // amount, with no multiplication.
+    auto offsetOf = [&](int x, int y) { return qsizetype(y + lo) * stride + x + lo; };
+    struct Step {
+        qsizetype dots[kShortReach];
+        qsizetype move;
+    };
+    std::array<Step, kShortSide * kShortSide> steps;
+    for (int dy = -kShortReach; dy <= kShortReach; ++dy) {
+        for (int dx = -kShortReach; dx <= kShortReach; ++dx) {
+            const int index = ShortSteps::Index(dx, dy);
+            for (int k = 0; k < kShortReach; ++k) {
+                const auto& d = kShortSteps.dots[std::size_t(index)][std::size_t(k)];
+                steps[std::size_t(index)].dots[k] = qsizetype(d.y) * stride + d.x;
+            }
+            steps[std::size_t(index)].move = qsizetype(dy) * stride + dx;
+        }
+    }
     const std::uint64_t pair = std::uint64_t(color) << 32 | color;
+    // The pen's square from its top left pixel, well inside.
+    auto stamp = [&](qsizetype at) {
+        QRgb* line = bits + at;
+        if constexpr (kWidth == 2) {
+            std::memcpy(line, &pair, sizeof pair);
+            std::memcpy(line + stride, &pair, sizeof pair);
+        } else {
+            for (int yy = lo; yy <= hi; ++yy, line += stride) {
+                for (int xx = 0; xx <= hi - lo; ++xx) {
+                    line[xx] = color;
+                }
+            }
+        }
+    };
     QPoint a = m_last;
+    qsizetype at = offsetOf(a.x(), a.y());
     bool joined = m_joined;
     for (std::size_t k = 0; k < n; ++k) {
         const QPoint b = points[k];
@@ -203,25 +217,21 @@ template <int kWidth> void CLineRaster::LinesTo(const QPoint* points, std::size_
         // joined: a is inside and already drawn.
         if (joined && inside(b) && unsigned(dx + kShortReach) < unsigned(kShortSide) &&
             unsigned(dy + kShortReach) < unsigned(kShortSide)) {
-            for (const auto& d : kShortSteps.dots[std::size_t(ShortSteps::Index(dx, dy))]) {
-                QRgb* line = bits + (a.y() + d.y + lo) * stride + a.x() + d.x + lo;
-                if constexpr (kWidth == 2) {
-                    std::memcpy(line, &pair, sizeof pair);
-                    std::memcpy(line + stride, &pair, sizeof pair);
-                } else {
-                    for (int yy = lo; yy <= hi; ++yy, line += stride) {
-                        for (int xx = 0; xx <= hi - lo; ++xx) {
-                            line[xx] = color;
-                        }
-                    }
-                }
+            const Step& step = steps[std::size_t(ShortSteps::Index(dx, dy))];
+            for (const qsizetype dot : step.dots) {
+                stamp(at + dot);
             }
-        } else if (inside(a) && inside(b)) {
-            Segment<false>(a.x(), a.y(), b.x(), b.y(), joined);
-            joined = true;
+            at += step.move;
         } else {
-            ClippedSegment(a, b);
-            joined = false;
+            if (inside(a) && inside(b)) {
+                WalkSegment(a.x(), a.y(), b.x(), b.y(), joined,
+                            [&](int x, int y) { stamp(offsetOf(x, y)); });
+                joined = true;
+            } else {
+                ClippedSegment(a, b);
+                joined = false;
+            }
+            at = offsetOf(b.x(), b.y());
         }
         a = b;
     }

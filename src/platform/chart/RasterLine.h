@@ -26,14 +26,7 @@ private:
     // kWidth: the pen's width where the loop is made for it, else 0.
     template <int kWidth> void LinesTo(const QPoint* points, std::size_t n);
     void Dot(int x, int y) const; // clipped
-    void DotInside(int x, int y) const;
-    // Bresenham; the first pixel is skipped when the previous segment ended on it.
-    template <bool kClip> void Segment(int x0, int y0, int x1, int y1, bool skipFirst) const;
     void ClippedSegment(const QPoint& a, const QPoint& b) const;
-    bool Inside(const QPoint& p) const {
-        return p.x() >= m_innerLeft && p.x() <= m_innerRight && p.y() >= m_innerTop &&
-               p.y() <= m_innerBottom;
-    }
 
     uchar* m_bits;
     qsizetype m_stride;
