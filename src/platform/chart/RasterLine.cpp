@@ -168,9 +168,14 @@ template <int kWidth> void CLineRaster::LinesTo(const QPoint* points, std::size_
     const QRgb color = m_color;
     const qsizetype stride = m_stride / qsizetype(sizeof(QRgb));
     QRgb* const bits = reinterpret_cast<QRgb*>(m_bits);
-    const unsigned innerLeft = unsigned(m_innerLeft), innerTop = unsigned(m_innerTop);
-    const unsigned innerWidth = unsigned(m_innerRight - m_innerLeft);
-    const unsigned innerHeight = unsigned(m_innerBottom - m_innerTop);
+    unsigned innerLeft = unsigned(m_innerLeft), innerTop = unsigned(m_innerTop);
+    unsigned innerWidth = unsigned(m_innerRight - m_innerLeft);
+    unsigned innerHeight = unsigned(m_innerBottom - m_innerTop);
+    if (m_innerRight < m_innerLeft || m_innerBottom < m_innerTop) {
+        // A plot too small for the pen: no pixel is inside (none is as far out as INT_MIN).
+        innerLeft = innerTop = 1u << 31;
+        innerWidth = innerHeight = 0;
+    }
     auto inside = [&](const QPoint& p) {
         return unsigned(p.x()) - innerLeft <= innerWidth &&
                unsigned(p.y()) - innerTop <= innerHeight;

@@ -58,39 +58,42 @@ QImage Reference(const QSize& size, const QRect& area, const std::vector<QPoint>
 TEST(RasterLine, ShortAndLongStepsFedInPiecesDrawTheLineSegmentBySegment) {
     // Random walks of steps of every length up to 6 pixels, over the edges of the clip (but
     // not so far beyond that a segment is cut short), fed in pieces of random sizes.
+    // A clip too small for the pen to be wholly inside anywhere is cut as well.
     const QSize size(64, 48);
-    const QRect clip(6, 5, 50, 36);
     std::mt19937 rng(5);
-    for (int width : {1, 2, 3, 4}) {
-        for (int walk = 0; walk < 20; ++walk) {
-            SCOPED_TRACE(testing::Message() << "width " << width << " walk " << walk);
-            const int reach = walk % 2 ? 2 : 6;
-            std::uniform_int_distribution<int> step(-reach, reach);
-            std::vector<QPoint> points{QPoint(30, 22)};
-            for (int i = 0; i < 400; ++i) {
-                QPoint p = points.back() + QPoint(step(rng), step(rng));
-                p.setX(std::clamp(p.x(), clip.left() - width, clip.right() + width));
-                p.setY(std::clamp(p.y(), clip.top() - width, clip.bottom() + width));
-                points.push_back(p);
-            }
-            QImage image(size, QImage::Format_RGB32);
-            image.fill(kWhite);
-            CLineRaster raster(image, clip, width, kBlue);
-            raster.MoveTo(points[0]);
-            std::uniform_int_distribution<std::size_t> piece(0, 9);
-            for (std::size_t i = 1; i < points.size();) {
-                const std::size_t n = std::min(piece(rng), points.size() - i);
-                raster.LinesTo(points.data() + i, n);
-                i += n;
-            }
-            const QImage expected = Reference(size, clip, points, width);
-            int wrong = 0;
-            for (int y = 0; y < size.height(); ++y) {
-                for (int x = 0; x < size.width(); ++x) {
-                    wrong += image.pixel(x, y) != expected.pixel(x, y);
+    for (const QRect& clip : {QRect(6, 5, 50, 36), QRect(30, 20, 4, 3)}) {
+        for (int width : {1, 2, 3, 4}) {
+            for (int walk = 0; walk < 20; ++walk) {
+                SCOPED_TRACE(testing::Message()
+                             << "clip " << clip.width() << " width " << width << " walk " << walk);
+                const int reach = walk % 2 ? 2 : 6;
+                std::uniform_int_distribution<int> step(-reach, reach);
+                std::vector<QPoint> points{clip.center()};
+                for (int i = 0; i < 400; ++i) {
+                    QPoint p = points.back() + QPoint(step(rng), step(rng));
+                    p.setX(std::clamp(p.x(), clip.left() - width, clip.right() + width));
+                    p.setY(std::clamp(p.y(), clip.top() - width, clip.bottom() + width));
+                    points.push_back(p);
                 }
+                QImage image(size, QImage::Format_RGB32);
+                image.fill(kWhite);
+                CLineRaster raster(image, clip, width, kBlue);
+                raster.MoveTo(points[0]);
+                std::uniform_int_distribution<std::size_t> piece(0, 9);
+                for (std::size_t i = 1; i < points.size();) {
+                    const std::size_t n = std::min(piece(rng), points.size() - i);
+                    raster.LinesTo(points.data() + i, n);
+                    i += n;
+                }
+                const QImage expected = Reference(size, clip, points, width);
+                int wrong = 0;
+                for (int y = 0; y < size.height(); ++y) {
+                    for (int x = 0; x < size.width(); ++x) {
+                        wrong += image.pixel(x, y) != expected.pixel(x, y);
+                    }
+                }
+                EXPECT_EQ(wrong, 0);
             }
-            EXPECT_EQ(wrong, 0);
         }
     }
 }
