@@ -327,11 +327,16 @@ void CChartLineSerie::DrawSegments(QPainter& painter, const QRect& plot, QImage*
     painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing, false);
     QRgb runColor = lineColor;
+    std::optional<CLineRaster> raster; // one for every run
+    if (direct) {
+        raster.emplace(*direct, plot, m_nWidth, lineColor);
+    }
     auto flush = [&] {
         if (m_polyline.size() >= 2) {
-            if (direct) {
-                RasterPolyline(*direct, plot, m_polyline.data(), m_polyline.size(), m_nWidth,
-                               runColor);
+            if (raster) {
+                raster->SetColor(runColor);
+                raster->MoveTo(m_polyline.front());
+                raster->LinesTo(m_polyline.data() + 1, m_polyline.size() - 1);
             } else {
                 painter.setPen(QPen(QColor::fromRgb(runColor), m_nWidth, Qt::SolidLine,
                                     Qt::SquareCap, Qt::MiterJoin));

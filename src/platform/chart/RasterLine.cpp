@@ -1,7 +1,6 @@
 #include "RasterLine.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -74,34 +73,6 @@ template <class Dot> void WalkSegment(int x0, int y0, int x1, int y1, bool skipF
     }
 }
 
-// The pixels a short joined segment adds, by its step: a dense line's segments are mostly a
-// few pixels long, and a fixed number of dots from a table keeps its loop free of branches that
-// depend on the path. Entries with fewer dots repeat their last one (drawing a pixel twice
-// changes nothing).
-constexpr int kShortReach = 2;
-constexpr int kShortSide = 2 * kShortReach + 1;
-struct ShortSteps {
-    struct Offset {
-        int x = 0, y = 0;
-    };
-    std::array<std::array<Offset, kShortReach>, kShortSide * kShortSide> dots{};
-
-    ShortSteps() {
-        for (int dy = -kShortReach; dy <= kShortReach; ++dy) {
-            for (int dx = -kShortReach; dx <= kShortReach; ++dx) {
-                auto& entry = dots[Index(dx, dy)];
-                int n = 0;
-                WalkSegment(0, 0, dx, dy, true, [&](int x, int y) { entry[n++] = {x, y}; });
-                for (int k = std::max(n, 1); k < kShortReach; ++k) {
-                    entry[k] = entry[k - 1];
-                }
-            }
-        }
-    }
-    static int Index(int dx, int dy) { return (dy + kShortReach) * kShortSide + dx + kShortReach; }
-};
-const ShortSteps kShortSteps;
-
 } // namespace
 
 CLineRaster::CLineRaster(QImage& image, const QRect& clip, int width, QRgb color) {
@@ -118,10 +89,31 @@ CLineRaster::CLineRaster(QImage& image, const QRect& clip, int width, QRgb color
     m_hi = width / 2;
     m_color = color | 0xFF000000u;
     // Segments well inside need no clipping.
-    m_innerLeft = area.left() + width;
-    m_innerRight = area.right() - width;
-    m_innerTop = area.top() + width;
-    m_innerBottom = area.bottom() - width;
+    const int innerLeft = area.left() + width, innerRight = area.right() - width;
+    const int innerTop = area.top() + width, innerBottom = area.bottom() - width;
+    if (innerRight >= innerLeft && innerBottom >= innerTop) {
+        m_innerLeft = unsigned(innerLeft);
+        m_innerTop = unsigned(innerTop);
+        m_innerWidth = unsigned(innerRight - innerLeft);
+        m_innerHeight = unsigned(innerBottom - innerTop);
+    } else {
+        // A plot too small for the pen: no pixel is inside (none is as far out as INT_MIN).
+        m_innerLeft = m_innerTop = 1u << 31;
+        m_innerWidth = m_innerHeight = 0;
+    }
+    const qsizetype stride = m_stride / qsizetype(sizeof(QRgb));
+    for (int dy = -kShortReach; dy <= kShortReach; ++dy) {
+        for (int dx = -kShortReach; dx <= kShortReach; ++dx) {
+            ShortStep& step = m_steps[std::size_t(ShortIndex(dx, dy))];
+            int n = 0;
+            WalkSegment(0, 0, dx, dy, true,
+                        [&](int x, int y) { step.dots[n++] = qsizetype(y) * stride + x; });
+            for (int k = n; k < kShortReach; ++k) {
+                step.dots[k] = k > 0 ? step.dots[k - 1] : 0; // drawing twice changes nothing
+            }
+            step.move = qsizetype(dy) * stride + dx;
+        }
+    }
 }
 
 void CLineRaster::Dot(int x, int y) const {
@@ -168,14 +160,8 @@ template <int kWidth> void CLineRaster::LinesTo(const QPoint* points, std::size_
     const QRgb color = m_color;
     const qsizetype stride = m_stride / qsizetype(sizeof(QRgb));
     QRgb* const bits = reinterpret_cast<QRgb*>(m_bits);
-    unsigned innerLeft = unsigned(m_innerLeft), innerTop = unsigned(m_innerTop);
-    unsigned innerWidth = unsigned(m_innerRight - m_innerLeft);
-    unsigned innerHeight = unsigned(m_innerBottom - m_innerTop);
-    if (m_innerRight < m_innerLeft || m_innerBottom < m_innerTop) {
-        // A plot too small for the pen: no pixel is inside (none is as far out as INT_MIN).
-        innerLeft = innerTop = 1u << 31;
-        innerWidth = innerHeight = 0;
-    }
+    const unsigned innerLeft = m_innerLeft, innerTop = m_innerTop;
+    const unsigned innerWidth = m_innerWidth, innerHeight = m_innerHeight;
     auto inside = [&](const QPoint& p) {
         return unsigned(p.x()) - innerLeft <= innerWidth &&
                unsigned(p.y()) - innerTop <= innerHeight;
@@ -183,21 +169,7 @@ template <int kWidth> void CLineRaster::LinesTo(const QPoint* points, std::size_
     // Pixels as offsets from the image's first: a short step moves the offset by the table's
     // amount, with no multiplication.
     auto offsetOf = [&](int x, int y) { return qsizetype(y + lo) * stride + x + lo; };
-    struct Step {
-        qsizetype dots[kShortReach];
-        qsizetype move;
-    };
-    std::array<Step, kShortSide * kShortSide> steps;
-    for (int dy = -kShortReach; dy <= kShortReach; ++dy) {
-        for (int dx = -kShortReach; dx <= kShortReach; ++dx) {
-            const int index = ShortSteps::Index(dx, dy);
-            for (int k = 0; k < kShortReach; ++k) {
-                const auto& d = kShortSteps.dots[std::size_t(index)][std::size_t(k)];
-                steps[std::size_t(index)].dots[k] = qsizetype(d.y) * stride + d.x;
-            }
-            steps[std::size_t(index)].move = qsizetype(dy) * stride + dx;
-        }
-    }
+    const ShortStep* const steps = m_steps.data();
     const std::uint64_t pair = std::uint64_t(color) << 32 | color;
     // The pen's square from its top left pixel, well inside.
     auto stamp = [&](qsizetype at) {
@@ -222,7 +194,7 @@ template <int kWidth> void CLineRaster::LinesTo(const QPoint* points, std::size_
         // joined: a is inside and already drawn.
         if (joined && inside(b) && unsigned(dx + kShortReach) < unsigned(kShortSide) &&
             unsigned(dy + kShortReach) < unsigned(kShortSide)) {
-            const Step& step = steps[std::size_t(ShortSteps::Index(dx, dy))];
+            const ShortStep& step = steps[ShortIndex(dx, dy)];
             for (const qsizetype dot : step.dots) {
                 stamp(at + dot);
             }

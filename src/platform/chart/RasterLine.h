@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <array>
 #include <cstddef>
 
 // A polyline fed a point at a time. `image` must be Format_RGB32 or Format_ARGB32; segments far
@@ -21,8 +22,24 @@ public:
     }
     // Segments from the current point through each of the n points.
     void LinesTo(const QPoint* points, std::size_t n);
+    // The colour of the segments drawn from now on.
+    void SetColor(QRgb color) { m_color = color | 0xFF000000u; }
 
 private:
+    // A joined step of up to kShortReach pixels either way is drawn from a table: the offsets
+    // of the pen's square for the pixels it adds (a fixed number, the last one repeated), and
+    // the step's own offset. A dense line's steps are mostly this short, and a fixed number of
+    // dots keeps the loop free of branches that follow the path.
+    static constexpr int kShortReach = 2;
+    static constexpr int kShortSide = 2 * kShortReach + 1;
+    struct ShortStep {
+        qsizetype dots[kShortReach];
+        qsizetype move;
+    };
+    static int ShortIndex(int dx, int dy) {
+        return (dy + kShortReach) * kShortSide + dx + kShortReach;
+    }
+
     // kWidth: the pen's width where the loop is made for it, else 0.
     template <int kWidth> void LinesTo(const QPoint* points, std::size_t n);
     void Dot(int x, int y) const; // clipped
@@ -34,17 +51,9 @@ private:
     int m_lo, m_hi;                       // the pen's square, from the point
     QRgb m_color;
     bool m_empty;
-    int m_innerLeft, m_innerTop, m_innerRight, m_innerBottom; // no clipping needed in here
+    // No clipping needed within: x - left <= width and y - top <= height, unsigned.
+    unsigned m_innerLeft, m_innerTop, m_innerWidth, m_innerHeight;
+    std::array<ShortStep, kShortSide * kShortSide> m_steps;
     QPoint m_last;
     bool m_joined = false; // the last segment was drawn whole, its end pixel included
 };
-
-inline void RasterPolyline(QImage& image, const QRect& clip, const QPoint* points,
-                           std::size_t count, int width, QRgb color) {
-    if (count < 2) {
-        return;
-    }
-    CLineRaster raster(image, clip, width, color);
-    raster.MoveTo(points[0]);
-    raster.LinesTo(points + 1, count - 1);
-}
