@@ -44,14 +44,13 @@ double DecodeSeconds(CKestraceDlg& dlg, std::uint32_t& index) {
 // queueing it, while the writer thread writes and syncs.
 double JournalSeconds(const std::string& path, std::uint32_t& index) {
     kestrace::journal::JournalWriter writer;
-    kestrace::journal::Header header;
-    header.channels.resize(3);
-    writer.Open(path, kestrace::journal::EncodeHeader(header));
+    writer.Create(path, kestrace::journal::EncodeHeader());
     std::vector<std::uint8_t> record;
     double total = 0;
     for (int b = 0; b < kBuffers; ++b) {
         const auto t = Clock::now();
-        kestrace::journal::BeginRecord(record, kSamplesPerBuffer);
+        kestrace::journal::BeginRecord(record, kestrace::journal::RecordType::Points,
+                                       kSamplesPerBuffer);
         for (int i = 0; i < kSamplesPerBuffer; ++i, ++index) {
             kestrace::journal::AppendPoint(record, tagTrackItem{index, index * 0.5, -1.0, 2.0});
         }
@@ -74,13 +73,11 @@ void BM_JournalPerBuffer(benchmark::State& state) {
     std::uint32_t index = 0;
     double plain = 0, journaled = 0, journal = 0;
     for (auto _ : state) {
-        // The track grows as the phases run: the plain decoding before and after the
-        // journaled one is its baseline.
-        const double before = DecodeSeconds(*dlg, index);
+        // The journal is open from the start; closed, the same decoding is the baseline.
         dlg->StartJournal();
         journaled = DecodeSeconds(*dlg, index);
-        dlg->DropJournal();
-        plain = (before + DecodeSeconds(*dlg, index)) / 2;
+        dlg->CloseJournal();
+        plain = (DecodeSeconds(*dlg, index) + DecodeSeconds(*dlg, index)) / 2;
         journal =
             JournalSeconds(home.filePath(QStringLiteral("bench.journal")).toStdString(), index);
     }

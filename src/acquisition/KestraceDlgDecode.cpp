@@ -3,6 +3,8 @@
 
 #include "ui/KestraceDlg.h"
 
+#include "ui/resources/ResMessageBox.h"
+
 namespace {
 
 constexpr std::size_t kTrimTrigger = 7200000;
@@ -23,7 +25,8 @@ void CKestraceDlg::DecodeReadyBuffer() {
         const EnumGCMDataType tz = buffer.arrTypes[2];
         const bool journaling = m_journal.IsOpen();
         if (journaling) {
-            kestrace::journal::BeginRecord(m_journalRecord, buffer.arrVals.size());
+            kestrace::journal::BeginRecord(m_journalRecord, kestrace::journal::RecordType::Points,
+                                           buffer.arrVals.size());
         }
         for (const tagOscilloVal& s : buffer.arrVals) {
             if (s.arrValues.size() < 3) {
@@ -39,7 +42,7 @@ void CKestraceDlg::DecodeReadyBuffer() {
                 kestrace::journal::AppendPoint(m_journalRecord, item);
             }
         }
-        TrimTrack();
+        m_bSaveAfterTrim = TrimTrack() || m_bSaveAfterTrim;
         UpdateAxisRange(false);
         m_chartCtrl.Redraw();
         m_chartCtrl.EnableRedraw(true);
@@ -48,6 +51,14 @@ void CKestraceDlg::DecodeReadyBuffer() {
         }
     }
     m_handover.Release();
+    if (m_bSaveAfterTrim) {
+        // The journal would outgrow the track: the state file takes the track as it is now
+        // and the journal begins anew from it.
+        m_bSaveAfterTrim = false;
+        if (m_journal.IsOpen() && !SaveState(StateFilePath())) {
+            ResMessageBoxDetail(this, IDS_SAVE_FAILED, m_strStorageError);
+        }
+    }
 }
 
 void CKestraceDlg::DecodeRestOfRun() {
@@ -56,10 +67,11 @@ void CKestraceDlg::DecodeRestOfRun() {
     }
 }
 
-void CKestraceDlg::TrimTrack() {
+bool CKestraceDlg::TrimTrack() {
     if (m_arrTrack.GetSize() < kTrimTrigger) {
-        return;
+        return false;
     }
     m_arrTrack.RemoveFirst(kTrimAmount);
     TrimTrackSeries(int(kTrimAmount));
+    return true;
 }

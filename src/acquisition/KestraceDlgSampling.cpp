@@ -168,10 +168,16 @@ void CKestraceDlg::OnMonitorNotify(std::intptr_t wParam, std::intptr_t lParam) {
         break;
     case STATUS_LOAD_STATE: {
         CWaitCursor wait;
-        LoadState(StateFilePath());
+        const QString path = StateFilePath();
+        // The journal follows this version of the file; a damaged one is kept aside.
+        const tagFileIdentity base = FileIdentityOf(path);
+        const int loaded = LoadState(path);
         ApplyPlane();
         FillChannelGrid();
-        RecoverJournal();
+        if (!loaded && base.bExists) {
+            KeepDamagedStateFile(path);
+        }
+        RecoverJournal(base);
         break;
     }
     default:

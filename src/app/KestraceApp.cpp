@@ -4,8 +4,12 @@
 #include "LanguageDlg.h"
 #include "lib/communicater/Communicater.h"
 #include "lib/support/FileUtil.h"
+#include "lib/support/InstanceLock.h"
+#include "lib/support/LogCategories.h"
 #include "ui/KestraceDlg.h"
 #include "ui/resources/Language.h"
+#include "ui/resources/ResMessageBox.h"
+#include "ui/resources/StringTable.h"
 
 #include <QApplication>
 #include <cassert>
@@ -51,6 +55,23 @@ void CKestraceApp::SelectLanguage() {
 int CKestraceApp::InitInstance() {
     // Common controls, the control container, shell and visual managers, the registry key and
     // the process priority class have no counterpart here.
+    // The folder's state file and journal belong to one program at a time.
+    const QString folder = g_fGetDocPath() + QStringLiteral("Plexaro");
+    g_fCreateAllDir(folder);
+    CInstanceLock lock;
+    QString lockError;
+    switch (lock.Acquire(folder + QStringLiteral("/Kestrace.lock"), lockError)) {
+    case CInstanceLock::LOCK_HELD_ELSEWHERE:
+        SelectLanguage();
+        qCWarning(lcStorage) << "Kestrace is already running with" << folder;
+        ResMessageBoxText(nullptr, ResFormat(IDS_ALREADY_RUNNING, folder));
+        return 1;
+    case CInstanceLock::LOCK_UNAVAILABLE:
+        qCWarning(lcStorage).noquote() << "no lock on the folder:" << lockError;
+        break;
+    case CInstanceLock::LOCK_TAKEN:
+        break;
+    }
     CCommunicater::Instance();
     while (m_bRestart) {
         m_bRestart = 0;
@@ -60,8 +81,10 @@ int CKestraceApp::InitInstance() {
             m_pfnDialogCreated(dialog.get());
         }
         dialog->exec();
-        g_fCreateAllDir(g_fGetDocPath() + QStringLiteral("Plexaro"));
-        dialog->SaveState(CKestraceDlg::StateFilePath());
+        g_fCreateAllDir(folder);
+        if (!dialog->SaveState(CKestraceDlg::StateFilePath())) {
+            ResMessageBoxDetail(nullptr, IDS_SAVE_FAILED, dialog->LastStorageError());
+        }
     }
     CCommunicater::CloseCPPSerialPort();
     CCommunicater::Destroy();

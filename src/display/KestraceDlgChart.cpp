@@ -69,6 +69,7 @@ void CKestraceDlg::OnSelchangePlane() {
     UpdateData(true);
     if (m_nPlane != previous) {
         ApplyPlane();
+        JournalFields();
     }
 }
 
@@ -100,7 +101,7 @@ void CKestraceDlg::OnBnClickedClearTrack() {
         return;
     }
     ClearTrack();
-    DropJournal(); // what it held is cleared too
+    JournalClear();
 }
 
 void CKestraceDlg::OnTrackColor() {
@@ -115,6 +116,7 @@ void CKestraceDlg::OnTrackColor() {
     }
     m_chartCtrl.Redraw();
     m_chartCtrl.EnableRedraw(true);
+    JournalFields();
 }
 
 void CKestraceDlg::OnChartMouseMove(void* pUser) {

@@ -62,6 +62,7 @@ void CKestraceDlg::OnBnClickedCommunicate() {
     if (dialog.exec() == QDialog::Accepted) {
         m_serialInfo = info;
         m_nInterface = linkType;
+        JournalFields();
     }
     CCommunicater::SetCommunicatCPPCfg(&m_serialInfo, this);
 }

@@ -1,5 +1,9 @@
 #include "JournalFormat.h"
 
+#include "StateArchive.h"
+#include "StateDocument.h"
+
+#include <QBuffer>
 #include <array>
 #include <cstring>
 
@@ -7,7 +11,10 @@ namespace kestrace::journal {
 
 namespace {
 
-constexpr char kMagic[4] = {'K', 'T', 'J', '1'};
+constexpr char kMagic[4] = {'K', 'T', 'J', '2'};
+constexpr std::size_t kFrame = 8;      // length and CRC
+constexpr std::size_t kBaseBytes = 25; // exists, inode, size, modification time
+constexpr std::size_t kMaxFields = 1 << 20;
 
 // Slicing-by-8 tables: eight bytes per step keep the CRC a small part of a record's cost.
 using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
@@ -35,57 +42,34 @@ template <class T> void Put(std::vector<std::uint8_t>& out, T value) {
     out.insert(out.end(), bytes, bytes + sizeof(T));
 }
 
-// Reads forward through a byte range; fails instead of reading past its end.
-class Cursor {
-public:
-    Cursor(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    template <class T> bool Get(T& value) {
-        if (m_size - m_at < sizeof(T)) {
-            return false;
-        }
-        std::memcpy(&value, m_data + m_at, sizeof(T));
-        m_at += sizeof(T);
-        return true;
-    }
-    bool Skip(std::size_t n) {
-        if (m_size - m_at < n) {
-            return false;
-        }
-        m_at += n;
-        return true;
-    }
-    std::size_t At() const { return m_at; }
-    std::size_t Left() const { return m_size - m_at; }
-    const std::uint8_t* Here() const { return m_data + m_at; }
+template <class T> T Get(const std::uint8_t* at) {
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    return value;
+}
 
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_at = 0;
-};
+// Whether a payload of this size can hold a record of this type.
+bool Plausible(std::uint8_t type, std::size_t payload) {
+    switch (RecordType(type)) {
+    case RecordType::Points:
+    case RecordType::LoadedPoints:
+        return payload > 0 && payload % kPointSize == 0;
+    case RecordType::Fields:
+        return payload > 0 && payload <= kMaxFields;
+    case RecordType::Clear:
+        return payload == 0;
+    case RecordType::Base:
+        return payload == kBaseBytes;
+    }
+    return false;
+}
 
-bool DecodeHeader(Cursor& in, Header& header) {
-    const std::uint8_t* start = in.Here();
-    char magic[4];
-    std::uint32_t version = 0;
-    std::uint32_t count = 0;
-    if (!in.Get(magic) || std::memcmp(magic, kMagic, 4) != 0 || !in.Get(version) ||
-        version != kVersion || !in.Get(header.period) || !in.Get(count) || count > 64) {
-        return false;
-    }
-    for (std::uint32_t i = 0; i < count; ++i) {
-        Channel c;
-        std::uint16_t length = 0;
-        if (!in.Get(c.dataType) || !in.Get(c.objCode) || !in.Get(length) || in.Left() < length) {
-            return false;
-        }
-        c.name.assign(reinterpret_cast<const char*>(in.Here()), length);
-        in.Skip(length);
-        header.channels.push_back(std::move(c));
-    }
-    const std::size_t covered = std::size_t(in.Here() - start);
-    std::uint32_t crc = 0;
-    return in.Get(crc) && crc == Crc32(start, covered);
+std::vector<std::uint8_t> Record(RecordType type, const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint8_t> record;
+    BeginRecord(record, type, 0);
+    record.insert(record.end(), data, data + size);
+    FinishRecord(record);
+    return record;
 }
 
 } // namespace
@@ -109,25 +93,18 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
     return c ^ 0xFFFFFFFFu;
 }
 
-std::vector<std::uint8_t> EncodeHeader(const Header& header) {
+std::vector<std::uint8_t> EncodeHeader() {
     std::vector<std::uint8_t> out(kMagic, kMagic + 4);
     Put(out, kVersion);
-    Put(out, header.period);
-    Put(out, std::uint32_t(header.channels.size()));
-    for (const Channel& c : header.channels) {
-        Put(out, c.dataType);
-        Put(out, c.objCode);
-        Put(out, std::uint16_t(c.name.size()));
-        out.insert(out.end(), c.name.begin(), c.name.end());
-    }
     Put(out, Crc32(out.data(), out.size()));
     return out;
 }
 
-void BeginRecord(std::vector<std::uint8_t>& record, std::size_t points) {
+void BeginRecord(std::vector<std::uint8_t>& record, RecordType type, std::size_t points) {
     record.clear();
-    record.reserve(8 + points * kPointSize);
-    record.resize(8);
+    record.reserve(kFrame + 1 + points * kPointSize);
+    record.resize(kFrame);
+    record.push_back(std::uint8_t(type));
 }
 
 void AppendPoint(std::vector<std::uint8_t>& record, const tagTrackItem& point) {
@@ -141,54 +118,183 @@ void AppendPoint(std::vector<std::uint8_t>& record, const tagTrackItem& point) {
 }
 
 void FinishRecord(std::vector<std::uint8_t>& record) {
-    const std::uint32_t length = std::uint32_t(record.size() - 8);
-    const std::uint32_t crc = Crc32(record.data() + 8, length);
+    const std::uint32_t length = std::uint32_t(record.size() - kFrame);
+    const std::uint32_t crc = Crc32(record.data() + kFrame, length);
     std::memcpy(record.data(), &length, 4);
     std::memcpy(record.data() + 4, &crc, 4);
 }
 
-Contents Decode(const std::uint8_t* data, std::size_t size) {
-    Contents out;
-    Cursor in(data, size);
-    if (!DecodeHeader(in, out.header)) {
-        out.header = Header();
-        out.end = End::HeaderDamaged;
-        return out;
+std::vector<std::uint8_t> FieldsRecord(const tagStateFields& fields) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    tagStateFields copy = fields;
+    CStateArchive ar(buffer, true);
+    SerializeStateFields(ar, copy);
+    ar.Flush();
+    const QByteArray& bytes = buffer.data();
+    return Record(RecordType::Fields, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                  std::size_t(bytes.size()));
+}
+
+std::vector<std::uint8_t> BaseRecord(const tagFileIdentity& base) {
+    std::vector<std::uint8_t> payload;
+    payload.push_back(base.bExists ? 1 : 0);
+    Put(payload, base.nInode);
+    Put(payload, base.nSize);
+    Put(payload, base.nMtimeNs);
+    return Record(RecordType::Base, payload.data(), payload.size());
+}
+
+std::vector<std::uint8_t> ClearRecord() {
+    return Record(RecordType::Clear, nullptr, 0);
+}
+
+bool DecodeFields(const std::uint8_t* data, std::size_t size, tagStateFields& fields) {
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    tagStateFields read = fields;
+    try {
+        CStateArchive ar(buffer, false, qint64(size));
+        SerializeStateFields(ar, read);
+    } catch (const CArchiveException&) {
+        return false;
     }
-    while (in.Left() > 0) {
-        std::uint32_t length = 0;
-        std::uint32_t crc = 0;
-        if (in.Left() < 8) {
-            out.end = End::Torn;
-            return out;
-        }
-        in.Get(length);
-        in.Get(crc);
-        if (length == 0 || length % kPointSize != 0 || length > kMaxRecordBytes) {
-            out.end = End::Damaged;
-            return out;
-        }
-        if (in.Left() < length) {
-            out.end = End::Torn;
-            return out;
-        }
-        if (Crc32(in.Here(), length) != crc) {
-            out.end = End::Damaged;
-            return out;
-        }
-        for (std::size_t at = 0; at < length; at += kPointSize) {
-            tagTrackItem p;
-            const std::uint8_t* b = in.Here() + at;
-            std::memcpy(&p.dwIndex, b, 4);
-            std::memcpy(&p.dX, b + 4, 8);
-            std::memcpy(&p.dY, b + 12, 8);
-            std::memcpy(&p.dZ, b + 20, 8);
-            out.points.push_back(p);
-        }
-        in.Skip(length);
-        ++out.records;
+    fields = std::move(read);
+    return true;
+}
+
+bool DecodeBase(const std::uint8_t* data, std::size_t size, tagFileIdentity& base) {
+    if (size != kBaseBytes) {
+        return false;
     }
-    return out;
+    base.bExists = data[0] != 0;
+    base.nInode = Get<std::uint64_t>(data + 1);
+    base.nSize = Get<std::int64_t>(data + 9);
+    base.nMtimeNs = Get<std::int64_t>(data + 17);
+    return true;
+}
+
+tagTrackItem DecodePoint(const std::uint8_t* b) {
+    tagTrackItem p;
+    std::memcpy(&p.dwIndex, b, 4);
+    std::memcpy(&p.dX, b + 4, 8);
+    std::memcpy(&p.dY, b + 12, 8);
+    std::memcpy(&p.dZ, b + 20, 8);
+    return p;
+}
+
+CReader::CReader(ReadFn read) : m_read(std::move(read)) {}
+
+std::size_t CReader::Ensure(std::size_t n) {
+    if (m_nEnd - m_nBegin >= n || m_bEof) {
+        return m_nEnd - m_nBegin;
+    }
+    if (m_nBegin > 0) {
+        std::memmove(m_buffer.data(), m_buffer.data() + m_nBegin, m_nEnd - m_nBegin);
+        m_nEnd -= m_nBegin;
+        m_nBegin = 0;
+    }
+    // Read ahead in large pieces, but never hold more than one record and a piece.
+    const std::size_t want = std::max<std::size_t>(n, std::size_t(1) << 20);
+    if (m_buffer.size() < want) {
+        m_buffer.resize(want);
+    }
+    while (m_nEnd < n) {
+        const std::size_t got = m_read(m_buffer.data() + m_nEnd, m_buffer.size() - m_nEnd);
+        if (got == 0) {
+            m_bEof = true;
+            break;
+        }
+        m_nEnd += got;
+    }
+    return m_nEnd - m_nBegin;
+}
+
+bool CReader::ReadHeader() {
+    if (Ensure(kHeaderSize) < kHeaderSize) {
+        return false;
+    }
+    const std::uint8_t* h = m_buffer.data() + m_nBegin;
+    if (std::memcmp(h, kMagic, 4) != 0 || Get<std::uint32_t>(h + 4) != kVersion ||
+        Get<std::uint32_t>(h + 8) != Crc32(h, 8)) {
+        return false;
+    }
+    m_nBegin += kHeaderSize;
+    m_nOffset += kHeaderSize;
+    m_nValidEnd = m_nOffset;
+    return true;
+}
+
+void CReader::SkipDamaged(bool bTorn) {
+    if (!m_bInStretch) {
+        m_bInStretch = true;
+        m_bStretchTorn = bTorn;
+        m_nStretchStart = m_nOffset;
+    }
+    ++m_nBegin;
+    ++m_nOffset;
+}
+
+bool CReader::Next(RecordType& type, const std::uint8_t*& data, std::size_t& size) {
+    for (;;) {
+        const std::size_t available = Ensure(kFrame + 1);
+        if (available == 0 || (available < kFrame + 1 && !m_bInStretch)) {
+            // The end, or a frame cut short by the end.
+            if (m_bInStretch) {
+                m_nOffset += available;
+            } else if (available > 0) {
+                m_bInStretch = true;
+                m_bStretchTorn = true;
+                m_nStretchStart = m_nOffset;
+                m_nOffset += available;
+            }
+            m_nBegin = m_nEnd;
+            if (m_bInStretch) {
+                m_bInStretch = false;
+                if (m_bStretchTorn) {
+                    m_bTorn = true;
+                } else {
+                    m_nDamagedBytes += m_nOffset - m_nStretchStart;
+                    ++m_nStretches;
+                }
+            }
+            return false;
+        }
+        if (available < kFrame + 1) {
+            SkipDamaged(false);
+            continue;
+        }
+        const std::uint8_t* frame = m_buffer.data() + m_nBegin;
+        const std::uint32_t length = Get<std::uint32_t>(frame);
+        const std::uint32_t crc = Get<std::uint32_t>(frame + 4);
+        const std::uint8_t kind = frame[kFrame];
+        if (length == 0 || length > kMaxRecordBytes || !Plausible(kind, length - 1)) {
+            SkipDamaged(false);
+            continue;
+        }
+        if (Ensure(kFrame + length) < kFrame + length) {
+            SkipDamaged(true); // stops short: torn, unless an intact record follows
+            continue;
+        }
+        frame = m_buffer.data() + m_nBegin;
+        if (Crc32(frame + kFrame, length) != crc) {
+            SkipDamaged(false);
+            continue;
+        }
+        if (m_bInStretch) {
+            m_bInStretch = false;
+            m_nDamagedBytes += m_nOffset - m_nStretchStart;
+            ++m_nStretches;
+        }
+        type = RecordType(kind);
+        data = frame + kFrame + 1;
+        size = length - 1;
+        m_nBegin += kFrame + length;
+        m_nOffset += kFrame + length;
+        m_nValidEnd = m_nOffset;
+        return true;
+    }
 }
 
 } // namespace kestrace::journal

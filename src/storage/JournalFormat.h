@@ -1,59 +1,92 @@
 #pragma once
-// The recording journal: a header with the channels and the period, then framed records of
-// track points, each with its length and a CRC-32, so that a torn or damaged tail is found and
-// everything before it kept. Layout in docs/journal.md.
+// The recording journal: everything that changed since the state file was last saved, as
+// framed records (points, the set-up, a cleared track, the version of the state file they
+// follow), each with its length and a CRC-32, so that a torn tail or a damaged stretch is
+// found and everything else kept. Layout in docs/journal.md.
 
 #include "acquisition/TrackItem.h"
+#include "lib/support/SafeFile.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <functional>
 #include <vector>
+
+struct tagStateFields;
 
 namespace kestrace::journal {
 
-inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kVersion = 2;
+inline constexpr std::size_t kHeaderSize = 12;
 inline constexpr std::size_t kPointSize = 28; // index, X, Y, Z as in the state file
 // A record larger than this is damage, not data (a buffer holds far fewer points).
-inline constexpr std::uint32_t kMaxRecordBytes = 64 * 1024 * 1024;
+inline constexpr std::uint32_t kMaxRecordBytes = 16 * 1024 * 1024;
+// Points of a loaded track go into records of at most this many.
+inline constexpr std::size_t kPointsPerLoadRecord = 65536;
 
-struct Channel {
-    std::string name; // UTF-8
-    std::uint16_t objCode = 0;
-    std::int32_t dataType = 0;
-    bool operator==(const Channel&) const = default;
-};
-
-struct Header {
-    std::uint32_t period = 0; // 0.125 ms steps
-    std::vector<Channel> channels;
+enum class RecordType : std::uint8_t {
+    Points = 1,       // decoded from a buffer; the track's limit applies after it
+    Fields = 2,       // the set-up, in the state file's encoding
+    Clear = 3,        // the track was emptied
+    Base = 4,         // the records after it follow this version of the state file
+    LoadedPoints = 5, // points of an imported track; no limit applies
 };
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size);
 
-std::vector<std::uint8_t> EncodeHeader(const Header& header);
-// Appends one point to a record being built (see FinishRecord).
+std::vector<std::uint8_t> EncodeHeader();
+// A record of points: BeginRecord, AppendPoint for each, FinishRecord.
+void BeginRecord(std::vector<std::uint8_t>& record, RecordType type, std::size_t points = 0);
 void AppendPoint(std::vector<std::uint8_t>& record, const tagTrackItem& point);
-// Starts a record for about this many points: room for its length and CRC, filled in by
-// FinishRecord.
-void BeginRecord(std::vector<std::uint8_t>& record, std::size_t points = 0);
 void FinishRecord(std::vector<std::uint8_t>& record);
 
-enum class End {
-    Clean,         // every byte belonged to a whole, intact record
-    Torn,          // the last record stops short (the write was cut off)
-    Damaged,       // a record's length or CRC is wrong
-    HeaderDamaged, // nothing can be trusted
-};
+std::vector<std::uint8_t> FieldsRecord(const tagStateFields& fields);
+std::vector<std::uint8_t> BaseRecord(const tagFileIdentity& base);
+std::vector<std::uint8_t> ClearRecord();
 
-struct Contents {
-    Header header;
-    std::vector<tagTrackItem> points;
-    std::size_t records = 0;
-    End end = End::Clean;
-};
+// False when the payload is not a set-up.
+bool DecodeFields(const std::uint8_t* data, std::size_t size, tagStateFields& fields);
+bool DecodeBase(const std::uint8_t* data, std::size_t size, tagFileIdentity& base);
+tagTrackItem DecodePoint(const std::uint8_t* data);
 
-// Reads records in order up to the first torn or damaged one.
-Contents Decode(const std::uint8_t* data, std::size_t size);
+// Reads records one after the other from any source of bytes, holding one record at a time.
+// A damaged stretch is skipped to the next intact record; a tail cut short ends the reading.
+class CReader {
+public:
+    // Fills up to n bytes; 0 at the end.
+    using ReadFn = std::function<std::size_t(std::uint8_t* buffer, std::size_t n)>;
+    explicit CReader(ReadFn read);
+
+    bool ReadHeader(); // false: not a journal of this version
+    // The next intact record: its type and payload (after the type byte), valid until the
+    // next call. False at the end.
+    bool Next(RecordType& type, const std::uint8_t*& data, std::size_t& size);
+
+    std::uint64_t DamagedBytes() const { return m_nDamagedBytes; }
+    std::size_t DamagedStretches() const { return m_nStretches; }
+    // Points lost in damaged stretches (a record costs 9 bytes besides its points).
+    std::uint64_t LostPoints() const { return m_nDamagedBytes / kPointSize; }
+    bool Torn() const { return m_bTorn; }
+    // Where the last intact record ends: a journal that goes on is cut there first.
+    std::uint64_t ValidEnd() const { return m_nValidEnd; }
+
+private:
+    std::size_t Ensure(std::size_t n); // bytes available from m_nBegin, at most n needed
+    void SkipDamaged(bool bTorn);
+
+    ReadFn m_read;
+    std::vector<std::uint8_t> m_buffer;
+    std::size_t m_nBegin = 0;
+    std::size_t m_nEnd = 0;
+    std::uint64_t m_nOffset = 0; // of m_buffer[m_nBegin] in the stream
+    bool m_bEof = false;
+    bool m_bInStretch = false;
+    bool m_bStretchTorn = false;
+    std::uint64_t m_nStretchStart = 0;
+    std::uint64_t m_nDamagedBytes = 0;
+    std::size_t m_nStretches = 0;
+    bool m_bTorn = false;
+    std::uint64_t m_nValidEnd = 0;
+};
 
 } // namespace kestrace::journal

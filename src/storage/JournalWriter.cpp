@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestrace::journal {
@@ -21,16 +22,76 @@ JournalWriter::~JournalWriter() {
     Close();
 }
 
-void JournalWriter::Open(const std::string& path, std::vector<std::uint8_t> header) {
+int JournalWriter::Create(const std::string& path, const std::vector<std::uint8_t>& first) {
     Close();
+    // A journal that is no regular file (a device, a link to one) is written in place.
+    struct stat st {};
+    const bool inPlace = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    const std::string temp = inPlace ? path : path + ".new";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return errno;
+    }
+    m_fd = fd;
+    const bool written = WriteRaw(first);
+    int error = written ? 0 : errno;
+    if (written && ::fdatasync(fd) != 0 && errno != EINVAL) {
+        error = errno;
+    }
+    if (error == 0 && !inPlace && ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::close(fd);
+        m_fd = -1;
+        if (!inPlace) {
+            ::unlink(temp.c_str());
+        }
+        return error;
+    }
+    Start(fd);
+    return 0;
+}
+
+int JournalWriter::Continue(const std::string& path, std::uint64_t validEnd) {
+    Close();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    if (::ftruncate(fd, off_t(validEnd)) != 0 || ::lseek(fd, 0, SEEK_END) < 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    Start(fd);
+    return 0;
+}
+
+void JournalWriter::Start(int fd) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.clear();
         m_stop = false;
         m_error = 0;
         m_reported = false;
+        m_syncWanted = 0;
+        m_synced = 0;
     }
-    m_thread = std::thread(&JournalWriter::Run, this, path, std::move(header));
+    m_fd = fd;
+    m_bHasRecords = false;
+    m_thread = std::thread(&JournalWriter::Run, this);
+}
+
+int JournalWriter::Sync() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_thread.joinable()) {
+        return EBADF;
+    }
+    const std::uint64_t wanted = ++m_syncWanted;
+    m_wake.notify_one();
+    m_syncDone.wait(lock, [&] { return m_synced >= wanted || m_error != 0; });
+    return m_error;
 }
 
 void JournalWriter::Append(std::vector<std::uint8_t> record) {
@@ -41,6 +102,7 @@ void JournalWriter::Append(std::vector<std::uint8_t> record) {
             return;
         }
         m_queue.push_back(std::move(record));
+        m_bHasRecords = true;
         wake = m_queue.size() >= kWakeAtRecords;
     }
     if (wake) {
@@ -75,9 +137,10 @@ void JournalWriter::Fail(int error) {
         m_error = error != 0 ? error : EIO;
     }
     m_queue.clear();
+    m_syncDone.notify_all();
 }
 
-bool JournalWriter::WriteAll(const std::vector<std::uint8_t>& bytes) {
+bool JournalWriter::WriteRaw(const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
@@ -85,7 +148,9 @@ bool JournalWriter::WriteAll(const std::vector<std::uint8_t>& bytes) {
             continue;
         }
         if (n <= 0) {
-            Fail(n < 0 ? errno : ENOSPC);
+            if (n == 0) {
+                errno = ENOSPC;
+            }
             return false;
         }
         done += std::size_t(n);
@@ -93,26 +158,33 @@ bool JournalWriter::WriteAll(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-void JournalWriter::Run(std::string path, std::vector<std::uint8_t> header) {
-    using Clock = std::chrono::steady_clock;
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool healthy = m_fd >= 0;
-    if (!healthy) {
+bool JournalWriter::WriteAll(const std::vector<std::uint8_t>& bytes) {
+    if (!WriteRaw(bytes)) {
         Fail(errno);
-    } else {
-        healthy = WriteAll(header);
+        return false;
     }
-    bool unsynced = healthy;
+    return true;
+}
+
+void JournalWriter::Run() {
+    using Clock = std::chrono::steady_clock;
+    bool healthy = true;
+    bool unsynced = false;
     auto lastSync = Clock::now() - kSyncInterval;
     for (;;) {
         std::deque<std::vector<std::uint8_t>> records;
         bool stop = false;
+        std::uint64_t syncWanted = 0;
+        bool asked = false;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait_for(lock, kWritePeriod,
-                            [&] { return m_stop || m_queue.size() >= kWakeAtRecords; });
+            m_wake.wait_for(lock, kWritePeriod, [&] {
+                return m_stop || m_queue.size() >= kWakeAtRecords || m_syncWanted > m_synced;
+            });
             records.swap(m_queue);
             stop = m_stop;
+            syncWanted = m_syncWanted;
+            asked = m_syncWanted > m_synced;
         }
         for (const std::vector<std::uint8_t>& record : records) {
             if (!healthy || !WriteAll(record)) {
@@ -122,13 +194,18 @@ void JournalWriter::Run(std::string path, std::vector<std::uint8_t> header) {
             unsynced = true;
         }
         const bool due = Clock::now() - lastSync >= kSyncInterval;
-        if (healthy && unsynced && (due || stop)) {
+        if (healthy && (unsynced || asked) && (due || stop || asked)) {
             if (::fdatasync(m_fd) != 0 && errno != EINVAL) { // EINVAL: a device that needs none
                 Fail(errno);
                 healthy = false;
             }
             unsynced = false;
             lastSync = Clock::now();
+        }
+        if (healthy && asked) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_synced = std::max(m_synced, syncWanted);
+            m_syncDone.notify_all();
         }
         if (stop) {
             break;

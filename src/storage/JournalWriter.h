@@ -1,8 +1,8 @@
 #pragma once
 // Appends journal records on a thread of its own, so that the window never waits for the
 // disk: every 50 ms it writes what has been queued, one write per record, and makes it durable
-// with fdatasync at most once a second (and when closed). A failed write or sync stops the
-// journal and is reported once.
+// with fdatasync at most once a second (and when closed or asked to). A failed write or sync
+// stops the journal and is reported once.
 
 #include <condition_variable>
 #include <cstdint>
@@ -21,8 +21,16 @@ public:
     JournalWriter& operator=(const JournalWriter&) = delete;
     ~JournalWriter();
 
-    // Creates (or empties) the file and writes the header first, on the writer thread.
-    void Open(const std::string& path, std::vector<std::uint8_t> header);
+    // A new journal that starts with `first` (the header and its first records): written
+    // beside the path and renamed over it once on disk, so an older journal is replaced only
+    // by a complete one. 0 or the system's error number.
+    int Create(const std::string& path, const std::vector<std::uint8_t>& first);
+    // Goes on with an existing journal after its last intact record (a torn tail is cut).
+    int Continue(const std::string& path, std::uint64_t validEnd);
+    // Waits until everything queued is written and on disk: 0 or the error number.
+    int Sync();
+    // Whether any record was queued since Create or Continue.
+    bool HasRecords() const { return m_bHasRecords; }
     // Queues a finished record; dropped once the journal has failed.
     void Append(std::vector<std::uint8_t> record);
     // Writes what is queued, syncs, closes and ends the thread.
@@ -33,8 +41,10 @@ public:
     int TakeFailure();
 
 private:
-    void Run(std::string path, std::vector<std::uint8_t> header);
+    void Start(int fd);
+    void Run();
     bool WriteAll(const std::vector<std::uint8_t>& bytes);
+    bool WriteRaw(const std::vector<std::uint8_t>& bytes);
     void Fail(int error);
 
     std::thread m_thread;
@@ -44,7 +54,11 @@ private:
     bool m_stop = false;                           // guarded by m_mutex
     int m_error = 0;                               // guarded by m_mutex
     bool m_reported = false;                       // guarded by m_mutex
-    int m_fd = -1;                                 // the writer thread's
+    std::uint64_t m_syncWanted = 0;                // guarded by m_mutex
+    std::uint64_t m_synced = 0;                    // guarded by m_mutex
+    std::condition_variable m_syncDone;
+    bool m_bHasRecords = false; // the owner's
+    int m_fd = -1;              // the writer thread's
 };
 
 } // namespace kestrace::journal

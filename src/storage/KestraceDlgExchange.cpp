@@ -13,7 +13,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -40,24 +39,36 @@ void CKestraceDlg::OnBnClickedExport() {
     }
     bool cancelled = false;
     int result = 0;
+    QString error;
     {
         CWaitCursor wait;
-        result = IsStateFormatName(path) ? SaveState(path) : ExportCsv(path, &cancelled);
+        if (IsStateFormatName(path)) {
+            const auto progress = Prompts().BeginProgress(this, QFileInfo(path).fileName(),
+                                                          qint64(m_arrTrack.GetSize()));
+            m_fnSaveStep = [&](qint64 done) { return progress->Step(done); };
+            result = SaveState(path);
+            m_fnSaveStep = nullptr;
+            cancelled = !result && m_strStorageError.endsWith(QLatin1String(": cancelled"));
+            error = m_strStorageError;
+        } else {
+            result = ExportCsv(path, &cancelled, &error);
+        }
     }
     if (!cancelled) {
         if (!result) {
-            qCWarning(lcStorage) << "export to" << path << "failed";
+            ResMessageBoxDetail(this, IDS_EXPORT_FAILED, error);
+        } else {
+            ResMessageBox(this, IDS_EXPORT_OK);
         }
-        ResMessageBox(this, result ? IDS_EXPORT_OK : IDS_EXPORT_FAILED);
     }
 }
 
-int CKestraceDlg::ExportCsv(const QString& strPath, bool* pCancelled) {
+int CKestraceDlg::ExportCsv(const QString& strPath, bool* pCancelled, QString* pError) {
     const auto progress =
         Prompts().BeginProgress(this, QFileInfo(strPath).fileName(), qint64(m_arrTrack.GetSize()));
     return WriteTrackCsvFile(
                strPath, m_oscilloSetting.arrElems, m_arrTrack,
-               [&](qint64 done) { return progress->Step(done); }, pCancelled)
+               [&](qint64 done) { return progress->Step(done); }, pCancelled, pError)
                ? 1
                : 0;
 }
@@ -69,49 +80,49 @@ void CKestraceDlg::OnBnClickedImport() {
     }
     bool cancelled = false;
     int result = 0;
+    QString error;
     {
         CWaitCursor wait;
         if (IsStateFormatName(path)) {
-            // The state file's own rule keeps what was read before a failure; an import must
-            // change nothing then, so the state before it comes back.
-            QTemporaryDir scratch;
-            const QString before = scratch.path() + QStringLiteral("/before.data");
-            const bool kept = scratch.isValid() && SaveState(before) != 0;
+            // Read whole before anything changes: an import that fails changes nothing.
             const auto progress = Prompts().BeginProgress(this, QFileInfo(path).fileName(),
                                                           QFileInfo(path).size() / 28);
             progress->SetCancellable(false);
             m_pLoadProgress = progress.get();
-            result = LoadState(path);
+            tagStateFields fields = StateFields();
+            CTrackStore track;
+            result = LoadStateFile(path, fields, track, error, LoadProgress()) ? 1 : 0;
             m_pLoadProgress = nullptr;
-            if (!result && kept) {
-                LoadState(before);
+            if (result) {
+                ApplyLoadedState(fields, track);
+                ApplyPlane();
+                FillChannelGrid();
             }
-            ApplyPlane();
-            FillChannelGrid();
         } else {
-            result = ImportCsv(path, &cancelled);
+            result = ImportCsv(path, &cancelled, &error);
         }
     }
     if (result) {
-        DropJournal(); // the track it held was replaced
+        JournalTrack(); // the track was replaced
     }
     if (!cancelled) {
         if (!result) {
-            qCWarning(lcStorage) << "import from" << path << "failed";
+            ResMessageBoxDetail(this, IDS_IMPORT_FAILED, error);
+        } else {
+            ResMessageBox(this, IDS_IMPORT_OK);
         }
-        ResMessageBox(this, result ? IDS_IMPORT_OK : IDS_IMPORT_FAILED);
     }
 }
 
-int CKestraceDlg::ImportCsv(const QString& strPath, bool* pCancelled) {
+int CKestraceDlg::ImportCsv(const QString& strPath, bool* pCancelled, QString* pError) {
     // Everything is read and checked first; the channels and the track change only after.
     std::array<tagCsvChannel, kCsvChannels> channels;
     CTrackStore track;
     const auto progress =
         Prompts().BeginProgress(this, QFileInfo(strPath).fileName(), QFileInfo(strPath).size());
     if (!ReadTrackCsvFile(
-            strPath, channels, track, [&](qint64 done) { return progress->Step(done); },
-            pCancelled)) {
+            strPath, channels, track, [&](qint64 done) { return progress->Step(done); }, pCancelled,
+            pError)) {
         return 0;
     }
 

@@ -1,9 +1,11 @@
-// Crash-safe recording: while a run is active every decoded buffer also goes to a journal
-// beside the state file; a journal found at start-up holds what a crash kept from the state
-// file, and is merged into the track.
+// Crash-safe state: everything that changes the state file's contents between two saves (the
+// points, the set-up, a cleared or replaced track) also goes to a journal beside it. A journal
+// found at start-up is applied to the state file it follows, so that the track and set-up come
+// back as a clean close would have saved them.
 
 #include "ui/KestraceDlg.h"
 
+#include "JournalReplay.h"
 #include "lib/support/FileUtil.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/WaitCursor.h"
@@ -13,143 +15,252 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <cstring>
 
 namespace journal = kestrace::journal;
 
 namespace {
 
-std::vector<journal::Channel> ChannelsOf(const tagOscilloSetting& setting) {
-    std::vector<journal::Channel> out;
-    for (const tagOscilloElem& e : setting.arrElems) {
-        out.push_back({e.strName.toStdString(), e.wObjCode, std::int32_t(e.eDataType)});
-    }
-    return out;
+std::string NativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
-bool SamePoint(const tagTrackItem& a, const tagTrackItem& b) {
-    return a.dwIndex == b.dwIndex && std::memcmp(&a.dX, &b.dX, sizeof a.dX) == 0 &&
-           std::memcmp(&a.dY, &b.dY, sizeof a.dY) == 0 &&
-           std::memcmp(&a.dZ, &b.dZ, sizeof a.dZ) == 0;
-}
-
-// Kept for a look by hand, never deleted.
-void SetAside(const QString& path, const char* why) {
-    const QString aside = path + QStringLiteral(".unrecovered-") +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QFile::rename(path, aside);
-    qCWarning(lcStorage) << "journal" << path << why << "- kept as" << aside;
+QString AsideName(const QString& path, const char* what) {
+    return path + QLatin1String(what) +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
 } // namespace
+
+// The journal's records applied to the dialog, as the actions that wrote them did.
+class CKestraceDlg::CJournalTarget : public journal::CReplayTarget {
+public:
+    explicit CJournalTarget(CKestraceDlg& dlg) : m_dlg(dlg) {}
+    void OnFields(const tagStateFields& fields) override { m_dlg.ApplyStateFields(fields); }
+    void OnClear() override {
+        m_dlg.m_arrTrack.RemoveAll();
+        m_dlg.ClearTrackSeries();
+    }
+    void OnPoints(const tagTrackItem* items, std::size_t n, bool bLimit) override {
+        m_dlg.m_arrTrack.AddMany(items, n);
+        m_dlg.m_trackColumns.Extend(items, n);
+        if (bLimit) {
+            m_dlg.TrimTrack();
+        }
+    }
+
+private:
+    CKestraceDlg& m_dlg;
+};
 
 QString CKestraceDlg::JournalPath() {
     return g_fGetDocPath() + QStringLiteral("Plexaro/Track.journal");
 }
 
 void CKestraceDlg::StartJournal() {
-    RecoverJournal(); // a journal left by an earlier session is never overwritten unread
-    const std::vector<journal::Channel> channels = ChannelsOf(m_oscilloSetting);
-    if (m_journal.IsOpen() && channels == m_journalChannels) {
-        return; // this session's runs go on in the same journal
-    }
-    if (m_journal.IsOpen()) {
-        // One journal holds one set of channels: what it has goes into the state file first.
-        SaveState(StateFilePath());
-    }
+    JournalFields(); // the channels and the period granted for this run
+}
+
+void CKestraceDlg::OpenJournal() {
     g_fCreateAllDir(QFileInfo(JournalPath()).path());
-    journal::Header header;
-    header.period = m_oscilloSetting.wActualPeriod;
-    header.channels = channels;
-    m_journalChannels = channels;
-    m_journal.Open(QFile::encodeName(JournalPath()).toStdString(), journal::EncodeHeader(header));
+    std::vector<std::uint8_t> first = journal::EncodeHeader();
+    const std::vector<std::uint8_t> base = journal::BaseRecord(FileIdentityOf(StateFilePath()));
+    const std::vector<std::uint8_t> fields = journal::FieldsRecord(StateFields());
+    first.insert(first.end(), base.begin(), base.end());
+    first.insert(first.end(), fields.begin(), fields.end());
+    m_journalFields = fields;
+    if (const int error = m_journal.Create(NativePath(JournalPath()), first)) {
+        ReportJournalFailure(error);
+    }
+}
+
+void CKestraceDlg::CloseJournal() {
+    const bool keep = m_journal.HasRecords();
+    m_journal.Close();
+    if (!keep && m_bJournalChecked && QFileInfo(JournalPath()).isFile()) {
+        QFile::remove(JournalPath()); // nothing since the last save
+    }
+}
+
+void CKestraceDlg::JournalFields() {
+    if (!m_journal.IsOpen()) {
+        return;
+    }
+    std::vector<std::uint8_t> fields = journal::FieldsRecord(StateFields());
+    if (fields != m_journalFields) {
+        m_journalFields = fields;
+        m_journal.Append(std::move(fields));
+    }
 }
 
 void CKestraceDlg::JournalBuffer() {
-    if (m_journalRecord.size() > 8) {
+    if (m_journalRecord.size() > 9) {
         journal::FinishRecord(m_journalRecord);
         m_journal.Append(std::move(m_journalRecord));
     }
     m_journalRecord.clear();
     if (const int error = m_journal.TakeFailure()) {
-        const QString cause =
-            JournalPath() + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
-        qCWarning(lcStorage).noquote() << "journal stopped:" << cause;
-        ResMessageBoxDetail(this, IDS_JOURNAL_FAILED, cause);
+        ReportJournalFailure(error);
     }
 }
 
-void CKestraceDlg::DropJournal() {
-    m_journal.Close();
-    m_journalChannels.clear();
-    QFile::remove(JournalPath());
+void CKestraceDlg::JournalClear() {
+    if (!m_journal.IsOpen()) {
+        return;
+    }
+    m_journal.Append(journal::ClearRecord());
+    JournalFields();
 }
 
-void CKestraceDlg::RecoverJournal() {
+void CKestraceDlg::JournalTrack() {
+    if (!m_journal.IsOpen()) {
+        return;
+    }
+    JournalClear();
+    std::vector<std::uint8_t> record;
+    m_arrTrack.ForEach([&](const tagTrackItem& item) {
+        if (record.empty()) {
+            journal::BeginRecord(record, journal::RecordType::LoadedPoints,
+                                 journal::kPointsPerLoadRecord);
+        }
+        journal::AppendPoint(record, item);
+        if (record.size() >= 9 + journal::kPointsPerLoadRecord * journal::kPointSize) {
+            journal::FinishRecord(record);
+            m_journal.Append(std::move(record));
+            record.clear();
+        }
+    });
+    if (!record.empty()) {
+        journal::FinishRecord(record);
+        m_journal.Append(std::move(record));
+    }
+}
+
+void CKestraceDlg::ReportJournalFailure(int error) {
+    const QString cause = SystemErrorText(JournalPath(), error);
+    qCWarning(lcStorage).noquote() << "journal stopped:" << cause;
+    ResMessageBoxDetail(this, IDS_JOURNAL_FAILED, cause);
+}
+
+bool CKestraceDlg::MarkJournalBase(const tagFileIdentity& base) {
+    if (m_journal.IsOpen()) {
+        // The records after this one follow the file being put in place.
+        m_journal.Append(journal::BaseRecord(base));
+        m_journal.Sync();
+    }
+    return true;
+}
+
+void CKestraceDlg::RestartJournal() {
+    if (!m_bJournalChecked) {
+        return; // a journal left behind is read first
+    }
+    OpenJournal();
+    if (!m_journal.IsOpen()) {
+        QFile::remove(JournalPath()); // what it held is in the state file now
+    }
+}
+
+void CKestraceDlg::KeepDamagedStateFile(const QString& strPath) {
+    const QString aside = AsideName(strPath, ".damaged-");
+    if (!QFile::rename(strPath, aside)) {
+        qCWarning(lcStorage) << "could not keep" << strPath << "aside as" << aside;
+        return;
+    }
+    qCWarning(lcStorage) << strPath << "could not be read whole;" << m_arrTrack.GetSize()
+                         << "points were read; the file is kept as" << aside;
+    const QString cause = m_strStorageError;
+    // What was read goes into a sound file at once; the journal still follows the old one.
+    SaveState(strPath);
+    ResMessageBoxTextDetail(this, ResFormat(IDS_STATE_DAMAGED, int(m_arrTrack.GetSize()), aside),
+                            cause);
+}
+
+void CKestraceDlg::SetJournalAside(const QString& why) {
+    const QString path = JournalPath();
+    const QString aside = AsideName(path, ".unrecovered-");
+    if (!QFile::rename(path, aside)) {
+        qCWarning(lcStorage) << "could not keep the journal" << path << "aside as" << aside;
+        return;
+    }
+    qCWarning(lcStorage).noquote()
+        << "the journal" << path << "was not merged:" << why << "- kept as" << aside;
+    ResMessageBoxTextDetail(this, ResFormat(IDS_JOURNAL_KEPT_ASIDE, aside), why);
+}
+
+void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
     if (m_bJournalChecked) {
         return;
     }
     m_bJournalChecked = true;
     const QString path = JournalPath();
-    QFile file(path);
-    if (!file.exists()) {
-        return;
-    }
     if (!QFileInfo(path).isFile()) {
-        qCWarning(lcStorage) << "the journal" << path << "is not a regular file: not read";
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcStorage) << "cannot read the journal" << path << ":" << file.errorString();
+        OpenJournal();
         return;
     }
     CWaitCursor wait;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const journal::Contents contents = journal::Decode(
-        reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
-    if (contents.end == journal::End::HeaderDamaged) {
-        SetAside(path, "has no readable header");
-        return;
-    }
-    if (contents.header.channels != ChannelsOf(m_oscilloSetting)) {
-        SetAside(path, "was written for other channels than the state file's");
-        return;
-    }
-    if (contents.end != journal::End::Clean) {
-        qCWarning(lcStorage) << "journal" << path << "ends"
-                             << (contents.end == journal::End::Torn ? "torn" : "damaged") << "after"
-                             << contents.records << "records; the rest is lost";
-    }
-
-    // A crash between saving the state file and removing the journal leaves points that are
-    // in both: they are taken once.
-    std::size_t first = 0;
-    if (m_arrTrack.GetSize() > 0) {
-        const tagTrackItem last = m_arrTrack[m_arrTrack.GetSize() - 1];
-        for (std::size_t i = contents.points.size(); i-- > 0;) {
-            if (SamePoint(contents.points[i], last)) {
-                first = i + 1;
-                break;
-            }
-        }
-    }
+    CJournalTarget target(*this);
+    journal::tagReplayResult result;
+    QString error;
     m_chartCtrl.EnableRedraw(false);
-    for (std::size_t i = first; i < contents.points.size(); ++i) {
-        const tagTrackItem& p = contents.points[i];
-        m_arrTrack.Add(p);
-        AppendTrackPoint(p.dX, p.dY, p.dZ);
-        TrimTrack();
+    const bool read = journal::ReplayJournal(path, &base, target, result, error);
+    if (result.nRecords > 0) {
+        for (CChartLineSerie* serie : m_arrSeries) {
+            serie->SetLineColor(m_crTrack);
+        }
+        ApplyPlane();
+        FillChannelGrid();
+        UpdateAxisRange(false);
+        UpdateData(false);
+        CCommunicater::SetInterface(m_nInterface);
+        CCommunicater::SetCommunicatCPPCfg(&m_serialInfo, this);
     }
-    UpdateAxisRange(false);
     m_chartCtrl.Redraw();
     m_chartCtrl.EnableRedraw(true);
-    const std::size_t recovered = contents.points.size() - first;
-    qCWarning(lcStorage) << "the last session ended without saving;" << recovered
-                         << "points recovered from" << path;
-    // Saved at once, so that the recovered points are safe before anything else happens.
-    if (SaveState(StateFilePath())) {
-        DropJournal();
+    if (!result.bJournal) {
+        SetJournalAside(error);
+        OpenJournal();
+        return;
     }
-    ResMessageBoxText(this, ResFormat(IDS_JOURNAL_RECOVERED, int(recovered)));
+    if (!result.bBaseFound) {
+        SetJournalAside(QStringLiteral("%1 follows another version of %2 than the one found")
+                            .arg(path, StateFilePath()));
+        OpenJournal();
+        return;
+    }
+    if (!read) {
+        qCWarning(lcStorage).noquote() << error << "- the rest of the journal is not used";
+    }
+    // What the journal holds stays there until the state file has it.
+    if (const int failure = m_journal.Continue(NativePath(path), result.nValidEnd)) {
+        ReportJournalFailure(failure);
+    }
+    m_journalFields = journal::FieldsRecord(StateFields());
+    if (result.bTorn) {
+        qCWarning(lcStorage) << "the journal" << path << "ended in a record cut short";
+    }
+    if (result.nRecords == 0 && result.nLostPoints == 0) {
+        return;
+    }
+    qCWarning(lcStorage) << "the last session ended without saving;" << result.nPoints
+                         << "points recovered from" << path << "," << result.nLostPoints
+                         << "lost in damaged parts";
+    QString text;
+    if (result.nPoints > 0) {
+        text = ResFormat(IDS_JOURNAL_RECOVERED, int(result.nPoints));
+    }
+    if (result.nLostPoints > 0) {
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) +
+                ResFormat(IDS_JOURNAL_LOST, QString::number(result.nLostPoints));
+    }
+    // Saved at once, so that the recovered state is safe before anything else happens.
+    if (result.nRecords > 0 && !SaveState(StateFilePath())) {
+        ResMessageBoxTextDetail(this,
+                                (text.isEmpty() ? QString() : text + QStringLiteral("\n")) +
+                                    ResFormat(IDS_RECOVERY_NOT_SAVED, path),
+                                m_strStorageError);
+        return;
+    }
+    if (!text.isEmpty()) {
+        ResMessageBoxText(this, text);
+    }
 }

@@ -47,31 +47,45 @@ void CKestraceDlg::ApplyStateFields(const tagStateFields& f) {
 }
 
 int CKestraceDlg::SaveState(const QString& strPath) {
+    m_strStorageError.clear();
     if (!g_fCreateAllDir(QFileInfo(strPath).path())) {
-        qCWarning(lcStorage) << "cannot create the folder of" << strPath;
+        m_strStorageError =
+            QStringLiteral("creating the folder %1 failed").arg(QFileInfo(strPath).path());
+        qCWarning(lcStorage).noquote() << m_strStorageError;
         return 0;
     }
     CWaitCursor wait;
     tagStateFields fields = StateFields();
-    QString error;
-    if (!SaveStateFile(strPath, fields, m_arrTrack, error)) {
-        qCWarning(lcStorage) << "writing" << strPath << "failed:" << error
-                             << "- the previous file is kept";
+    const bool stateFile = strPath == StateFilePath();
+    tagStateSaveHooks hooks;
+    if (stateFile) {
+        hooks.beforeRename = [this](const tagFileIdentity& id) { return MarkJournalBase(id); };
+    }
+    if (m_fnSaveStep) {
+        hooks.step = m_fnSaveStep;
+    }
+    if (!SaveStateFile(strPath, fields, m_arrTrack, m_strStorageError, &hooks)) {
+        if (!hooks.bCancelled) {
+            qCWarning(lcStorage).noquote()
+                << "saving failed:" << m_strStorageError << "- the previous file is kept";
+        }
         return 0;
     }
-    if (strPath == StateFilePath()) {
-        DropJournal(); // everything it held is in the state file now
+    if (stateFile) {
+        RestartJournal(); // everything it held is in the state file now
     }
     return 1;
 }
 
 int CKestraceDlg::LoadState(const QString& strPath) {
+    m_strStorageError.clear();
     if (!g_fFileExists(strPath)) {
         return 0;
     }
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcStorage) << "cannot read" << strPath << ":" << file.errorString();
+        m_strStorageError = QStringLiteral("reading %1: %2").arg(strPath, file.errorString());
+        qCWarning(lcStorage).noquote() << m_strStorageError;
         return 0;
     }
     file.close();
@@ -80,21 +94,32 @@ int CKestraceDlg::LoadState(const QString& strPath) {
     m_arrTrack.RemoveAll();
     ClearTrackSeries();
     tagStateFields fields = StateFields();
+    CTrackStore track;
     QString error;
-    const bool loaded =
-        LoadStateFile(strPath, fields, m_arrTrack, error,
-                      [this](const tagTrackItem* items, std::size_t n, std::int32_t loaded) {
-                          m_trackColumns.Extend(items, n);
-                          if (m_pLoadProgress && std::size_t(loaded % 16384) < n) {
-                              m_pLoadProgress->Step(loaded);
-                          }
-                      });
-    ApplyStateFields(fields); // what was read before a failure stays
+    const bool loaded = LoadStateFile(strPath, fields, track, error, LoadProgress());
     if (!loaded) {
-        qCWarning(lcStorage) << strPath << "could not be read whole (" << error << "); kept"
-                             << m_arrTrack.GetSize() << "points read before that";
+        m_strStorageError = error;
+        qCWarning(lcStorage).noquote()
+            << error << "- kept the" << track.GetSize() << "points read before that";
     }
+    ApplyLoadedState(fields, track); // what was read before a failure stays
+    return loaded ? 1 : 0;
+}
 
+TrackBatchLoaded CKestraceDlg::LoadProgress() {
+    return [this](const tagTrackItem*, std::size_t n, std::int32_t loaded) {
+        if (m_pLoadProgress && std::size_t(loaded % 16384) < n) {
+            m_pLoadProgress->Step(loaded);
+        }
+    };
+}
+
+void CKestraceDlg::ApplyLoadedState(const tagStateFields& fields, CTrackStore& track) {
+    m_chartCtrl.EnableRedraw(false);
+    m_arrTrack.RemoveAll();
+    m_arrTrack.Swap(track);
+    ClearTrackSeries(); // the views take the new points' extents
+    ApplyStateFields(fields);
     for (CChartLineSerie* serie : m_arrSeries) {
         serie->SetLineColor(m_crTrack);
     }
@@ -106,5 +131,4 @@ int CKestraceDlg::LoadState(const QString& strPath) {
         setWindowState(windowState() | Qt::WindowMaximized);
     }
     UpdateData(false);
-    return loaded ? 1 : 0;
 }

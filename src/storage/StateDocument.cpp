@@ -3,7 +3,6 @@
 #include "StateArchive.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
@@ -116,27 +115,56 @@ void SerializeTrackRecords(CStateArchive& ar, CTrackStore& track,
     }
 }
 
+namespace {
+
+struct tagSaveCancelled {};
+
+} // namespace
+
 bool SaveStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
-                   QString& error) {
+                   QString& error, tagStateSaveHooks* hooks) {
     // Written beside the old file and renamed over it only when complete: a failed save
     // leaves the previous state intact.
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+    CSafeFile file(strPath);
+    if (!file.Open()) {
+        error = file.ErrorString();
         return false;
     }
     try {
-        CStateArchive ar(file, true);
+        CStateArchive ar(file.Device(), true);
         SerializeStateFields(ar, fields);
-        SerializeTrackRecords(ar, track);
+        if (hooks && hooks->step) {
+            // Offered every 16,384 points, between whole records.
+            std::size_t done = 0;
+            std::int32_t points = std::int32_t(track.GetSize());
+            ar.Int32(points);
+            unsigned char record[kStateRecordSize];
+            track.ForEach([&](const tagTrackItem& item) {
+                std::memcpy(record, &item.dwIndex, 4);
+                std::memcpy(record + 4, &item.dX, 8);
+                std::memcpy(record + 12, &item.dY, 8);
+                std::memcpy(record + 20, &item.dZ, 8);
+                ar.Bytes(record, kStateRecordSize);
+                if (++done % 16384 == 0 && !hooks->step(qint64(done))) {
+                    throw tagSaveCancelled();
+                }
+            });
+        } else {
+            SerializeTrackRecords(ar, track);
+        }
         ar.Flush();
     } catch (const CArchiveException&) {
-        error = file.errorString();
-        file.cancelWriting();
+        error = QStringLiteral("writing %1: %2").arg(strPath, file.Device().errorString());
+        file.Cancel();
+        return false;
+    } catch (const tagSaveCancelled&) {
+        hooks->bCancelled = true;
+        file.Cancel();
+        error = strPath + QStringLiteral(": cancelled");
         return false;
     }
-    if (!file.commit()) {
-        error = file.errorString();
+    if (!file.Commit(hooks ? hooks->beforeRename : std::function<bool(const tagFileIdentity&)>())) {
+        error = file.ErrorString();
         return false;
     }
     return true;
@@ -146,7 +174,7 @@ bool LoadStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& 
                    QString& error, const TrackBatchLoaded& onLoaded) {
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+        error = QStringLiteral("reading %1: %2").arg(strPath, file.errorString());
         return false;
     }
     try {
@@ -154,7 +182,9 @@ bool LoadStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& 
         SerializeStateFields(ar, fields);
         SerializeTrackRecords(ar, track, onLoaded);
     } catch (const CArchiveException&) {
-        error = QStringLiteral("the file ends early or is damaged");
+        error = QStringLiteral("reading %1: the file ends early or is damaged after %2 points")
+                    .arg(strPath)
+                    .arg(track.GetSize());
         return false;
     }
     return true;

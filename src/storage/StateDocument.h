@@ -6,6 +6,7 @@
 #include "acquisition/TrackItem.h"
 #include "lib/communicater/Communicater.h"
 #include "lib/support/ColorRef.h"
+#include "lib/support/SafeFile.h"
 
 #include <functional>
 #include <vector>
@@ -49,10 +50,18 @@ void SerializeTrackRecords(CStateArchive& ar, CTrackStore& track,
 // A name ending in "data" is the state format, any other CSV (as Export and Import decide).
 bool IsStateFormatName(const QString& strPath);
 
-// Writes fields and track to a file through a temporary one renamed over it when complete.
-// False with the reason in `error`.
+// How a save goes: `step` learns the points written (false cancels); `beforeRename` learns the
+// identity the file will have before it replaces the old one (false stops the save).
+struct tagStateSaveHooks {
+    std::function<bool(qint64)> step;
+    std::function<bool(const tagFileIdentity&)> beforeRename;
+    bool bCancelled = false; // out: the step cancelled it
+};
+
+// Writes fields and track to a file through a temporary one renamed over it when complete (a
+// pipe or a device in place). False with the path, what failed and why in `error`.
 bool SaveStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
-                   QString& error);
+                   QString& error, tagStateSaveHooks* hooks = nullptr);
 // Reads a whole state file, appending its points to `track` (onLoaded after each batch); false with
 // the reason. What was read before a failure stays.
 bool LoadStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,

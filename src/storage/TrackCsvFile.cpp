@@ -13,13 +13,21 @@ bool Cancelled(bool* pCancelled) {
     return false;
 }
 
+bool Failed(QString* pError, const QString& text) {
+    if (pError) {
+        *pError = text;
+    }
+    return false;
+}
+
 } // namespace
 
 bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>& elems,
-                       const CTrackStore& track, const TrackFileStep& step, bool* pCancelled) {
+                       const CTrackStore& track, const TrackFileStep& step, bool* pCancelled,
+                       QString* pError) {
     CCsvWriter writer;
     if (!writer.Open(strPath)) {
-        return false;
+        return Failed(pError, writer.ErrorString());
     }
     std::vector<std::string> header{"Index"};
     for (const tagOscilloElem& elem : elems) {
@@ -27,8 +35,9 @@ bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>
                                           g_DataTypeToStr(elem.eDataType).toStdString()));
     }
     if (!writer.WriteRow(std::vector<std::string_view>(header.begin(), header.end()))) {
+        const QString error = writer.ErrorString();
         writer.Cancel();
-        return false;
+        return Failed(pError, error);
     }
     EnumGCMDataType types[3] = {GCM_INT, GCM_INT, GCM_INT};
     for (std::size_t c = 0; c < 3 && c < elems.size(); ++c) {
@@ -50,11 +59,12 @@ bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>
                 std::string_view(text[f], FormatValueText(values[f], rowTypes[f], text[f]));
         }
         if (!writer.WriteRow(fields)) {
+            const QString error = writer.ErrorString();
             writer.Cancel();
-            return false;
+            return Failed(pError, QStringLiteral("%1 (row %2)").arg(error).arg(i + 2));
         }
     }
-    return writer.Commit();
+    return writer.Commit() || Failed(pError, writer.ErrorString());
 }
 
 void ApplyCsvChannels(const std::array<tagCsvChannel, kCsvChannels>& channels,
@@ -69,14 +79,17 @@ void ApplyCsvChannels(const std::array<tagCsvChannel, kCsvChannels>& channels,
 }
 
 bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChannels>& channels,
-                      CTrackStore& track, const TrackFileStep& step, bool* pCancelled) {
+                      CTrackStore& track, const TrackFileStep& step, bool* pCancelled,
+                      QString* pError) {
     CCsvReader reader;
     if (!reader.Open(strPath)) {
-        return false;
+        return Failed(pError, QStringLiteral("reading %1: %2").arg(strPath, reader.ErrorString()));
     }
     tagCsvRow row;
     if (reader.ReadRow(row) != CCsvReader::CSV_READ_ROW || !ParseTrackHeader(row, channels)) {
-        return false;
+        return Failed(pError, QStringLiteral("%1: the first row is not a track's header (Index, "
+                                             "then three channels as NAME:TYPE)")
+                                  .arg(strPath));
     }
     for (std::size_t rows = 0;; ++rows) {
         if (rows % kTrackRowsPerStep == 0 && step && !step(reader.Position())) {
@@ -87,7 +100,12 @@ bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChan
             return true;
         }
         if (read == CCsvReader::CSV_READ_FAILED) {
-            return false;
+            return Failed(pError, QStringLiteral("%1: row %2 cannot be read (%3)")
+                                      .arg(strPath)
+                                      .arg(rows + 2)
+                                      .arg(reader.ErrorString().isEmpty()
+                                               ? QStringLiteral("a row too long or a broken quote")
+                                               : reader.ErrorString()));
         }
         tagTrackItem item;
         if (ParseTrackRow(row, item)) { // shorter rows are skipped

@@ -35,6 +35,7 @@ CKestraceDlg::CKestraceDlg(QWidget* pParent)
 CKestraceDlg::~CKestraceDlg() {
     qApp->removeEventFilter(this);
     m_thread.Stop();
+    CloseJournal();
 }
 
 void CKestraceDlg::ConnectMessageMap() {

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -86,7 +87,7 @@ public:
     void DecodeReadyBuffer();
     // After the worker has ended: decodes what it received but had not handed over yet.
     void DecodeRestOfRun();
-    void TrimTrack();
+    bool TrimTrack(); // true when the oldest points were dropped
 
     // Channel table (ui/).
     void InitChannelGrid();
@@ -99,23 +100,34 @@ public:
 
     // State file and exchange (storage/).
     int SaveState(const QString& strPath);
+    // Why the last save or load failed: the path, what failed and the system's reason.
+    const QString& LastStorageError() const { return m_strStorageError; }
     int LoadState(const QString& strPath);
     // The members the state file keeps, and back.
     tagStateFields StateFields() const;
     void ApplyStateFields(const tagStateFields& fields);
+    // What a state file held, into the dialog: the set-up, the track (swapped in), the link.
+    void ApplyLoadedState(const tagStateFields& fields, CTrackStore& track);
     static QString StateFilePath();
     void OnBnClickedExport();
     void OnBnClickedImport();
     // Nonzero on success; *pCancelled tells a cancel by the user from a failure.
-    int ExportCsv(const QString& strPath, bool* pCancelled = nullptr);
-    int ImportCsv(const QString& strPath, bool* pCancelled = nullptr);
+    // *pError: the path, what failed and why.
+    int ExportCsv(const QString& strPath, bool* pCancelled = nullptr, QString* pError = nullptr);
+    int ImportCsv(const QString& strPath, bool* pCancelled = nullptr, QString* pError = nullptr);
 
-    // Crash-safe recording (storage/): the points of this session not yet in the state file.
+    // Crash-safe state (storage/): what changed since the state file was saved.
     static QString JournalPath();
-    void StartJournal();   // at Run: opens it, or goes on with the open one
-    void JournalBuffer();  // after a buffer has decoded: its points, in one record
-    void DropJournal();    // the track was saved, cleared or replaced
-    void RecoverJournal(); // at start-up, after the state file has loaded
+    void StartJournal();  // at Run: the channels and the period of the run
+    void JournalBuffer(); // after a buffer has decoded: its points, in one record
+    void JournalFields(); // the set-up, when it changed
+    void JournalClear();  // the track was emptied
+    void JournalTrack();  // the track was replaced (import)
+    // At start-up, after the state file of this version has loaded: the journal it left is
+    // applied and saved, and the journal goes on.
+    void RecoverJournal(const tagFileIdentity& base);
+    void CloseJournal(); // at the end: removed when nothing was recorded since the save
+    void KeepDamagedStateFile(const QString& strPath);
 
     // Link (link/).
     void OnBnClickedWrite();
@@ -184,9 +196,11 @@ public:
     CCustomThread m_thread; // [worker] its stop word
 
     kestrace::journal::JournalWriter m_journal; // [its own thread]
-    std::vector<kestrace::journal::Channel> m_journalChannels;
-    std::vector<std::uint8_t> m_journalRecord; // the buffer being decoded
-    bool m_bJournalChecked = false;            // for one left by an earlier session
+    std::vector<std::uint8_t> m_journalFields;  // the set-up it holds last
+    std::vector<std::uint8_t> m_journalRecord;  // the buffer being decoded
+    bool m_bJournalChecked = false;             // for one left by an earlier session
+    bool m_bSaveAfterTrim = false;              // keeps the journal within the track's size
+    QString m_strStorageError;
 
     // Why the last poll or write failed, kept for the message shown when the notice arrives.
     std::mutex m_mutexLinkFault;
@@ -202,12 +216,21 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    class CJournalTarget;
+    TrackBatchLoaded LoadProgress();
+    void OpenJournal();
+    void RestartJournal();
+    bool MarkJournalBase(const tagFileIdentity& base);
+    void ReportJournalFailure(int nErrno);
+    void SetJournalAside(const QString& strWhy);
+
     void ConnectMessageMap();
     void AlignToRight(int nId, int nScreenX);
     bool PreTranslateKey(QObject* watched, QEvent* e);
 
     bool m_bInitialised = false;
     QToolButton* m_pMenuButton = nullptr;
-    CProgress* m_pLoadProgress = nullptr; // shown while an import loads a state file
-    QPointer<CAnalysisDlg> m_pAnalysis;   // a child window, made when first opened
+    CProgress* m_pLoadProgress = nullptr;     // shown while an import loads a state file
+    std::function<bool(qint64)> m_fnSaveStep; // progress of an export in the state format
+    QPointer<CAnalysisDlg> m_pAnalysis;       // a child window, made when first opened
 };

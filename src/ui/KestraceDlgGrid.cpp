@@ -72,6 +72,7 @@ void CKestraceDlg::OnClickChannelGrid() {
     elem.eDataType = EnumGCMDataType(dialog.m_nDataType);
     elem.crColor = dialog.m_clrColor;
     FillChannelGrid();
+    JournalFields();
 }
 
 void CKestraceDlg::OnDblClickChannelGrid() {
@@ -93,4 +94,5 @@ void CKestraceDlg::OnAfterEditChannelGrid(int nRow, int nCol) {
     m_dAxisRange[nCol == COL_AXIS_MIN ? nRow - 1 : nRow + 2] = value;
     m_gridChannel.SetTextMatrix(nRow, nCol, RangeCellText(value));
     UpdateAxisRange(true);
+    JournalFields();
 }

@@ -1,8 +1,11 @@
 #include "app/KestraceApp.h"
 #include "app/LanguageChoice.h"
 #include "common/ScriptedPrompts.h"
+#include "lib/support/FileUtil.h"
+#include "lib/support/InstanceLock.h"
 #include "ui/KestraceDlg.h"
 #include "ui/resources/Language.h"
+#include "ui/resources/StringTable.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -111,6 +114,50 @@ TEST_F(LanguageSwitch, SelectLanguageReadsTheFileWhenTheCommandLineDoesNotDecide
     EXPECT_EQ(app.m_nLanguage, 1);
     EXPECT_EQ(GetUiLanguage(), LANGID_ENGLISH);
     EXPECT_TRUE(app.m_strCmdLine.isEmpty());
+}
+
+// Only closes the dialog.
+void CloseAtOnce(CKestraceDlg* dlg) {
+    QTimer::singleShot(0, dlg, [dlg] { dlg->OnCancel(); });
+}
+
+TEST(OneInstance, ASecondStartOnTheSameFolderIsRefusedAndTouchesNothing) {
+    ScriptedPrompts prompts;
+    const QString folder = g_fGetDocPath() + QStringLiteral("Plexaro");
+    QDir().mkpath(folder);
+    // The first program: holds the lock and writes its journal.
+    CInstanceLock first;
+    QString error;
+    ASSERT_EQ(first.Acquire(folder + QStringLiteral("/Kestrace.lock"), error),
+              CInstanceLock::LOCK_TAKEN);
+    QFile journal(CKestraceDlg::JournalPath());
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write("live journal");
+    journal.close();
+
+    CKestraceApp second(QStringLiteral("1"));
+    second.m_pfnDialogCreated = [](CKestraceDlg*) { ADD_FAILURE() << "no dialog expected"; };
+    EXPECT_NE(second.InitInstance(), 0);
+    EXPECT_EQ(prompts.shown, std::vector<QString>{ResFormat(IDS_ALREADY_RUNNING, folder)});
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    EXPECT_EQ(journal.readAll(), QByteArray("live journal"));
+    journal.close();
+    QFile::remove(CKestraceDlg::JournalPath());
+}
+
+TEST(OneInstance, ASaveThatFailsAtTheEndIsToldWithItsCause) {
+    ScriptedPrompts prompts;
+    QFile::remove(CKestraceDlg::StateFilePath());
+    QDir().mkpath(QFileInfo(CKestraceDlg::StateFilePath()).path());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), CKestraceDlg::StateFilePath()));
+    CKestraceApp app(QStringLiteral("1"));
+    app.m_pfnDialogCreated = &CloseAtOnce;
+    app.InitInstance();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0], LoadResString(IDS_SAVE_FAILED));
+    EXPECT_TRUE(prompts.details[0].contains(QStringLiteral("No space left on device")))
+        << prompts.details[0].toStdString();
+    QFile::remove(CKestraceDlg::StateFilePath());
 }
 
 } // namespace

@@ -1,25 +1,21 @@
 #include "storage/JournalFormat.h"
+#include "storage/StateDocument.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace kestrace::journal;
 
-Header ThreeChannels() {
-    Header h;
-    h.period = 160;
-    h.channels = {{"D0", 0, 3}, {"D1", 0, 3}, {"AXIS2", 17, 6}};
-    return h;
-}
-
-// A header and three records of 2, 3 and 4 points, with the offset where each record starts.
+// A header and three point records of 2, 3 and 4 points, with the offset where each record
+// starts.
 std::vector<std::uint8_t> Journal(std::vector<std::size_t>& starts) {
-    std::vector<std::uint8_t> bytes = EncodeHeader(ThreeChannels());
+    std::vector<std::uint8_t> bytes = EncodeHeader();
     std::uint32_t index = 0;
     for (int count : {2, 3, 4}) {
         std::vector<std::uint8_t> record;
-        BeginRecord(record);
+        BeginRecord(record, RecordType::Points);
         for (int i = 0; i < count; ++i, ++index) {
             AppendPoint(record, tagTrackItem{index, index * 1.5, -1.0 * index, 0.25});
         }
@@ -30,39 +26,86 @@ std::vector<std::uint8_t> Journal(std::vector<std::size_t>& starts) {
     return bytes;
 }
 
+struct tagRead {
+    bool header = false;
+    std::vector<tagTrackItem> points;
+    std::vector<RecordType> types;
+    std::uint64_t lost = 0;
+    bool torn = false;
+    std::uint64_t validEnd = 0;
+};
+
+// Reads through a source that hands out at most `piece` bytes a call.
+tagRead Read(const std::vector<std::uint8_t>& bytes, std::size_t piece = 7) {
+    std::size_t at = 0;
+    CReader reader([&](std::uint8_t* buffer, std::size_t n) {
+        const std::size_t k = std::min({n, piece, bytes.size() - at});
+        std::memcpy(buffer, bytes.data() + at, k);
+        at += k;
+        return k;
+    });
+    tagRead out;
+    out.header = reader.ReadHeader();
+    if (!out.header) {
+        return out;
+    }
+    RecordType type;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    while (reader.Next(type, data, size)) {
+        out.types.push_back(type);
+        if (type == RecordType::Points) {
+            for (std::size_t i = 0; i < size; i += kPointSize) {
+                out.points.push_back(DecodePoint(data + i));
+            }
+        }
+    }
+    out.lost = reader.LostPoints();
+    out.torn = reader.Torn();
+    out.validEnd = reader.ValidEnd();
+    return out;
+}
+
 TEST(JournalFormat, ReadsEveryRecordOfAnIntactJournal) {
     std::vector<std::size_t> starts;
     const std::vector<std::uint8_t> bytes = Journal(starts);
-    const Contents c = Decode(bytes.data(), bytes.size());
-    EXPECT_EQ(c.end, End::Clean);
-    EXPECT_EQ(c.header.period, 160u);
-    EXPECT_EQ(c.header.channels, ThreeChannels().channels);
-    ASSERT_EQ(c.points.size(), 9u);
-    EXPECT_EQ(c.records, 3u);
-    EXPECT_EQ(c.points[8].dwIndex, 8u);
-    EXPECT_EQ(c.points[8].dX, 12.0);
-    EXPECT_EQ(c.points[8].dY, -8.0);
+    for (std::size_t piece : {1, 7, 1 << 20}) {
+        const tagRead r = Read(bytes, piece);
+        ASSERT_TRUE(r.header);
+        EXPECT_FALSE(r.torn);
+        EXPECT_EQ(r.lost, 0u);
+        EXPECT_EQ(r.validEnd, bytes.size());
+        ASSERT_EQ(r.points.size(), 9u);
+        EXPECT_EQ(r.points[8].dwIndex, 8u);
+        EXPECT_EQ(r.points[8].dX, 12.0);
+        EXPECT_EQ(r.points[8].dY, -8.0);
+    }
 }
 
-TEST(JournalFormat, StopsAtATornOrDamagedRecordAndKeepsWhatCameBefore) {
+TEST(JournalFormat, SkipsADamagedStretchAndStopsAtATornTail) {
     std::vector<std::size_t> starts;
     const std::vector<std::uint8_t> intact = Journal(starts);
     struct Case {
         const char* what;
         std::size_t cutAt;  // bytes kept (0: all)
         std::size_t flipAt; // byte flipped (0: none)
-        End end;
-        std::size_t points;
+        std::vector<std::uint32_t> indexes;
+        std::uint64_t lost;
+        bool torn;
     };
     const Case cases[] = {
-        {"cut inside the last record's points", intact.size() - 5, 0, End::Torn, 5},
-        {"cut inside the last record's length", starts[2] + 3, 0, End::Torn, 5},
-        {"cut right after a record", starts[2], 0, End::Clean, 5},
-        {"a point of the second record flipped", 0, starts[1] + 8 + 30, End::Damaged, 2},
-        {"the second record's length flipped", 0, starts[1] + 1, End::Damaged, 2},
-        {"the first record's CRC flipped", 0, starts[0] + 5, End::Damaged, 0},
-        {"the header's first channel flipped", 0, 20, End::HeaderDamaged, 0},
-        {"only half the header", 12, 0, End::HeaderDamaged, 0},
+        {"cut inside the last record's points", intact.size() - 5, 0, {0, 1, 2, 3, 4}, 0, true},
+        {"cut inside the last record's length", starts[2] + 3, 0, {0, 1, 2, 3, 4}, 0, true},
+        {"cut right after a record", starts[2], 0, {0, 1, 2, 3, 4}, 0, false},
+        {"a point of the second record flipped",
+         0,
+         starts[1] + 9 + 30,
+         {0, 1, 5, 6, 7, 8},
+         3,
+         false},
+        {"the second record's length flipped", 0, starts[1] + 1, {0, 1, 5, 6, 7, 8}, 3, false},
+        {"the first record's CRC flipped", 0, starts[0] + 5, {2, 3, 4, 5, 6, 7, 8}, 2, false},
+        {"the last record's CRC flipped", 0, starts[2] + 5, {0, 1, 2, 3, 4}, 4, false},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes = intact;
@@ -72,13 +115,65 @@ TEST(JournalFormat, StopsAtATornOrDamagedRecordAndKeepsWhatCameBefore) {
         if (c.flipAt) {
             bytes[c.flipAt] ^= 0x10;
         }
-        const Contents got = Decode(bytes.data(), bytes.size());
-        EXPECT_EQ(got.end, c.end) << c.what;
-        EXPECT_EQ(got.points.size(), c.points) << c.what;
-        for (std::size_t i = 0; i < got.points.size(); ++i) {
-            EXPECT_EQ(got.points[i].dwIndex, i) << c.what;
+        const tagRead r = Read(bytes);
+        ASSERT_TRUE(r.header) << c.what;
+        std::vector<std::uint32_t> indexes;
+        for (const tagTrackItem& p : r.points) {
+            indexes.push_back(p.dwIndex);
+        }
+        EXPECT_EQ(indexes, c.indexes) << c.what;
+        EXPECT_EQ(r.lost, c.lost) << c.what;
+        EXPECT_EQ(r.torn, c.torn) << c.what;
+        if (c.torn) {
+            EXPECT_EQ(r.validEnd, starts[2]) << c.what; // where a journal that goes on is cut
         }
     }
+}
+
+TEST(JournalFormat, RefusesAnotherHeader) {
+    std::vector<std::size_t> starts;
+    std::vector<std::uint8_t> bytes = Journal(starts);
+    EXPECT_FALSE(Read(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 6)).header);
+    bytes[3] = '1'; // the first version's magic
+    EXPECT_FALSE(Read(bytes).header);
+}
+
+TEST(JournalFormat, SetUpBaseAndClearRecordsRoundTrip) {
+    tagStateFields fields;
+    fields.nPeriod = 7;
+    fields.arrElems[0].strName = QStringLiteral("D3");
+    fields.crTrack = 0x123456;
+    const tagFileIdentity base{true, 42, 178, 1234567890123};
+    std::vector<std::uint8_t> bytes = EncodeHeader();
+    for (const auto& record : {BaseRecord(base), FieldsRecord(fields), ClearRecord()}) {
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    std::size_t at = 0;
+    CReader reader([&](std::uint8_t* buffer, std::size_t n) {
+        const std::size_t k = std::min(n, bytes.size() - at);
+        std::memcpy(buffer, bytes.data() + at, k);
+        at += k;
+        return k;
+    });
+    ASSERT_TRUE(reader.ReadHeader());
+    RecordType type;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    ASSERT_TRUE(reader.Next(type, data, size));
+    tagFileIdentity read;
+    ASSERT_EQ(type, RecordType::Base);
+    ASSERT_TRUE(DecodeBase(data, size, read));
+    EXPECT_EQ(read, base);
+    ASSERT_TRUE(reader.Next(type, data, size));
+    ASSERT_EQ(type, RecordType::Fields);
+    tagStateFields got;
+    ASSERT_TRUE(DecodeFields(data, size, got));
+    EXPECT_EQ(got.nPeriod, 7u);
+    EXPECT_EQ(got.arrElems[0].strName, QStringLiteral("D3"));
+    EXPECT_EQ(got.crTrack, 0x123456u);
+    ASSERT_TRUE(reader.Next(type, data, size));
+    EXPECT_EQ(type, RecordType::Clear);
+    EXPECT_FALSE(reader.Next(type, data, size));
 }
 
 TEST(JournalFormat, Crc32IsTheUsualOne) {

@@ -1,5 +1,6 @@
-// The journal as a user meets it: a run killed at several moments and recovered at the next
-// start, a journal left with a torn tail or for other channels, a disk that fills up mid-run.
+// The journal as a user meets it: a session ended without saving (a crash, a kill) in many
+// situations, recovered at the next start as a clean close would have saved it; a run killed
+// at several moments; a disk that fills up.
 
 #include "common/DialogFixture.h"
 #include "common/PlcSimProcess.h"
@@ -33,36 +34,53 @@ void RemoveFiles() {
     QFile::remove(CKestraceDlg::StateFilePath());
     QFile::remove(CKestraceDlg::JournalPath());
     QDir folder(QFileInfo(CKestraceDlg::JournalPath()).path());
-    for (const QString& name : folder.entryList({QStringLiteral("Track.journal.*")})) {
+    for (const QString& name :
+         folder.entryList({QStringLiteral("Track.journal.*"), QStringLiteral("Track.data.*")})) {
         folder.remove(name);
     }
 }
 
 tagTrackItem Point(std::uint32_t i) {
-    return tagTrackItem{i, 10.0 * i, -2.0 * i, 0.5 * i};
+    return tagTrackItem{i, 10.0 * i, -2.0 * i, 3.0 * i};
 }
 
-// The default channels D0, D1, D2 (INT), or others.
-void WriteJournal(const std::vector<std::vector<std::uint32_t>>& records, std::size_t cutBytes = 0,
-                  const char* firstChannel = "D0") {
-    journal::Header header;
-    header.period = 160;
-    header.channels = {{firstChannel, 0, GCM_INT}, {"D1", 0, GCM_INT}, {"D2", 0, GCM_INT}};
-    std::vector<std::uint8_t> bytes = journal::EncodeHeader(header);
-    for (const auto& indexes : records) {
-        std::vector<std::uint8_t> record;
-        journal::BeginRecord(record);
-        for (std::uint32_t i : indexes) {
-            journal::AppendPoint(record, Point(i));
-        }
-        journal::FinishRecord(record);
-        bytes.insert(bytes.end(), record.begin(), record.end());
+// A buffer of samples as the worker hands it over, decoded by the dialog (DINT channels).
+// The values are those of Point(i), as a machine parked where the saved track ended repeats it.
+void Decode(CKestraceDlg& dlg, std::uint32_t from, std::uint32_t count) {
+    dlg.m_handover.Restart({GCM_DINT, GCM_DINT, GCM_DINT});
+    tagOscilloData* buffer = dlg.m_handover.ReceiveBuffer();
+    for (std::uint32_t i = from; i < from + count; ++i) {
+        tagOscilloVal v;
+        v.dwIndex = i;
+        const tagTrackItem p = Point(i);
+        v.arrValues = {std::uint32_t(std::int32_t(p.dX)), std::uint32_t(std::int32_t(p.dY)),
+                       std::uint32_t(std::int32_t(p.dZ))};
+        buffer->arrVals.push_back(v);
     }
-    bytes.resize(bytes.size() - cutBytes);
-    QDir().mkpath(QFileInfo(CKestraceDlg::JournalPath()).path());
-    QFile file(CKestraceDlg::JournalPath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    ASSERT_TRUE(dlg.m_handover.HandOver());
+    dlg.DecodeReadyBuffer();
+}
+
+std::vector<std::uint32_t> Indexes(const CKestraceDlg& dlg) {
+    std::vector<std::uint32_t> out;
+    for (std::size_t i = 0; i < dlg.m_arrTrack.GetSize(); ++i) {
+        out.push_back(dlg.m_arrTrack[i].dwIndex);
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> Range(std::uint32_t from, std::uint32_t to) {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t i = from; i < to; ++i) {
+        out.push_back(i);
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> Concat(std::vector<std::uint32_t> a,
+                                  const std::vector<std::uint32_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 void SaveStateWith(std::uint32_t points) {
@@ -79,48 +97,211 @@ QString Recovered(int points) {
     return ResFormat(IDS_JOURNAL_RECOVERED, points);
 }
 
-TEST(Journal, ALeftJournalIsMergedUpToItsTornTailSavedAndRemoved) {
-    ScriptedPrompts prompts;
-    RemoveFiles();
-    SaveStateWith(3);
-    // Its first record is in the state file already (the crash came between saving the state
-    // file and removing the journal); its last record was cut off.
-    WriteJournal({{0, 1, 2}, {3, 4}, {5, 6, 7}}, 10);
-    auto dlg = StartAsFound();
-    ASSERT_EQ(dlg->m_arrTrack.GetSize(), 5u);
-    for (std::uint32_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(dlg->m_arrTrack[i].dwIndex, i);
-        EXPECT_EQ(dlg->m_arrTrack[i].dX, Point(i).dX);
+// A journal following the state file as it is now: records of these point indexes.
+std::vector<std::uint8_t> JournalBytes(const std::vector<std::vector<std::uint32_t>>& records,
+                                       std::vector<std::size_t>* starts = nullptr) {
+    std::vector<std::uint8_t> bytes = journal::EncodeHeader();
+    const auto base = journal::BaseRecord(FileIdentityOf(CKestraceDlg::StateFilePath()));
+    bytes.insert(bytes.end(), base.begin(), base.end());
+    for (const auto& indexes : records) {
+        std::vector<std::uint8_t> record;
+        journal::BeginRecord(record, journal::RecordType::Points);
+        for (std::uint32_t i : indexes) {
+            journal::AppendPoint(record, Point(i));
+        }
+        journal::FinishRecord(record);
+        if (starts) {
+            starts->push_back(bytes.size());
+        }
+        bytes.insert(bytes.end(), record.begin(), record.end());
     }
-    EXPECT_EQ(dlg->m_arrSeries[0]->GetPointsCount(), 5u);
-    EXPECT_EQ(prompts.shown, std::vector<QString>{Recovered(2)});
-    EXPECT_EQ(prompts.shown[0], QStringLiteral("Kestrace did not close normally last time. 2 "
-                                               "points of the last run were recovered."));
-    EXPECT_FALSE(QFile::exists(CKestraceDlg::JournalPath()));
-    EXPECT_EQ(QFileInfo(CKestraceDlg::StateFilePath()).size(), 178 + 28 * 5);
-
-    // Told once: the next start finds no journal.
-    dlg.reset();
-    prompts.shown.clear();
-    dlg = StartAsFound();
-    EXPECT_EQ(dlg->m_arrTrack.GetSize(), 5u);
-    EXPECT_TRUE(prompts.shown.empty());
+    return bytes;
 }
 
-TEST(Journal, AJournalForOtherChannelsIsKeptAsideUntouched) {
+void WriteJournal(const std::vector<std::uint8_t>& bytes) {
+    QDir().mkpath(QFileInfo(CKestraceDlg::JournalPath()).path());
+    QFile file(CKestraceDlg::JournalPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+}
+
+// Each session ends without saving (the dialog is gone, nothing saved it); the next start
+// must bring back what a clean close would have saved.
+TEST(Journal, ASessionEndedWithoutSavingComesBackAsAFullSaveWouldHaveKeptIt) {
+    struct Case {
+        const char* what;
+        std::function<void(CKestraceDlg&, ScriptedPrompts&)> session;
+        std::vector<std::uint32_t> indexes; // expected after the next start
+        QString firstChannel;
+        COLORREF color;
+    };
+    const COLORREF orange = MakeColorRef(255, 128, 0);
+    const Case cases[] = {
+        {"the X channel changed to D3 before the run",
+         [](CKestraceDlg& dlg, ScriptedPrompts&) {
+             dlg.m_oscilloSetting.arrElems[0].strName = QStringLiteral("D3");
+             dlg.JournalFields();
+             dlg.StartJournal();
+             Decode(dlg, 0, 40);
+             Decode(dlg, 40, 60);
+         },
+         Concat(Range(0, 3), Range(0, 100)), QStringLiteral("D3"), orange},
+        {"the track cleared before the run",
+         [](CKestraceDlg& dlg, ScriptedPrompts& prompts) {
+             prompts.answers = {IDYES};
+             dlg.OnBnClickedClearTrack();
+             Decode(dlg, 0, 5);
+         },
+         Range(0, 5), QStringLiteral("D0"), orange},
+        {"two runs starting where the saved track ended",
+         [](CKestraceDlg& dlg, ScriptedPrompts&) {
+             Decode(dlg, 0, 3);
+             Decode(dlg, 0, 3);
+         },
+         {0, 1, 2, 0, 1, 2, 0, 1, 2},
+         QStringLiteral("D0"),
+         orange},
+        {"the track colour changed, nothing recorded",
+         [](CKestraceDlg& dlg, ScriptedPrompts& prompts) {
+             prompts.color = MakeColorRef(1, 2, 3);
+             dlg.OnTrackColor();
+         },
+         Range(0, 3), QStringLiteral("D0"), MakeColorRef(1, 2, 3)},
+        {"cleared after a run, then another run",
+         [](CKestraceDlg& dlg, ScriptedPrompts& prompts) {
+             Decode(dlg, 3, 10);
+             prompts.answers = {IDYES};
+             dlg.OnBnClickedClearTrack();
+             Decode(dlg, 100, 4);
+         },
+         Range(100, 104), QStringLiteral("D0"), orange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompts prompts;
+        RemoveFiles();
+        SaveStateWith(3);
+        auto dlg = StartAsFound();
+        c.session(*dlg, prompts);
+        dlg.reset(); // nothing saves it
+
+        prompts.shown.clear();
+        dlg = StartAsFound();
+        EXPECT_EQ(Indexes(*dlg), c.indexes);
+        EXPECT_EQ(dlg->m_oscilloSetting.arrElems[0].strName, c.firstChannel);
+        EXPECT_EQ(dlg->m_crTrack, c.color);
+        EXPECT_EQ(dlg->m_arrSeries[0]->GetPointsCount(), c.indexes.size());
+        // The state file has it all now; a start after the next clean close shows it again.
+        dlg.reset();
+        prompts.shown.clear();
+        dlg = StartAsFound();
+        EXPECT_EQ(Indexes(*dlg), c.indexes);
+        EXPECT_EQ(dlg->m_oscilloSetting.arrElems[0].strName, c.firstChannel);
+        EXPECT_TRUE(prompts.shown.empty());
+    }
+}
+
+TEST(Journal, DamageAndTornTailsLoseOnlyWhatTheyHitAndAreTold) {
+    std::vector<std::size_t> starts;
+    const std::vector<std::uint8_t> intact = [&] {
+        ScriptedPrompts prompts;
+        RemoveFiles();
+        SaveStateWith(3);
+        return JournalBytes({{3, 4}, {5, 6, 7}, {8, 9}}, &starts);
+    }();
+    struct Case {
+        const char* what;
+        std::size_t cut;  // bytes cut off the end
+        std::size_t flip; // byte flipped (0: none)
+        std::vector<std::uint32_t> indexes;
+        std::vector<QString> told;
+    };
+    const Case cases[] = {
+        {"a torn tail", 10, 0, Range(0, 8), {Recovered(5)}},
+        {"a damaged record in the middle",
+         0,
+         starts[1] + 12,
+         {0, 1, 2, 3, 4, 8, 9},
+         {Recovered(4) + QStringLiteral("\n") + ResFormat(IDS_JOURNAL_LOST, QStringLiteral("3"))}},
+        {"nothing after the save", intact.size() - starts[0], 0, Range(0, 3), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompts prompts;
+        RemoveFiles();
+        SaveStateWith(3);
+        std::vector<std::uint8_t> bytes = JournalBytes({{3, 4}, {5, 6, 7}, {8, 9}});
+        bytes.resize(bytes.size() - c.cut);
+        if (c.flip) {
+            bytes[c.flip] ^= 0x40;
+        }
+        WriteJournal(bytes);
+        auto dlg = StartAsFound();
+        EXPECT_EQ(Indexes(*dlg), c.indexes);
+        EXPECT_EQ(prompts.shown, c.told);
+        dlg.reset();
+        EXPECT_FALSE(QFile::exists(CKestraceDlg::JournalPath()));
+        EXPECT_EQ(QFileInfo(CKestraceDlg::StateFilePath()).size(),
+                  qint64(178 + 28 * c.indexes.size()));
+    }
+}
+
+TEST(Journal, ARecoveryThatCannotBeSavedKeepsTheJournalAndGoesOnInIt) {
+    ScriptedPrompts prompts;
+    RemoveFiles();
+    WriteJournal(JournalBytes({{0, 1, 2}})); // follows no state file
+    // The state file cannot be written: the disk is full.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), CKestraceDlg::StateFilePath()));
+    auto dlg = StartAsFound();
+    EXPECT_EQ(Indexes(*dlg), Range(0, 3));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0], Recovered(3) + QStringLiteral("\n") +
+                                    ResFormat(IDS_RECOVERY_NOT_SAVED, CKestraceDlg::JournalPath()));
+    EXPECT_TRUE(prompts.details[0].contains(QStringLiteral("No space left on device")))
+        << prompts.details[0].toStdString();
+    Decode(*dlg, 3, 4); // a run, then a crash
+    dlg.reset();
+
+    QFile::remove(CKestraceDlg::StateFilePath());
+    prompts.shown.clear();
+    dlg = StartAsFound();
+    EXPECT_EQ(Indexes(*dlg), Range(0, 7));
+    EXPECT_EQ(prompts.shown, std::vector<QString>{Recovered(7)});
+}
+
+TEST(Journal, AJournalThatCannotBeMergedIsKeptAsideAndTold) {
     ScriptedPrompts prompts;
     RemoveFiles();
     SaveStateWith(3);
-    WriteJournal({{0, 1}}, 0, "D7");
-    const qint64 size = QFileInfo(CKestraceDlg::JournalPath()).size();
+    const std::vector<std::uint8_t> bytes = JournalBytes({{3, 4}});
+    SaveStateWith(3); // another version of the state file
+    WriteJournal(bytes);
     auto dlg = StartAsFound();
     EXPECT_EQ(dlg->m_arrTrack.GetSize(), 3u);
-    EXPECT_TRUE(prompts.shown.empty());
-    EXPECT_FALSE(QFile::exists(CKestraceDlg::JournalPath()));
     const QFileInfoList aside = QDir(QFileInfo(CKestraceDlg::JournalPath()).path())
                                     .entryInfoList({QStringLiteral("Track.journal.unrecovered-*")});
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(aside[0].size(), size);
+    EXPECT_EQ(aside[0].size(), qint64(bytes.size()));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0], ResFormat(IDS_JOURNAL_KEPT_ASIDE, aside[0].filePath()));
+}
+
+TEST(Journal, ADamagedStateFileIsKeptAsideAndWhatWasReadGoesOn) {
+    ScriptedPrompts prompts;
+    RemoveFiles();
+    SaveStateWith(10);
+    const QString path = CKestraceDlg::StateFilePath();
+    ASSERT_TRUE(QFile::resize(path, 178 + 28 * 6 + 9));
+    auto dlg = StartAsFound();
+    EXPECT_EQ(Indexes(*dlg), Range(0, 6));
+    const QFileInfoList aside =
+        QDir(QFileInfo(path).path()).entryInfoList({QStringLiteral("Track.data.damaged-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(aside[0].size(), 178 + 28 * 6 + 9);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0], ResFormat(IDS_STATE_DAMAGED, 6, aside[0].filePath()));
+    // What was read is in a sound state file at once.
+    EXPECT_EQ(QFileInfo(path).size(), 178 + 28 * 6);
 }
 
 class JournalRun : public SimulatorDialogTest {};
@@ -128,21 +309,29 @@ class JournalRun : public SimulatorDialogTest {};
 TEST_F(JournalRun, AFullDiskIsToldOnceAndTheRunGoesOn) {
     RemoveFiles();
     Start({"--speed", "5"});
+    dlg.reset();
     QDir().mkpath(QFileInfo(CKestraceDlg::JournalPath()).path());
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), CKestraceDlg::JournalPath()));
-    dlg->OnBnClickedRun();
-    ASSERT_EQ(dlg->m_bRunning, 1);
-    ASSERT_TRUE(WaitFor([&] { return !prompts.shown.empty(); }));
+    dlg = StartAsFound();
+    dlg->m_nInterface = INTERFACE_ETHERNET;
+    dlg->m_serialInfo.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
+    dlg->m_serialInfo.nNetPort = sim.TcpPort();
+    CCommunicater::SetInterface(dlg->m_nInterface);
+    CCommunicater::SetCommunicatCPPCfg(&dlg->m_serialInfo, dlg.get());
+    ASSERT_EQ(prompts.shown.size(), 1u); // told at once
     EXPECT_EQ(prompts.shown[0], LoadResString(IDS_JOURNAL_FAILED));
     EXPECT_TRUE(prompts.details[0].contains(QStringLiteral("No space left on device")))
         << prompts.details[0].toStdString();
+    dlg->OnBnClickedRun();
+    ASSERT_EQ(dlg->m_bRunning, 1);
     const std::size_t before = dlg->m_arrTrack.GetSize();
     ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > before + 50; }));
     EXPECT_EQ(dlg->m_bRunning, 1);
     EXPECT_EQ(prompts.shown.size(), 1u);
     dlg->OnBnClickedRun();
     EXPECT_EQ(dlg->SaveState(CKestraceDlg::StateFilePath()), 1);
-    EXPECT_FALSE(QFileInfo::exists(CKestraceDlg::JournalPath()));
+    dlg.reset();
+    QFile::remove(CKestraceDlg::JournalPath());
 }
 
 // Runs the recording child against the simulator and kills it killAfterMs after its run has
@@ -193,7 +382,6 @@ TEST(Journal, AKilledRunIsRecoveredUpToTheLastSecondBeforeTheKill) {
             ASSERT_EQ(dlg->m_arrTrack[i].dwIndex, i);
         }
         EXPECT_EQ(prompts.shown, std::vector<QString>{Recovered(int(points))});
-        EXPECT_FALSE(QFile::exists(CKestraceDlg::JournalPath()));
     }
 }
 

@@ -49,10 +49,15 @@ CCsvReader::EnumResult CCsvReader::ReadRow(tagCsvRow& row) {
 }
 
 bool CCsvWriter::Open(const QString& strPath) {
-    m_file = std::make_unique<QSaveFile>(strPath);
+    m_file = std::make_unique<CSafeFile>(strPath);
     m_bFailed = false;
+    m_strError.clear();
     m_buffer.assign(kUtf8Bom, 3);
-    return m_file->open(QIODevice::WriteOnly);
+    if (!m_file->Open()) {
+        m_strError = m_file->ErrorString();
+        return false;
+    }
+    return true;
 }
 
 bool CCsvWriter::WriteRow(const std::vector<std::string_view>& fields) {
@@ -86,7 +91,9 @@ bool CCsvWriter::Flush() {
     if (!m_file || m_bFailed) {
         return false;
     }
-    if (m_file->write(m_buffer.data(), qint64(m_buffer.size())) != qint64(m_buffer.size())) {
+    QIODevice& device = m_file->Device();
+    if (device.write(m_buffer.data(), qint64(m_buffer.size())) != qint64(m_buffer.size())) {
+        m_strError = QStringLiteral("writing: ") + device.errorString();
         m_bFailed = true;
         return false;
     }
@@ -95,8 +102,11 @@ bool CCsvWriter::Flush() {
 }
 
 bool CCsvWriter::Commit() {
-    const bool ok = Flush() && m_file->commit();
+    const bool ok = Flush() && m_file->Commit();
     if (!ok) {
+        if (m_strError.isEmpty() && m_file) {
+            m_strError = m_file->ErrorString();
+        }
         Cancel();
     }
     m_file.reset();
@@ -105,8 +115,7 @@ bool CCsvWriter::Commit() {
 
 void CCsvWriter::Cancel() {
     if (m_file) {
-        m_file->cancelWriting();
-        m_file->commit(); // a cancelled save file removes its temporary file
+        m_file->Cancel();
         m_file.reset();
     }
 }

@@ -4,9 +4,9 @@
 // or without the mark.
 
 #include "CsvParser.h"
+#include "SafeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <memory>
 
@@ -21,6 +21,10 @@ public:
     // For progress: bytes read so far and the file's size.
     qint64 Position() const { return m_file.pos(); }
     qint64 Size() const { return m_file.size(); }
+    // The system's reason when the file could not be opened or read; empty for bad syntax.
+    QString ErrorString() const {
+        return m_file.error() == QFileDevice::NoError ? QString() : m_file.errorString();
+    }
 
 private:
     QFile m_file;
@@ -33,17 +37,21 @@ private:
 
 class CCsvWriter {
 public:
-    // Writes to a temporary file beside the path; Commit puts it in place.
+    // Writes to a temporary file beside the path; Commit puts it in place (a pipe or a
+    // device is written in place).
     bool Open(const QString& strPath);
     bool WriteRow(const std::vector<std::string_view>& fields);
     bool Commit();
     // Drops everything written; an existing file stays as it was.
     void Cancel();
+    // What failed and why, with the path.
+    QString ErrorString() const { return m_strError; }
 
 private:
     bool Flush();
 
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<CSafeFile> m_file;
+    QString m_strError;
     std::string m_buffer;
     bool m_bFailed = false;
 };

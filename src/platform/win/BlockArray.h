@@ -102,6 +102,14 @@ public:
         }
     }
 
+    void Swap(CBlockArray& other) noexcept {
+        m_blocks.swap(other.m_blocks);
+        std::swap(m_tail, other.m_tail);
+        std::swap(m_tailUsed, other.m_tailUsed);
+        std::swap(m_first, other.m_first);
+        std::swap(m_size, other.m_size);
+    }
+
 private:
     void AddBlock() {
         m_blocks.push_back(std::make_unique_for_overwrite<T[]>(kBlock));

@@ -32,7 +32,10 @@ public:
         if (m_timer.elapsed() >= 40) { // repaint and take input about 25 times a second
             m_timer.restart();
             m_dialog.setValue(int(std::clamp<qint64>(done * 1000 / m_total, 0, 999)));
-            QCoreApplication::processEvents();
+            // Until the window is up and modal, clicks and keys wait: the work in progress
+            // must not be re-entered or its data changed under it.
+            QCoreApplication::processEvents(
+                m_dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         }
         return !m_dialog.wasCanceled();
     }

@@ -21,3 +21,14 @@ int ResMessageBoxDetail(QWidget* pParent, int nStringId, const QString& strDetai
     return ShowMessageBox(pParent, LoadResString(nStringId), LoadResString(IDS_APP_TITLE),
                           MB_OK_ONLY, strDetail);
 }
+
+int ResMessageBoxTextDetail(QWidget* pParent, const QString& strText, const QString& strDetail) {
+    if (!strDetail.isEmpty()) {
+        qCWarning(lcUi).noquote() << QString(strText).replace(QLatin1Char('\n'),
+                                                              QLatin1String(" / ")) +
+                                         QLatin1Char(' ') +
+                                         QString(strDetail).replace(QLatin1Char('\n'),
+                                                                    QLatin1String(" / "));
+    }
+    return ShowMessageBox(pParent, strText, LoadResString(IDS_APP_TITLE), MB_OK_ONLY, strDetail);
+}

@@ -14,3 +14,5 @@ int ResMessageBoxDetail(QWidget* pParent, int nStringId, const QString& strDetai
 // For a text already filled from the string table (ResFormat).
 int ResMessageBoxText(QWidget* pParent, const QString& strText,
                       EnumMessageButtons eButtons = MB_OK_ONLY);
+// A filled text with details.
+int ResMessageBoxTextDetail(QWidget* pParent, const QString& strText, const QString& strDetail);

@@ -193,4 +193,12 @@ inline constexpr int IDS_ANALYSIS_CLOSE = 255;
 inline constexpr int IDS_ANALYSIS_PART_BOX = 256;
 inline constexpr int IDS_ANALYSIS_NO_POINT = 257;
 inline constexpr int IDS_ANALYSIS_BAD_NUMBER = 258;
+// Keeping what was recorded.
+inline constexpr int IDS_JOURNAL_LOST = 259;
+inline constexpr int IDS_RECOVERY_NOT_SAVED = 260;
+inline constexpr int IDS_JOURNAL_KEPT_ASIDE = 261;
+inline constexpr int IDS_STATE_DAMAGED = 262;
+inline constexpr int IDS_SAVE_FAILED = 263;
+inline constexpr int IDS_ALREADY_RUNNING = 264;
+inline constexpr int IDS_OSCILLO_BUSY = 265;
 inline constexpr int IDS_APP_TITLE = 57344;

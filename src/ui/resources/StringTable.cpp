@@ -79,6 +79,27 @@ const Entry kStrings[] = {
      u"The recording can no longer be kept safe on disk. The run goes on; the track is saved "
      u"when the window closes.",
      u"记录已无法安全地保存到磁盘。运行继续；窗口关闭时将保存轨迹。"},
+    {IDS_JOURNAL_LOST, u"%s points could not be read: a part of the journal is damaged.",
+     u"%s个点无法读取：日志有部分损坏。"},
+    {IDS_RECOVERY_NOT_SAVED,
+     u"The recovered track could not be saved. It stays in the journal %s and comes back at "
+     u"the next start.",
+     u"恢复的轨迹无法保存。它保留在日志%s中，下次启动时恢复。"},
+    {IDS_JOURNAL_KEPT_ASIDE,
+     u"A journal left by an earlier session could not be merged into the track. It is kept as "
+     u"%s; kestrace-cli info and convert can read it.",
+     u"上次会话留下的日志无法合并到轨迹中。已保留为%s；可用kestrace-cli info和convert读取。"},
+    {IDS_STATE_DAMAGED,
+     u"The saved track could not be read whole: %d points were read. The file is kept as %s.",
+     u"保存的轨迹无法完整读取：已读取%d个点。该文件保留为%s。"},
+    {IDS_SAVE_FAILED,
+     u"The track and the set-up could not be saved. What was recorded stays in the journal and "
+     u"comes back at the next start.",
+     u"轨迹和设置无法保存。已记录的数据保留在日志中，下次启动时恢复。"},
+    {IDS_ALREADY_RUNNING, u"Kestrace is already running with the folder %s.",
+     u"Kestrace已在使用文件夹%s运行。"},
+    {IDS_OSCILLO_BUSY, u"Another client may be using the PLC's oscilloscope.",
+     u"可能有其他客户端正在使用PLC的示波器。"},
     {IDS_MENU_ANALYSIS, u"Analysis(&A)", u"分析(&A)"},
     {IDS_ANALYSIS_TITLE, u"Analysis", u"分析"},
     {IDS_ANALYSIS_COLOR, u"Color:", u"着色："},

@@ -1,0 +1,51 @@
+#pragma once
+// Writing a file so that a failure never leaves it half-written: the bytes go to a temporary
+// file in the same folder, which replaces the old file only when complete and on disk. A name
+// that is not a regular file (a pipe, a device, standard output) is written in place: it is
+// never replaced by a regular file.
+
+#include <QFile>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// What tells one saved version of a file from another: rename keeps it, a new save changes it.
+struct tagFileIdentity {
+    bool bExists = false;
+    std::uint64_t nInode = 0;
+    std::int64_t nSize = 0;
+    std::int64_t nMtimeNs = 0;
+    bool operator==(const tagFileIdentity&) const = default;
+};
+
+tagFileIdentity FileIdentityOf(const QString& strPath);
+
+// "what failed: the system's reason", from errno.
+QString SystemErrorText(const QString& strWhat, int nErrno);
+
+class CSafeFile {
+public:
+    explicit CSafeFile(const QString& strPath);
+    ~CSafeFile(); // an uncommitted file is dropped
+    CSafeFile(const CSafeFile&) = delete;
+    CSafeFile& operator=(const CSafeFile&) = delete;
+
+    bool Open();
+    QIODevice& Device() { return m_file; }
+    // Puts the file in place. `beforeRename` learns the identity the file will have and may
+    // refuse (false); it is not called for a file written in place.
+    bool Commit(const std::function<bool(const tagFileIdentity&)>& beforeRename = {});
+    void Cancel();
+    bool InPlace() const { return m_bInPlace; }
+    // The path, what failed and why, after a failed Open or Commit.
+    QString ErrorString() const { return m_strError; }
+
+private:
+    bool Fail(const QString& strWhat, int nErrno);
+
+    QString m_strPath;
+    QString m_strTemp;
+    QFile m_file;
+    bool m_bInPlace = false;
+    QString m_strError;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// Reading a journal back: its records applied in order to the state they follow, one record
+// in memory at a time, so that a journal of any size needs the memory of the track it leaves.
+
+#include "StateDocument.h"
+#include "lib/support/SafeFile.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace kestrace::journal {
+
+// What the records do, in their order.
+class CReplayTarget {
+public:
+    virtual ~CReplayTarget() = default;
+    virtual void OnFields(const tagStateFields& fields) = 0;
+    virtual void OnClear() = 0;
+    // bLimit: points decoded during a run, after which the track's limit applies.
+    virtual void OnPoints(const tagTrackItem* items, std::size_t n, bool bLimit) = 0;
+};
+
+struct tagReplayResult {
+    bool bJournal = false;         // the file is a journal of this version
+    bool bBaseFound = false;       // the records for the given state file were found
+    std::size_t nRecords = 0;      // applied
+    std::size_t nPoints = 0;       // applied since the last clear
+    std::uint64_t nLostPoints = 0; // in damaged stretches
+    bool bTorn = false;            // the last record was cut short
+    std::uint64_t nValidEnd = 0;   // after the last intact record
+};
+
+// Applies the records that follow `base` (the version of the state file the journal is
+// merged into; every record when null). False when the file cannot be read or is no journal,
+// with the reason.
+bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayTarget& target,
+                   tagReplayResult& result, QString& error);
+
+// A journal read on its own (the command line): the set-up it last recorded and its points.
+bool LoadJournalTrack(const QString& strPath, tagStateFields& fields, CTrackStore& track,
+                      tagReplayResult& result, QString& error);
+
+} // namespace kestrace::journal
