@@ -1,9 +1,6 @@
 #include "JournalFormat.h"
 
-#include "StateArchive.h"
-#include "StateDocument.h"
-
-#include <QBuffer>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -64,6 +61,8 @@ bool Plausible(std::uint8_t type, std::size_t payload) {
     return false;
 }
 
+} // namespace
+
 std::vector<std::uint8_t> Record(RecordType type, const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> record;
     BeginRecord(record, type, 0);
@@ -71,8 +70,6 @@ std::vector<std::uint8_t> Record(RecordType type, const std::uint8_t* data, std:
     FinishRecord(record);
     return record;
 }
-
-} // namespace
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
     static const CrcTables t = MakeCrcTables();
@@ -124,18 +121,6 @@ void FinishRecord(std::vector<std::uint8_t>& record) {
     std::memcpy(record.data() + 4, &crc, 4);
 }
 
-std::vector<std::uint8_t> FieldsRecord(const tagStateFields& fields) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    tagStateFields copy = fields;
-    CStateArchive ar(buffer, true);
-    SerializeStateFields(ar, copy);
-    ar.Flush();
-    const QByteArray& bytes = buffer.data();
-    return Record(RecordType::Fields, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                  std::size_t(bytes.size()));
-}
-
 std::vector<std::uint8_t> BaseRecord(const tagFileIdentity& base) {
     std::vector<std::uint8_t> payload;
     payload.push_back(base.bExists ? 1 : 0);
@@ -147,21 +132,6 @@ std::vector<std::uint8_t> BaseRecord(const tagFileIdentity& base) {
 
 std::vector<std::uint8_t> ClearRecord() {
     return Record(RecordType::Clear, nullptr, 0);
-}
-
-bool DecodeFields(const std::uint8_t* data, std::size_t size, tagStateFields& fields) {
-    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    tagStateFields read = fields;
-    try {
-        CStateArchive ar(buffer, false, qint64(size));
-        SerializeStateFields(ar, read);
-    } catch (const CArchiveException&) {
-        return false;
-    }
-    fields = std::move(read);
-    return true;
 }
 
 bool DecodeBase(const std::uint8_t* data, std::size_t size, tagFileIdentity& base) {

@@ -5,7 +5,7 @@
 // found and everything else kept. Layout in docs/journal.md.
 
 #include "acquisition/TrackItem.h"
-#include "lib/support/SafeFile.h"
+#include "lib/support/FileIdentity.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +40,8 @@ void BeginRecord(std::vector<std::uint8_t>& record, RecordType type, std::size_t
 void AppendPoint(std::vector<std::uint8_t>& record, const tagTrackItem& point);
 void FinishRecord(std::vector<std::uint8_t>& record);
 
+// A whole record of one type around a payload.
+std::vector<std::uint8_t> Record(RecordType type, const std::uint8_t* data, std::size_t size);
 std::vector<std::uint8_t> FieldsRecord(const tagStateFields& fields);
 std::vector<std::uint8_t> BaseRecord(const tagFileIdentity& base);
 std::vector<std::uint8_t> ClearRecord();

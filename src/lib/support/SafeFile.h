@@ -4,19 +4,12 @@
 // that is not a regular file (a pipe, a device, standard output) is written in place: it is
 // never replaced by a regular file.
 
+#include "FileIdentity.h"
+
 #include <QFile>
 #include <QString>
 #include <cstdint>
 #include <functional>
-
-// What tells one saved version of a file from another: rename keeps it, a new save changes it.
-struct tagFileIdentity {
-    bool bExists = false;
-    std::uint64_t nInode = 0;
-    std::int64_t nSize = 0;
-    std::int64_t nMtimeNs = 0;
-    bool operator==(const tagFileIdentity&) const = default;
-};
 
 tagFileIdentity FileIdentityOf(const QString& strPath);
 

@@ -1,0 +1,40 @@
+// The journal reader on any bytes, handed out in pieces of any size: it never reads outside
+// what it was given, never loops, and holds at most one record.
+
+#include "storage/JournalFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const std::size_t piece = std::size_t(data[0]) + 1;
+    std::size_t at = 1;
+    kestrace::journal::CReader reader([&](std::uint8_t* buffer, std::size_t n) {
+        const std::size_t k = std::min({n, piece, size - at});
+        std::memcpy(buffer, data + at, k);
+        at += k;
+        return k;
+    });
+    if (!reader.ReadHeader()) {
+        return 0;
+    }
+    kestrace::journal::RecordType type;
+    const std::uint8_t* payload = nullptr;
+    std::size_t length = 0;
+    double sum = 0;
+    while (reader.Next(type, payload, length)) {
+        if (type == kestrace::journal::RecordType::Points) {
+            for (std::size_t i = 0; i + kestrace::journal::kPointSize <= length;
+                 i += kestrace::journal::kPointSize) {
+                sum += kestrace::journal::DecodePoint(payload + i).dX;
+            }
+        } else if (type == kestrace::journal::RecordType::Base) {
+            tagFileIdentity base;
+            kestrace::journal::DecodeBase(payload, length, base);
+        }
+    }
+    return sum == 1.5 && reader.ValidEnd() > size ? 1 : 0;
+}
