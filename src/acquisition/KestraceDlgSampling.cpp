@@ -4,6 +4,7 @@
 #include "ui/KestraceDlg.h"
 
 #include "PollPacing.h"
+#include "lib/communicater/protocol/Messages.h"
 #include "lib/support/Delay.h"
 #include "lib/support/LogCategories.h"
 #include "link/LinkFaultText.h"
@@ -155,7 +156,11 @@ void CKestraceDlg::OnMonitorNotify(std::intptr_t wParam, std::intptr_t lParam) {
     case STATUS_READ_FAILED:
         // A failure reported after the run has already ended is stale: it must not start one.
         if (m_bRunning) {
-            QString detail = LinkFaultText(TakeLinkFault(m_faultRead));
+            const kestrace::link::LinkFault fault = TakeLinkFault(m_faultRead);
+            QString detail = LinkFaultText(fault);
+            if (fault.plcStatus == kestrace::protocol::ST_NOT_READY) {
+                detail += QLatin1Char('\n') + LoadResString(IDS_OSCILLO_BUSY);
+            }
             OnBnClickedRun();
             if (const std::uint64_t lost = CCommunicater::LostSamples()) {
                 detail += QLatin1Char('\n') + ResFormat(IDS_SAMPLES_LOST, QString::number(lost));

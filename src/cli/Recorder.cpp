@@ -3,6 +3,8 @@
 #include "acquisition/DataType.h"
 #include "acquisition/PollPacing.h"
 
+#include "lib/communicater/protocol/Messages.h"
+
 #include <chrono>
 #include <thread>
 
@@ -12,13 +14,36 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
+tagStateFields RecordFields(const tagRecordOptions& options) {
+    tagStateFields fields;
+    fields.nInterface = options.link.nInterface;
+    fields.serialInfo = options.link.info;
+    fields.arrElems = options.arrElems;
+    fields.nPeriod = options.nPeriodMs;
+    return fields;
+}
+
+std::string RecordFailure(const tagRecordOptions& options) {
+    std::string text = CCommunicater::LastError();
+    const int status = CCommunicater::LastFault().plcStatus;
+    if (status == kestrace::protocol::ST_BAD_ELEMENT ||
+        status == kestrace::protocol::ST_BAD_CHANNEL) {
+        text += " - the channels asked for:";
+        const char* axes[] = {"X", "Y", "Z"};
+        for (std::size_t c = 0; c < options.arrElems.size() && c < 3; ++c) {
+            text += std::string(c ? ", " : " ") + axes[c] + " " +
+                    options.arrElems[c].strName.toStdString();
+        }
+    } else if (status == kestrace::protocol::ST_NOT_READY) {
+        text += " - another client may be using the PLC's oscilloscope";
+    }
+    return text;
+}
+
 EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
                            const volatile std::sig_atomic_t& stop, const RecordProgress& progress,
-                           std::string& failure) {
-    out.fields.nInterface = options.link.nInterface;
-    out.fields.serialInfo = options.link.info;
-    out.fields.arrElems = options.arrElems;
-    out.fields.nPeriod = options.nPeriodMs;
+                           std::string& failure, const RecordSink& sink) {
+    out.fields = RecordFields(options);
     out.bKeepsPeriod = true;
     CCommunicater::SetInterface(options.link.nInterface);
     CCommunicater::SetCommunicatCPPCfg(&options.link.info, nullptr);
@@ -32,7 +57,7 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
                                       COMMAND_LEVEL_NORMAL) != 1 ||
         CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &setting, EXECUTE_MODE_WAIT,
                                       COMMAND_LEVEL_NORMAL) != 1) {
-        failure = CCommunicater::LastError();
+        failure = RecordFailure(options);
         return EnumRecordResult::NotStarted;
     }
     out.fields.nPeriod = std::max(1u, std::uint32_t(setting.wActualPeriod / 8));
@@ -50,6 +75,7 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
         data.arrTypes = types;
         const bool polled = CCommunicater::OscilloGetData(&data, nullptr, EXECUTE_MODE_WAIT,
                                                           COMMAND_LEVEL_NORMAL) == 1;
+        const std::size_t before = out.track.GetSize();
         for (const tagOscilloVal& s : data.arrVals) { // also what a failing poll received
             if (s.arrValues.size() < 3 ||
                 (options.nPoints > 0 && out.track.GetSize() >= options.nPoints)) {
@@ -59,8 +85,11 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
                                        DecodeRaw(s.arrValues[1], types[1]),
                                        DecodeRaw(s.arrValues[2], types[2])});
         }
+        if (sink && out.track.GetSize() > before) {
+            sink(out, out.track.GetSize() - before);
+        }
         if (!polled) {
-            failure = CCommunicater::LastError();
+            failure = RecordFailure(options);
             result = EnumRecordResult::LinkFailed;
             break;
         }

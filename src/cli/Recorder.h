@@ -11,6 +11,8 @@
 
 // Points so far and seconds since the run began, about five times a second.
 using RecordProgress = std::function<void(std::size_t, double)>;
+// Points just added to the track (the last n of it), as each poll brings them.
+using RecordSink = std::function<void(const tagTrackFile& file, std::size_t n)>;
 
 enum class EnumRecordResult {
     Done,
@@ -22,4 +24,10 @@ enum class EnumRecordResult {
 // received, also when the link fails midway; `stop` (set by a signal) ends the run early.
 EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
                            const volatile std::sig_atomic_t& stop, const RecordProgress& progress,
-                           std::string& failure);
+                           std::string& failure, const RecordSink& sink = {});
+
+// The set-up of a recording: its link, channels and the period asked for.
+tagStateFields RecordFields(const tagRecordOptions& options);
+
+// The link's last failure in English, with what the user may do about a PLC that refused.
+std::string RecordFailure(const tagRecordOptions& options);

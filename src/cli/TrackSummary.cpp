@@ -24,6 +24,7 @@ QString ChannelText(const tagOscilloElem& e) {
 tagTrackSummary SummarizeTrack(const tagTrackFile& file) {
     tagTrackSummary s;
     s.nPoints = file.track.GetSize();
+    s.nRuns = s.nPoints > 0 ? 1 : 0;
     bool first = true;
     std::uint32_t previous = 0;
     file.track.ForEach([&](const tagTrackItem& p) {
@@ -39,6 +40,12 @@ tagTrackSummary SummarizeTrack(const tagTrackFile& file) {
                 const std::uint64_t missing =
                     p.dwIndex > previous ? std::uint64_t(p.dwIndex - previous - 1) : 0;
                 s.nLargestGap = std::max(s.nLargestGap, missing);
+                if (p.dwIndex > previous) {
+                    s.nLostSamples += missing;
+                    ++s.nLostGaps;
+                } else {
+                    ++s.nRuns;
+                }
             }
             for (int a = 0; a < 3; ++a) {
                 s.dMin[a] = std::min(s.dMin[a], v[a]);
@@ -66,6 +73,8 @@ QString SummaryText(const tagTrackFile& file, const tagTrackSummary& s) {
     if (s.nPoints > 0) {
         out += QStringLiteral("indexes: %1 to %2\n").arg(s.nFirstIndex).arg(s.nLastIndex);
         out += QStringLiteral("gaps: %1 (largest %2 missing)\n").arg(s.nGaps).arg(s.nLargestGap);
+        out += QStringLiteral("runs: %1\n").arg(s.nRuns);
+        out += QStringLiteral("lost: %1 samples in %2 gaps\n").arg(s.nLostSamples).arg(s.nLostGaps);
         for (int a = 0; a < 3; ++a) {
             out += QStringLiteral("%1: %2 to %3\n")
                        .arg(QLatin1String(kAxes[a]))
@@ -93,7 +102,10 @@ QString SummaryJson(const tagTrackFile& file, const tagTrackSummary& s) {
     QJsonObject o{{QStringLiteral("channels"), channels},
                   {QStringLiteral("points"), double(s.nPoints)},
                   {QStringLiteral("gaps"), double(s.nGaps)},
-                  {QStringLiteral("largest_gap"), double(s.nLargestGap)}};
+                  {QStringLiteral("largest_gap"), double(s.nLargestGap)},
+                  {QStringLiteral("runs"), double(s.nRuns)},
+                  {QStringLiteral("lost_samples"), double(s.nLostSamples)},
+                  {QStringLiteral("lost_gaps"), double(s.nLostGaps)}};
     if (s.nPoints > 0) {
         o.insert(QStringLiteral("first_index"), double(s.nFirstIndex));
         o.insert(QStringLiteral("last_index"), double(s.nLastIndex));

@@ -10,8 +10,11 @@ struct tagTrackSummary {
     std::size_t nPoints = 0;
     std::uint32_t nFirstIndex = 0;
     std::uint32_t nLastIndex = 0;
-    std::size_t nGaps = 0;         // places where the next index is not the one after
-    std::uint64_t nLargestGap = 0; // indexes missing at the widest of them
+    std::size_t nGaps = 0;          // places where the next index is not the one after
+    std::uint64_t nLargestGap = 0;  // indexes missing at the widest of them
+    std::size_t nRuns = 0;          // a run begins where the index starts again lower
+    std::uint64_t nLostSamples = 0; // indexes skipped within runs
+    std::size_t nLostGaps = 0;      // places where indexes were skipped
     double dMin[3] = {0, 0, 0};
     double dMax[3] = {0, 0, 0};
     double dDurationS = -1; // points times the stored period; -1 when the file keeps none

@@ -7,10 +7,17 @@
 #include "Recorder.h"
 #include "TrackSummary.h"
 #include "lib/communicater/SerialPortMap.h"
+#include "lib/support/FileUtil.h"
+#include "lib/support/LogFile.h"
+#include "lib/support/SafeFile.h"
+#include "storage/JournalFormat.h"
+#include "storage/JournalWriter.h"
 #include "storage/TrackFile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -24,15 +31,18 @@ const char kUsage[] =
     "Usage: kestrace-cli COMMAND ...\n"
     "\n"
     "  record --link LINK [--channels D0,D1,D2] [--types INT,INT,INT] [--period MS]\n"
-    "         (--duration S | --points N) --out FILE.csv|FILE.data\n"
-    "      samples three channels as the window's Run does and writes the track; Ctrl-C\n"
-    "      stops early and still writes it. LINK is serial:COMn[@RATE[,8N1]],\n"
-    "      tcp:HOST[:PORT] (port 9016 by default) or usb:USBn.\n"
+    "         (--duration S | --points N) --out FILE.csv|FILE.data|-\n"
+    "      samples three channels as the window's Run does and writes the track (- is\n"
+    "      standard output, as CSV); Ctrl-C or a closed terminal stops early and still\n"
+    "      writes it. While it runs the track is kept in FILE.journal, so that a kill loses\n"
+    "      at most a second. LINK is serial:COMn[@RATE[,8N1]], tcp:HOST[:PORT] (port 9016\n"
+    "      by default) or usb:USBn.\n"
     "  convert IN OUT\n"
-    "      a track from .data to .csv or back, as Export Data writes it (a name ending in\n"
-    "      \"data\" is the state format, any other CSV).\n"
+    "      a track from .data, .csv or .journal to .data or .csv, as Export Data writes it\n"
+    "      (a name ending in \"data\" is the state format, any other CSV).\n"
     "  info [--json] FILE\n"
-    "      channels, points, index range and gaps, bounds per axis, duration.\n"
+    "      channels, points, index range, runs, samples lost and where, bounds per axis,\n"
+    "      duration.\n"
     "  ports\n"
     "      the serial ports (COMn) and USB devices (USBn) with their device paths.\n"
     "  circle [--plane XY] [--from I] [--to J] [--nominal R] [--json] FILE\n"
@@ -57,23 +67,86 @@ int Fail(int code, const QString& text) {
 }
 
 int Usage(const QString& text) {
-    std::fprintf(stderr, "kestrace-cli: %s\n\n%s", text.toLocal8Bit().constData(), kUsage);
+    std::fprintf(stderr, "kestrace-cli: %s (see kestrace-cli --help)\n",
+                 text.toLocal8Bit().constData());
     return EXIT_USAGE;
 }
 
 int Save(const QString& path, tagTrackFile& file) {
     QString error;
-    if (!SaveTrackFile(path, file, error)) {
-        return Fail(EXIT_FILE, path + QStringLiteral(": ") + error);
+    if (!SaveTrackFile(path == QLatin1String("-") ? QStringLiteral("/dev/stdout") : path, file,
+                       error)) {
+        return Fail(EXIT_FILE, error);
     }
     return EXIT_DONE;
 }
+
+// Where the recording is kept while it runs: beside a regular file, else in the state folder.
+QString RecordJournalPath(const QString& out, bool special) {
+    if (!special) {
+        return out + QStringLiteral(".journal");
+    }
+    const QString folder = QFileInfo(CLogFile::DefaultPath()).path();
+    g_fCreateAllDir(folder);
+    return folder + QStringLiteral("/record-%1.journal").arg(::getpid());
+}
+
+// The journal of a recording: every poll's points, so that a kill loses at most a second.
+class CRecordJournal {
+public:
+    // 0 or the system's error number.
+    int Create(const QString& path, const tagStateFields& fields) {
+        m_path = path;
+        m_fields = fields;
+        std::vector<std::uint8_t> first = kestrace::journal::EncodeHeader();
+        for (const auto& record :
+             {kestrace::journal::BaseRecord({}), kestrace::journal::FieldsRecord(fields)}) {
+            first.insert(first.end(), record.begin(), record.end());
+        }
+        return m_writer.Create(QFile::encodeName(path).toStdString(), first);
+    }
+    void Append(const tagTrackFile& file, std::size_t n) {
+        if (file.fields.nPeriod != m_fields.nPeriod) { // the period the PLC granted
+            m_fields = file.fields;
+            m_writer.Append(kestrace::journal::FieldsRecord(m_fields));
+        }
+        std::vector<std::uint8_t> record;
+        kestrace::journal::BeginRecord(record, kestrace::journal::RecordType::Points, n);
+        for (std::size_t i = file.track.GetSize() - n; i < file.track.GetSize(); ++i) {
+            kestrace::journal::AppendPoint(record, file.track[i]);
+        }
+        kestrace::journal::FinishRecord(record);
+        m_writer.Append(std::move(record));
+    }
+    void Close() { m_writer.Close(); }
+    const QString& Path() const { return m_path; }
+
+private:
+    kestrace::journal::JournalWriter m_writer;
+    QString m_path;
+    tagStateFields m_fields;
+};
 
 int Record(const QStringList& args) {
     QString error;
     const auto options = ParseRecordOptions(args, error);
     if (!options) {
         return Usage(error);
+    }
+    // The output is made sure of before the PLC is asked for anything.
+    const QString out =
+        options->strOut == QLatin1String("-") ? QStringLiteral("/dev/stdout") : options->strOut;
+    const QFileInfo outInfo(out);
+    const bool special = outInfo.exists() && !outInfo.isFile();
+    if (special && !outInfo.isWritable()) {
+        return Fail(EXIT_FILE, out + QStringLiteral(": cannot be written (permission denied); "
+                                                    "nothing was recorded"));
+    }
+    CRecordJournal journal;
+    if (const int failure =
+            journal.Create(RecordJournalPath(out, special), RecordFields(*options))) {
+        return Fail(EXIT_FILE, QStringLiteral("%1 cannot be written: %2; nothing was recorded")
+                                   .arg(out, SystemErrorText(journal.Path(), failure)));
     }
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     RecordProgress progress;
@@ -86,22 +159,38 @@ int Record(const QStringList& args) {
     CCommunicater::Instance();
     tagTrackFile file;
     std::string failure;
-    const EnumRecordResult result = RecordRun(*options, file, g_stop, progress, failure);
+    const EnumRecordResult result = RecordRun(
+        *options, file, g_stop, progress, failure,
+        [&](const tagTrackFile& recorded, std::size_t n) { journal.Append(recorded, n); });
+    const std::uint64_t lostByPlc = CCommunicater::LostSamples();
     CCommunicater::Destroy();
+    journal.Close();
     if (terminal) {
         std::fputc('\n', stderr);
     }
     if (result == EnumRecordResult::NotStarted) {
+        QFile::remove(journal.Path());
         return Fail(EXIT_LINK, QStringLiteral("link failure, nothing recorded: ") +
                                    QString::fromStdString(failure));
     }
-    const int saved = Save(options->strOut, file);
+    const tagTrackSummary summary = SummarizeTrack(file);
+    const std::uint64_t lost = std::max<std::uint64_t>(summary.nLostSamples, lostByPlc);
+    if (lost > 0) {
+        std::fprintf(stderr, "kestrace-cli: %llu samples lost in %zu gaps\n",
+                     static_cast<unsigned long long>(lost), summary.nLostGaps);
+    }
+    if (!SaveTrackFile(out, file, error)) {
+        return Fail(EXIT_FILE, error + QStringLiteral("; the recording is kept in %1 "
+                                                      "(kestrace-cli convert %1 FILE writes it)")
+                                           .arg(journal.Path()));
+    }
+    QFile::remove(journal.Path());
     if (result == EnumRecordResult::LinkFailed) {
         return Fail(EXIT_LINK,
                     QStringLiteral("link failure: ") + QString::fromStdString(failure) +
                         QStringLiteral(" (%1 points written)").arg(file.track.GetSize()));
     }
-    return saved;
+    return EXIT_DONE;
 }
 
 int Convert(const QStringList& args) {
@@ -111,7 +200,7 @@ int Convert(const QStringList& args) {
     tagTrackFile file;
     QString error;
     if (!LoadTrackFile(args[0], file, error)) {
-        return Fail(EXIT_FILE, args[0] + QStringLiteral(": ") + error);
+        return Fail(EXIT_FILE, error);
     }
     return Save(args[1], file);
 }
@@ -126,11 +215,15 @@ int Info(QStringList args) {
     if (!LoadTrackFile(args[0], file, error)) {
         return Fail(
             EXIT_FILE,
-            args[0] + QStringLiteral(": ") + error +
+            error +
                 QStringLiteral(" (%1 points could be read before that)").arg(file.track.GetSize()));
     }
     const tagTrackSummary summary = SummarizeTrack(file);
-    const QString text = json ? SummaryJson(file, summary) : SummaryText(file, summary);
+    QString text = json ? SummaryJson(file, summary) : SummaryText(file, summary);
+    if (!json && file.nJournalLostPoints > 0) {
+        text += QStringLiteral("damaged: %1 points of the journal cannot be read\n")
+                    .arg(file.nJournalLostPoints);
+    }
     std::fputs(text.toUtf8().constData(), stdout);
     return EXIT_DONE;
 }
@@ -157,7 +250,7 @@ int Circle(const QStringList& args) {
     }
     tagTrackFile file;
     if (!LoadTrackFile(options->strFile, file, error)) {
-        return Fail(EXIT_FILE, options->strFile + QStringLiteral(": ") + error);
+        return Fail(EXIT_FILE, error);
     }
     kestrace::analysis::PathSelection selection;
     selection.nPlane = options->nPlane;
@@ -178,8 +271,12 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "record") == 0) {
         std::signal(SIGINT, &OnStopSignal);
         std::signal(SIGTERM, &OnStopSignal);
+        std::signal(SIGHUP, &OnStopSignal); // a closed terminal or a dropped session
+        std::signal(SIGPIPE, SIG_IGN);      // a reader gone: the write fails and is told
     }
     QCoreApplication app(argc, argv);
+    // The command says a link failure itself, once; QT_LOGGING_RULES can still show the log.
+    QLoggingCategory::setFilterRules(QStringLiteral("kestrace.link.warning=false"));
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     if (args.isEmpty()) {

@@ -8,11 +8,16 @@
 struct tagTrackFile {
     tagStateFields fields; // a first start's, with the file's channels for CSV
     CTrackStore track;
-    bool bKeepsPeriod = false; // the state format stores the period, CSV does not
+    bool bKeepsPeriod = false;            // the state format stores the period, CSV does not
+    std::uint64_t nJournalLostPoints = 0; // a journal's points in damaged parts
 };
 
-// By the name's ending, as Import Data reads it. False with the reason; what a damaged state
-// file held before the damage stays in `file`.
+// A recording journal (the window's Track.journal, a record's FILE.journal): read on its own,
+// it gives the set-up it last recorded and the points it holds.
+bool IsJournalName(const QString& strPath);
+
+// By the name's ending, as Import Data reads it (and a journal). False with the path and the
+// reason; what a damaged state file held before the damage stays in `file`.
 bool LoadTrackFile(const QString& strPath, tagTrackFile& file, QString& error);
 // By the name's ending, as Export Data writes it.
 bool SaveTrackFile(const QString& strPath, tagTrackFile& file, QString& error);

@@ -9,11 +9,13 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cmath>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,7 +107,9 @@ TEST_F(CliProcess, LinkAndFileFailuresAndBadArgumentsHaveTheirExitCodes) {
                     QStringLiteral("5"), QStringLiteral("--out"), Path("none.csv")});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Connection refused"))) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(QStringLiteral("Connection refused")), 1) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(Path("none.csv")));
+    EXPECT_FALSE(QFile::exists(Path("none.csv.journal")));
 
     for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("draw")},
                                     QStringList{QStringLiteral("convert"), QStringLiteral("a.csv")},
@@ -113,7 +117,10 @@ TEST_F(CliProcess, LinkAndFileFailuresAndBadArgumentsHaveTheirExitCodes) {
                                                 QStringLiteral("tcp:")}}) {
         r = Cli(args);
         EXPECT_EQ(r.exitCode, 1) << args.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("Usage: kestrace-cli"))) << r.err.toStdString();
+        // One line, with the way to the usage.
+        EXPECT_TRUE(r.err.endsWith(QStringLiteral("(see kestrace-cli --help)\n")))
+            << r.err.toStdString();
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
     }
     r = Cli({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
@@ -158,6 +165,8 @@ TEST_F(CliProcess, ConvertWritesWhatTheWindowExportsAndInfoDescribesIt) {
                                     "points: 5\n"
                                     "indexes: 0 to 8\n"
                                     "gaps: 1 (largest 4 missing)\n"
+                                    "runs: 1\n"
+                                    "lost: 4 samples in 1 gaps\n"
                                     "X: 0 to 10\n"
                                     "Y: -24 to 0\n"
                                     "Z: 0 to 0.8\n"
@@ -174,6 +183,86 @@ TEST_F(CliProcess, ConvertWritesWhatTheWindowExportsAndInfoDescribesIt) {
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_TRUE(r.err.contains(QStringLiteral("3 points could be read before that")))
         << r.err.toStdString();
+}
+
+// The output is made sure of first, written as the recording goes, never replaced when it is
+// a pipe; what the PLC dropped is said.
+TEST_F(CliProcess, RecordKeepsItsOutputSafe) {
+    const std::string requests = Path("requests.log").toStdString();
+    ASSERT_TRUE(sim.Start({"--tcp", "0", "--buffer", "100", "--speed", "20"}, requests))
+        << sim.Error();
+    const QString link = QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort());
+    auto record = [&](const QString& out, const QString& duration) {
+        return QStringList{QStringLiteral("record"),
+                           QStringLiteral("--link"),
+                           link,
+                           QStringLiteral("--period"),
+                           QStringLiteral("1"),
+                           QStringLiteral("--duration"),
+                           duration,
+                           QStringLiteral("--out"),
+                           out};
+    };
+
+    // A folder that does not exist: refused before the PLC is asked for anything.
+    CliRun r = Cli(record(Path("missing/x.csv"), QStringLiteral("2")));
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("No such file or directory"))) << r.err.toStdString();
+    EXPECT_FALSE(Bytes(Path("requests.log")).contains(" command 146,"));
+
+    // A PLC that keeps 100 samples, polled too slowly: the loss is counted and said.
+    r = Cli(record(Path("lossy.csv"), QStringLiteral("2")));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains(QRegularExpression(QStringLiteral("\\d+ samples lost in \\d+ gaps"))))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("lossy.csv.journal")));
+    r = Cli({QStringLiteral("info"), Path("lossy.csv")});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("runs: 1\n"))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("lost: 0 samples"))) << r.out.toStdString();
+
+    // A named pipe is written in place.
+    ASSERT_EQ(::mkfifo(Path("pipe").toLocal8Bit().constData(), 0600), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {Path("pipe")});
+    ASSERT_TRUE(reader.waitForStarted());
+    r = Cli(record(Path("pipe"), QStringLiteral("1")));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_TRUE(reader.waitForFinished(10000));
+    EXPECT_TRUE(reader.readAllStandardOutput().contains("Index,D0:INT,D1:INT,D2:INT"));
+    EXPECT_FALSE(QFileInfo(Path("pipe")).isFile());
+
+    // A closed terminal stops the run like Ctrl-C, and the file is written.
+    QProcess p;
+    p.start(QStringLiteral(KESTRACE_CLI), record(Path("hup.data"), QStringLiteral("600")));
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(Path("hup.data.journal")).size() > 2000; }, 20000));
+    ::kill(pid_t(p.processId()), SIGHUP);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0);
+    tagTrackFile file;
+    QString error;
+    ASSERT_TRUE(LoadTrackFile(Path("hup.data"), file, error)) << error.toStdString();
+    EXPECT_GT(file.track.GetSize(), 20u);
+    EXPECT_FALSE(QFile::exists(Path("hup.data.journal")));
+}
+
+TEST_F(CliProcess, AKilledRecordLeavesAJournalThatConvertReads) {
+    ASSERT_TRUE(sim.Start({"--tcp", "0", "--speed", "5"})) << sim.Error();
+    QProcess p;
+    p.start(QStringLiteral(KESTRACE_CLI),
+            {QStringLiteral("record"), QStringLiteral("--link"),
+             QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()), QStringLiteral("--channels"),
+             QStringLiteral("D1,D0,D2"), QStringLiteral("--duration"), QStringLiteral("600"),
+             QStringLiteral("--out"), Path("killed.csv")});
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(
+        WaitFor([&] { return QFileInfo(Path("killed.csv.journal")).size() > 3000; }, 20000));
+    ::kill(pid_t(p.processId()), SIGKILL);
+    p.waitForFinished();
+    CliRun r = Cli({QStringLiteral("convert"), Path("killed.csv.journal"), Path("killed.csv")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ExpectConsecutiveRecording(Path("killed.csv"), "D1");
 }
 
 TEST_F(CliProcess, CircleTestOfAFile) {
