@@ -36,7 +36,8 @@ CCommSettingDlg::CCommSettingDlg(tagSerialInfo* pSerialInfo, int* pInterface, QW
     : CTemplateDialog(GetDialogTemplate(IDD_COMM_SETTING), pParent), m_pSerialInfo(pSerialInfo),
       m_pInterface(pInterface), m_comboBaud(Item<QComboBox>(IDC_COMBO_BAUDRATE)),
       m_ipAddress(Item<CIpAddressCtrl>(IDC_IPADDRESS)),
-      m_comboPeer(Item<QComboBox>(IDC_COMBO_PEER)), m_comboUSB(Item<QComboBox>(IDC_COMBO_USB)) {
+      m_comboPeer(Item<QComboBox>(IDC_COMBO_PEER)), m_comboUSB(Item<QComboBox>(IDC_COMBO_USB)),
+      m_nInterfaceAtOpen(*pInterface) {
     const QWidget* slot = GetDlgItem(IDC_COMBO_COMPORT);
     m_comboPort.setMaxVisibleItems(static_cast<const QComboBox*>(slot)->maxVisibleItems());
     ReplaceDlgItem(IDC_COMBO_COMPORT, &m_comboPort);
@@ -106,6 +107,7 @@ bool CCommSettingDlg::UpdateData(bool bSaveAndValidate) {
         m_comboPeer->setCurrentIndex(m_nPeerDevice);
         port->setText(QString::number(m_nNetPort));
         progress->setText(m_strProgress);
+        FitProgressLabel(progress);
         highDelay->setChecked(m_bHighDelay != 0);
         timeout->setText(QString::number(m_nTimeout));
         return true;
@@ -129,6 +131,20 @@ bool CCommSettingDlg::UpdateData(bool bSaveAndValidate) {
     }
     m_nTimeout = value;
     return true;
+}
+
+void CCommSettingDlg::FitProgressLabel(QLabel* label) {
+    // The search's result has two lines; in the wider Chinese font they need more than the
+    // template's height, so the label grows about its middle (and back) as its text asks.
+    if (!m_rectProgress.isValid()) {
+        m_rectProgress = label->geometry();
+    }
+    QRect rect = m_rectProgress;
+    const int wanted = label->sizeHint().height();
+    if (wanted > rect.height()) {
+        rect.adjust(0, -(wanted - rect.height()) / 2, 0, (wanted - rect.height() + 1) / 2);
+    }
+    label->setGeometry(rect);
 }
 
 void CCommSettingDlg::EnumSerialPorts() {
@@ -202,7 +218,7 @@ void CCommSettingDlg::OnLinkTypeClicked() {
         // The library follows the radio buttons at once.
         CCommunicater::CloseCPPSerialPort();
         *m_pInterface = m_nLinkType;
-        CCommunicater::SetInterface(m_nLinkType);
+        SetLibraryInterface(m_nLinkType);
     }
     LoadFromSettings();
 }
@@ -232,6 +248,7 @@ void CCommSettingDlg::OnBnClickedTest() {
     UpdateData(true);
     m_bTesting = 1;
     CWaitCursor wait;
+    SetLibraryInterface(INTERFACE_SERIAL); // the search is a serial one, whatever came before
     tagSerialInfo& info = *m_pSerialInfo;
     const tagSerialInfo kept = info;
     info.nTimeout = TimeoutSetting(m_bHighDelay != 0, m_nTimeout);
@@ -292,7 +309,15 @@ void CCommSettingDlg::OnBnClickedTest() {
 }
 
 void CCommSettingDlg::OnOK() {
-    if (m_bTesting || !UpdateData(true)) {
+    if (m_bTesting) {
+        return;
+    }
+    if (!UpdateData(true)) {
+        // What the platform says of a box that wants an unsigned number; the box keeps focus.
+        ResMessageBox(this, IDS_BAD_UNSIGNED);
+        auto* timeout = Item<QLineEdit>(IDC_EDIT_TIMEOUT);
+        timeout->setFocus();
+        timeout->selectAll();
         return;
     }
     CWaitCursor wait;
@@ -307,7 +332,7 @@ void CCommSettingDlg::OnOK() {
             return;
         }
         info.nComPort = NumberAfterPrefix(&m_comboPort);
-        CCommunicater::SetInterface(INTERFACE_SERIAL);
+        SetLibraryInterface(INTERFACE_SERIAL);
         if (OpenAndAskThePlc()) {
             *m_pInterface = INTERFACE_SERIAL;
             ResMessageBox(this, IDS_SERIAL_OPEN_OK);
@@ -315,7 +340,9 @@ void CCommSettingDlg::OnOK() {
             return;
         }
         ResMessageBoxDetail(this, IDS_SERIAL_OPEN_FAILED,
-                            LinkFaultText(CCommunicater::LastFault()));
+                            LinkFaultText(CCommunicater::LastFault()) + QLatin1Char('\n') +
+                                ResFormat(IDS_CAUSE_SERIAL_TRIED, info.nBaudRate, info.nDataBits,
+                                          ParityLetter(info.nParity), info.nStopBits));
         return;
     }
     case 1: {
@@ -324,7 +351,7 @@ void CCommSettingDlg::OnOK() {
         CCommunicater::CloseCPPSerialPort();
         g_Delay(kSettleSeconds);
         const int remembered = *m_pInterface;
-        CCommunicater::SetInterface(INTERFACE_ETHERNET);
+        SetLibraryInterface(INTERFACE_ETHERNET);
         const std::int32_t oldAddress = info.dwIPAddress;
         const std::int32_t oldPort = info.nNetPort;
         info.dwIPAddress = std::int32_t(htonl(address));
@@ -338,7 +365,7 @@ void CCommSettingDlg::OnOK() {
         const QString cause = LinkFaultText(CCommunicater::LastFault());
         info.dwIPAddress = oldAddress;
         info.nNetPort = oldPort;
-        CCommunicater::SetInterface(remembered);
+        SetLibraryInterface(remembered);
         ResMessageBoxDetail(this, IDS_ETHERNET_FAILED, cause);
         return;
     }
@@ -352,10 +379,10 @@ void CCommSettingDlg::OnOK() {
         CCommunicater::CloseCPPSerialPort();
         g_Delay(kSettleSeconds);
         const int remembered = *m_pInterface;
-        CCommunicater::SetInterface(INTERFACE_USB);
+        SetLibraryInterface(INTERFACE_USB);
         if (!OpenAndAskThePlc()) {
             const QString cause = LinkFaultText(CCommunicater::LastFault());
-            CCommunicater::SetInterface(remembered);
+            SetLibraryInterface(remembered);
             ResMessageBoxDetail(this, IDS_USB_FAILED, cause);
             return;
         }
@@ -386,8 +413,20 @@ void CCommSettingDlg::FinishOk() {
     CTemplateDialog::OnOK();
 }
 
+void CCommSettingDlg::SetLibraryInterface(int nType) {
+    CCommunicater::SetInterface(nType);
+    m_bInterfaceChanged = true;
+}
+
 void CCommSettingDlg::OnCancel() {
-    if (!m_bTesting) {
-        CTemplateDialog::OnCancel();
+    if (m_bTesting) {
+        return;
     }
+    if (m_bInterfaceChanged) {
+        // Cancel leaves the link as it was when the dialog opened.
+        CCommunicater::CloseCPPSerialPort();
+        CCommunicater::SetInterface(m_nInterfaceAtOpen);
+        *m_pInterface = m_nInterfaceAtOpen;
+    }
+    CTemplateDialog::OnCancel();
 }

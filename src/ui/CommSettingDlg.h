@@ -8,10 +8,12 @@
 #include "lib/support/CISBitmap.h"
 #include "platform/win/TemplateDialog.h"
 
+#include <QRect>
 #include <memory>
 #include <vector>
 
 class CIpAddressCtrl;
+class QLabel;
 
 class CCommSettingDlg : public CTemplateDialog {
 public:
@@ -40,11 +42,17 @@ public:
     int m_bHighDelay = 0;
     std::uint32_t m_nTimeout = 1;
     int m_bTesting = 0;
+    QRect m_rectProgress;             // the progress label as the template places it
+    int m_nInterfaceAtOpen = 0;       // what the library is put back on by Cancel
+    bool m_bInterfaceChanged = false; // the dialog moved the library to another link type
     std::vector<std::unique_ptr<CCISBitmap>> m_listBitmaps;
 
 protected:
     void OnOK() override;
     void OnCancel() override;
+    // Moves the library to a link type, remembering that Cancel must move it back.
+    void SetLibraryInterface(int nType);
+    void FitProgressLabel(QLabel* label);
     void showEvent(QShowEvent* e) override;
 
 private:

@@ -272,8 +272,12 @@ TEST_F(CommSetting, OkOnEachLinkTypeAnsweringOrNot) {
         if (!accepted) {
             const QString detail = prompts.details.back();
             EXPECT_TRUE(detail.startsWith(QString::fromLatin1(c.detailStart))) << c.what;
-            EXPECT_TRUE(detail.endsWith(QStringLiteral("No reply within 300 ms (2 tries).")))
+            EXPECT_TRUE(detail.contains(QStringLiteral("No reply within 300 ms (2 tries).")))
                 << c.what << ": " << detail.toStdString();
+            if (c.radio == IDC_RADIO_SERIAL) { // and the rate and format it tried
+                EXPECT_TRUE(detail.endsWith(QStringLiteral("\nTried at 19200 baud, 8N1.")))
+                    << detail.toStdString();
+            }
         }
         if (c.radio == IDC_RADIO_ETHERNET) {
             // Kept only when the module answered.
@@ -324,6 +328,47 @@ TEST_F(CommSetting, TimeoutIsStoredByTheRuleOnOk) {
     EXPECT_FALSE(dlg->GetDlgItem(IDC_EDIT_TIMEOUT)->isEnabled());
 }
 
+// Cancel leaves the library on the link it had: the next run goes over it, and Test searches
+// on the serial port whatever link was picked before.
+TEST_F(CommSetting, CancelPutsTheLinkBackAndTestSearchesTheSerialPort) {
+    StartSim({"--serial", "COM2"});
+    info.nComPort = 2;
+    Open();
+    Pick(IDC_RADIO_USB);
+    dlg->Item<QPushButton>(IDCANCEL)->click();
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    tagSerialInfo kept;
+    kept.nComPort = 2;
+    CCommunicater::SetCommunicatCPPCfg(&kept, nullptr);
+    EnumGCMState state = GCM_STATE_UNKNOWN;
+    EXPECT_EQ(CCommunicater::GetGCMState(&state, nullptr, EXECUTE_MODE_WAIT, COMMAND_LEVEL_NORMAL),
+              1)
+        << CCommunicater::LastError();
+
+    linkType = INTERFACE_USB;
+    CCommunicater::SetInterface(INTERFACE_USB);
+    Open();
+    Pick(IDC_RADIO_SERIAL);
+    PickPort("COM2");
+    dlg->Item<QPushButton>(IDC_TEST)->click();
+    EXPECT_EQ(Progress(), QStringLiteral("Test success with baud rate 19200\nN,8,1"));
+}
+
+TEST_F(CommSetting, ATimeoutThatIsNoNumberIsToldAndKeepsTheFocus) {
+    StartSim({});
+    linkType = INTERFACE_ETHERNET;
+    Open();
+    AimAtSimulator();
+    dlg->Item<QCheckBox>(IDC_CHECK_HIGH_DELAY)->click();
+    dlg->Item<QLineEdit>(IDC_EDIT_TIMEOUT)->setText(QStringLiteral("2s"));
+    dlg->activateWindow();
+    Ok();
+    EXPECT_EQ(Shown(), LoadResString(IDS_BAD_UNSIGNED));
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(QApplication::focusWidget(), dlg->GetDlgItem(IDC_EDIT_TIMEOUT));
+}
+
 // The main window's Communicate: the settings come back on OK and the library gets them.
 TEST_F(CommSetting, CommunicateKeepsTheAcceptedLink) {
     StartSim({});
@@ -360,6 +405,16 @@ TEST_F(CommSetting, Screens) {
                                           lang == LANGID_CHINESE ? "zh" : "en");
             EXPECT_TRUE(dlg->grab().toImage().save(name));
         }
+        // The result of a search, both of its lines.
+        linkType = INTERFACE_SERIAL;
+        Open();
+        PickPort("COM2");
+        dlg->Item<QPushButton>(IDC_TEST)->click();
+        auto* label = dlg->Item<QLabel>(IDC_LABEL_PROGRESS);
+        EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+        EXPECT_TRUE(dlg->grab().toImage().save(
+            QStringLiteral(KESTRACE_SCREENSHOT_DIR "/comm_dialog_found_%1.png")
+                .arg(lang == LANGID_CHINESE ? "zh" : "en")));
     }
     SetUiLanguage(LANGID_ENGLISH);
 }

@@ -201,4 +201,7 @@ inline constexpr int IDS_STATE_DAMAGED = 262;
 inline constexpr int IDS_SAVE_FAILED = 263;
 inline constexpr int IDS_ALREADY_RUNNING = 264;
 inline constexpr int IDS_OSCILLO_BUSY = 265;
+// The communication dialog.
+inline constexpr int IDS_BAD_UNSIGNED = 266;
+inline constexpr int IDS_CAUSE_SERIAL_TRIED = 267;
 inline constexpr int IDS_APP_TITLE = 57344;

@@ -100,6 +100,8 @@ const Entry kStrings[] = {
      u"Kestrace已在使用文件夹%s运行。"},
     {IDS_OSCILLO_BUSY, u"Another client may be using the PLC's oscilloscope.",
      u"可能有其他客户端正在使用PLC的示波器。"},
+    {IDS_BAD_UNSIGNED, u"Please enter an unsigned integer.", u"请输入一个无符号整数。"},
+    {IDS_CAUSE_SERIAL_TRIED, u"Tried at %d baud, %d%s%d.", u"尝试的设置：%d波特，%d%s%d。"},
     {IDS_MENU_ANALYSIS, u"Analysis(&A)", u"分析(&A)"},
     {IDS_ANALYSIS_TITLE, u"Analysis", u"分析"},
     {IDS_ANALYSIS_COLOR, u"Color:", u"着色："},
