@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <libserialport.h>
+#include <mutex>
 
 namespace {
 
@@ -72,6 +74,19 @@ void PreferredName(const QString& path, QString& prefix, int& number) {
     }
 }
 
+// The names real devices were given, for the life of the program: a device keeps its name,
+// also while it is away, and no other device takes it meanwhile.
+struct GivenNames {
+    std::mutex mutex;
+    QMap<QString, QString> byPath; // device path -> name
+    QSet<QString> names;
+};
+
+GivenNames& Given() {
+    static GivenNames given;
+    return given;
+}
+
 } // namespace
 
 QString CSerialPortMap::DeviceDir() {
@@ -107,7 +122,11 @@ std::vector<tagPortEntry> CSerialPortMap::List() {
         const int key = comNumber >= 0 ? comNumber : 1000000 + usbNumber;
         const QString target = info.symLinkTarget();
         if (!QFileInfo::exists(target)) {
-            continue; // left behind by a program that has ended
+            // Its program has ended or is starting again: the name waits for it.
+            if (comNumber >= 0) {
+                taken.insert(name);
+            }
+            continue;
         }
         linked.push_back(
             {key, tagPortEntry{name, target, QStringLiteral("Kestrace device folder")}});
@@ -126,16 +145,26 @@ std::vector<tagPortEntry> CSerialPortMap::List() {
         out.push_back(std::move(entry));
     }
 
+    GivenNames& given = Given();
+    std::lock_guard<std::mutex> lock(given.mutex);
     for (const RealPort& port : RealSerialPorts()) {
-        QString prefix;
-        int number = 0;
-        PreferredName(port.path, prefix, number);
-        if (prefix == usb) {
-            number = nextUsb++;
+        QString name = given.byPath.value(port.path);
+        if (name.isEmpty() || taken.contains(name)) {
+            QString prefix;
+            int number = 0;
+            PreferredName(port.path, prefix, number);
+            if (prefix == usb) {
+                number = nextUsb;
+            }
+            name = prefix + QString::number(number);
+            while (taken.contains(name) || given.names.contains(name)) {
+                name = prefix + QString::number(++number);
+            }
+            given.byPath.insert(port.path, name);
+            given.names.insert(name);
         }
-        QString name = prefix + QString::number(number);
-        while (taken.contains(name)) {
-            name = prefix + QString::number(++number);
+        if (name.startsWith(usb)) {
+            nextUsb = std::max(nextUsb, NumberOf(name, usb) + 1);
         }
         taken.insert(name);
         out.push_back(tagPortEntry{name, port.path, port.description});

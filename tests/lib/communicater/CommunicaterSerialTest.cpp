@@ -1,6 +1,8 @@
 #include "LinkFixture.h"
 #include "lib/communicater/SerialPortMap.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -76,6 +78,34 @@ TEST_F(LinkTest, HungUpLineFailsTheCallAndTheNextCallReopensIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(CCommunicater::GetGCMState(&state, nullptr, EXECUTE_MODE_WAIT, COMMAND_LEVEL_NORMAL),
               0);
+    EXPECT_EQ(CCommunicater::GetGCMState(&state, nullptr, EXECUTE_MODE_WAIT, COMMAND_LEVEL_NORMAL),
+              1)
+        << CCommunicater::LastError();
+}
+
+// A simulator that dies and starts again keeps its port name: no real port takes it meanwhile
+// (a machine's ttyS0 would be COM1), and the next call after its return opens the new device.
+TEST_F(LinkTest, APortNameStaysWithItsDeviceWhileItIsAway) {
+    StartSerial({"--serial", "COM1"});
+    CCommunicater::SetInterface(INTERFACE_SERIAL);
+    m_info.nComPort = 1;
+    ASSERT_EQ(CCommunicater::OpenCPPSerialPort(&m_info), 1) << CCommunicater::LastError();
+    EnumGCMState state;
+    ASSERT_EQ(CCommunicater::GetGCMState(&state, nullptr, EXECUTE_MODE_WAIT, COMMAND_LEVEL_NORMAL),
+              1);
+    const QString link = QString::fromStdString(DeviceDir()) + QStringLiteral("/COM1");
+    m_sim.Signal(SIGKILL); // its link stays behind, pointing nowhere
+    m_sim.Stop();
+    EXPECT_TRUE(CSerialPortMap::Resolve(QStringLiteral("COM1")).isEmpty());
+    for (const tagPortEntry& e : CSerialPortMap::List()) {
+        EXPECT_NE(e.strName, QStringLiteral("COM1")) << e.strPath.toStdString();
+    }
+    EXPECT_EQ(CCommunicater::GetGCMState(&state, nullptr, EXECUTE_MODE_WAIT, COMMAND_LEVEL_NORMAL),
+              0);
+
+    QFile::remove(link);
+    StartSerial({"--serial", "COM1"});
+    EXPECT_EQ(CSerialPortMap::Resolve(QStringLiteral("COM1")), QFileInfo(link).symLinkTarget());
     EXPECT_EQ(CCommunicater::GetGCMState(&state, nullptr, EXECUTE_MODE_WAIT, COMMAND_LEVEL_NORMAL),
               1)
         << CCommunicater::LastError();
