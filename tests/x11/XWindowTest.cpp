@@ -7,9 +7,12 @@
 #include "ui/KestraceDlg.h"
 #include "ui/resources/DialogTemplates.h"
 #include "ui/resources/Language.h"
+#include "ui/resources/StringTable.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -128,6 +131,59 @@ TEST(XWindows, RightDragInTheChartPansAndLeavesNothingStuck) {
     mouse({QStringLiteral("mouseup"), QStringLiteral("1")});
     EXPECT_LT(dlg->m_pAxisBottom->GetMax() - dlg->m_pAxisBottom->GetMin(), 20000.0);
     EXPECT_EQ(menus, 0);
+}
+
+// The real progress window, everything else scripted.
+struct RealProgressPrompts : ScriptedPrompts {
+    std::unique_ptr<CProgress> BeginProgress(QWidget* parent, const QString& label,
+                                             qint64 total) override {
+        return CPrompts::BeginProgress(parent, label, total);
+    }
+    QString OpenFileName(QWidget*, const QString&, const QString&) override {
+        ++openDialogs;
+        return {};
+    }
+    int openDialogs = 0;
+};
+
+// Clicks on Clear Track and Import Data while an export runs, from its first moment: nothing
+// but the progress window answers (a fixed fault: a click in the first 300 ms cleared the
+// track being written, and the program crashed).
+TEST(XWindows, ClicksDuringAnExportReachNothingButItsProgress) {
+    RealProgressPrompts prompts;
+    // The first question is answered No, any later one Yes.
+    prompts.answers = {IDNO, IDYES, IDYES, IDYES};
+    auto dlg = MakeStartedDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    constexpr std::uint32_t kPoints = 7200000;
+    for (std::uint32_t i = 0; i < kPoints; ++i) {
+        dlg->m_arrTrack.Add(tagTrackItem{i, double(i % 1000), double(i % 777), 1.0});
+    }
+    dlg->ClearTrackSeries(); // the views take the points
+    const QTemporaryDir dir;
+    prompts.saveName = dir.filePath(QStringLiteral("busy.csv"));
+    QString script = QStringLiteral("sleep 0.05");
+    for (int i = 0; i < 8; ++i) {
+        const QPoint at =
+            dlg->GetDlgItem(i % 2 ? IDC_IMPORT : IDC_CLEAR_TRACK)->mapToGlobal(QPoint(10, 8));
+        script +=
+            QStringLiteral("; xdotool mousemove %1 %2 click 1; sleep 0.1").arg(at.x()).arg(at.y());
+    }
+    // Idle, a click on Clear Track asks its question (answered No).
+    const QPoint clear = dlg->GetDlgItem(IDC_CLEAR_TRACK)->mapToGlobal(QPoint(10, 8));
+    XDoTool({QStringLiteral("mousemove"), QString::number(clear.x()), QString::number(clear.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(300);
+    ASSERT_EQ(prompts.shown, std::vector<QString>{LoadResString(IDS_CLEAR_QUESTION)});
+    prompts.shown.clear();
+    ASSERT_TRUE(QProcess::startDetached(QStringLiteral("bash"), {QStringLiteral("-c"), script}));
+    dlg->OnBnClickedExport();
+    EXPECT_EQ(dlg->m_arrTrack.GetSize(), kPoints);
+    EXPECT_EQ(prompts.shown, std::vector<QString>{LoadResString(IDS_EXPORT_OK)});
+    EXPECT_EQ(prompts.openDialogs, 0);
+    QFile written(prompts.saveName);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().count('\n'), qsizetype(kPoints) + 1);
 }
 
 } // namespace

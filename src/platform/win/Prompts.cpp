@@ -1,5 +1,6 @@
 #include "Prompts.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,10 +16,47 @@ CProgress::~CProgress() = default;
 
 namespace {
 
+// While work runs inside a click, clicks and keys anywhere but in its progress window are
+// dropped: the work must not be re-entered or its data changed under it, also before the
+// window shows and for what is still queued when the work ends.
+class CInputBlocker : public QObject {
+public:
+    explicit CInputBlocker(const QWidget& allowed) : m_allowed(allowed) {
+        qApp->installEventFilter(this);
+    }
+    ~CInputBlocker() override {
+        QCoreApplication::processEvents(); // what came meanwhile is dropped, not left queued
+        qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride: {
+            const auto* widget = qobject_cast<const QWidget*>(watched);
+            return !(widget && (widget == &m_allowed || m_allowed.isAncestorOf(widget)));
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    const QWidget& m_allowed;
+};
+
 class CProgressWindow : public CProgress {
 public:
     CProgressWindow(QWidget* parent, const QString& label, qint64 total)
-        : m_dialog(parent), m_total(std::max<qint64>(1, total)) {
+        : m_dialog(parent), m_blocker(m_dialog), m_total(std::max<qint64>(1, total)) {
         m_dialog.setLabelText(label);
         m_dialog.setRange(0, 1000);
         m_dialog.setAutoClose(false);
@@ -50,6 +88,7 @@ public:
 
 private:
     QProgressDialog m_dialog;
+    CInputBlocker m_blocker;
     qint64 m_total;
     QElapsedTimer m_timer;
 };
