@@ -2,16 +2,27 @@
 // samples per poll), as a ratio to decoding the same buffer without it. The writer thread
 // writes each record and syncs once a second meanwhile.
 // Goal: under 0.1 (10 % extra).
+// And the recovery of a journal of 10,000,000 points at start-up: the peak memory it takes
+// beyond an empty start, against the memory of the track it leaves (the limit keeps 7.2 M at
+// most). Goal: the peak no more than the track's own memory and a little; reading the journal
+// whole took 848 MB.
 
 #include "storage/JournalFormat.h"
 #include "storage/JournalWriter.h"
 #include "ui/KestraceDlg.h"
 
+#include "platform/win/Prompts.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -88,5 +99,80 @@ void BM_JournalPerBuffer(benchmark::State& state) {
 }
 
 } // namespace
+
+// The kernel's peak resident size of this process, in bytes; reset by ResetPeak.
+double PeakBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stod(line.substr(6)) * 1024.0;
+        }
+    }
+    return 0;
+}
+
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct SilentPrompts : CPrompts {
+    SilentPrompts() { SetPrompts(this); }
+    ~SilentPrompts() override { SetPrompts(nullptr); }
+    int MessageBox(QWidget*, const QString&, const QString&, EnumMessageButtons,
+                   const QString&) override {
+        return IDOK;
+    }
+};
+
+void BM_RecoverLargeJournal(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    SilentPrompts prompts;
+    constexpr std::uint32_t kPoints = 10000000;
+    constexpr std::uint32_t kPerRecord = 32;
+    double peak = 0;
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        QDir().mkpath(QFileInfo(CKestraceDlg::JournalPath()).path());
+        QFile::remove(CKestraceDlg::StateFilePath());
+        {
+            std::ofstream out(QFile::encodeName(CKestraceDlg::JournalPath()).toStdString(),
+                              std::ios::binary);
+            auto put = [&](const std::vector<std::uint8_t>& bytes) {
+                out.write(reinterpret_cast<const char*>(bytes.data()),
+                          std::streamsize(bytes.size()));
+            };
+            put(kestrace::journal::EncodeHeader());
+            put(kestrace::journal::BaseRecord({}));
+            std::vector<std::uint8_t> record;
+            for (std::uint32_t i = 0; i < kPoints; i += kPerRecord) {
+                kestrace::journal::BeginRecord(record, kestrace::journal::RecordType::Points,
+                                               kPerRecord);
+                for (std::uint32_t k = i; k < i + kPerRecord; ++k) {
+                    kestrace::journal::AppendPoint(record, tagTrackItem{k, k * 0.5, -1.0, 2.0});
+                }
+                kestrace::journal::FinishRecord(record);
+                put(record);
+            }
+        }
+        ResetPeak();
+        const double before = PeakBytes();
+        auto dlg = std::make_unique<CKestraceDlg>();
+        dlg->show();
+        QApplication::processEvents(); // the start-up load and the recovery
+        peak = PeakBytes() - before;
+        kept = dlg->m_arrTrack.GetSize();
+        dlg.reset();
+    }
+    const double journalBytes = double(QFileInfo(CKestraceDlg::StateFilePath()).size());
+    state.counters["journal_points"] = kPoints;
+    state.counters["track_points"] = double(kept);
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["peak_bytes_per_kept_point"] = kept ? peak / double(kept) : 0;
+    state.counters["state_file_MB"] = journalBytes / 1e6;
+}
+
+BENCHMARK(BM_RecoverLargeJournal)->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK(BM_JournalPerBuffer)->Iterations(1)->Unit(benchmark::kSecond);
