@@ -3,6 +3,7 @@
 
 #include "ui/KestraceDlg.h"
 
+#include "storage/StorageFaultText.h"
 #include "ui/resources/ResMessageBox.h"
 
 namespace {
@@ -56,7 +57,7 @@ void CKestraceDlg::DecodeReadyBuffer() {
         // and the journal begins anew from it.
         m_bSaveAfterTrim = false;
         if (m_journal.IsOpen() && !SaveState(StateFilePath())) {
-            ResMessageBoxDetail(this, IDS_SAVE_FAILED, m_strStorageError);
+            ResMessageBoxDetail(this, IDS_SAVE_FAILED, StorageFaultText(m_storageFault));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "lib/support/FileUtil.h"
 #include "lib/support/InstanceLock.h"
 #include "lib/support/LogCategories.h"
+#include "storage/StorageFaultText.h"
 #include "ui/KestraceDlg.h"
 #include "ui/resources/Language.h"
 #include "ui/resources/ResMessageBox.h"
@@ -83,7 +84,8 @@ int CKestraceApp::InitInstance() {
         dialog->exec();
         g_fCreateAllDir(folder);
         if (!dialog->SaveState(CKestraceDlg::StateFilePath())) {
-            ResMessageBoxDetail(nullptr, IDS_SAVE_FAILED, dialog->LastStorageError());
+            ResMessageBoxDetail(nullptr, IDS_SAVE_FAILED,
+                                StorageFaultText(dialog->LastStorageFault()));
         }
     }
     CCommunicater::CloseCPPSerialPort();

@@ -73,10 +73,10 @@ int Usage(const QString& text) {
 }
 
 int Save(const QString& path, tagTrackFile& file) {
-    QString error;
+    tagStorageFault fault;
     if (!SaveTrackFile(path == QLatin1String("-") ? QStringLiteral("/dev/stdout") : path, file,
-                       error)) {
-        return Fail(EXIT_FILE, error);
+                       fault)) {
+        return Fail(EXIT_FILE, fault.Describe());
     }
     return EXIT_DONE;
 }
@@ -145,8 +145,10 @@ int Record(const QStringList& args) {
     CRecordJournal journal;
     if (const int failure =
             journal.Create(RecordJournalPath(out, special), RecordFields(*options))) {
-        return Fail(EXIT_FILE, QStringLiteral("%1 cannot be written: %2; nothing was recorded")
-                                   .arg(out, SystemErrorText(journal.Path(), failure)));
+        return Fail(
+            EXIT_FILE,
+            QStringLiteral("%1 cannot be written: %2; nothing was recorded")
+                .arg(out, tagStorageFault::System(journal.Path(), "create", failure).Describe()));
     }
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     RecordProgress progress;
@@ -179,8 +181,10 @@ int Record(const QStringList& args) {
         std::fprintf(stderr, "kestrace-cli: %llu samples lost in %zu gaps\n",
                      static_cast<unsigned long long>(lost), summary.nLostGaps);
     }
-    if (!SaveTrackFile(out, file, error)) {
-        return Fail(EXIT_FILE, error + QStringLiteral("; the recording is kept in %1 "
+    tagStorageFault fault;
+    if (!SaveTrackFile(out, file, fault)) {
+        return Fail(EXIT_FILE,
+                    fault.Describe() + QStringLiteral("; the recording is kept in %1 "
                                                       "(kestrace-cli convert %1 FILE writes it)")
                                            .arg(journal.Path()));
     }
@@ -198,9 +202,9 @@ int Convert(const QStringList& args) {
         return Usage(QStringLiteral("convert takes IN and OUT"));
     }
     tagTrackFile file;
-    QString error;
-    if (!LoadTrackFile(args[0], file, error)) {
-        return Fail(EXIT_FILE, error);
+    tagStorageFault fault;
+    if (!LoadTrackFile(args[0], file, fault)) {
+        return Fail(EXIT_FILE, fault.Describe());
     }
     return Save(args[1], file);
 }
@@ -211,12 +215,9 @@ int Info(QStringList args) {
         return Usage(QStringLiteral("info takes one FILE"));
     }
     tagTrackFile file;
-    QString error;
-    if (!LoadTrackFile(args[0], file, error)) {
-        return Fail(
-            EXIT_FILE,
-            error +
-                QStringLiteral(" (%1 points could be read before that)").arg(file.track.GetSize()));
+    tagStorageFault fault;
+    if (!LoadTrackFile(args[0], file, fault)) {
+        return Fail(EXIT_FILE, fault.Describe());
     }
     const tagTrackSummary summary = SummarizeTrack(file);
     QString text = json ? SummaryJson(file, summary) : SummaryText(file, summary);
@@ -249,8 +250,9 @@ int Circle(const QStringList& args) {
         return Usage(error);
     }
     tagTrackFile file;
-    if (!LoadTrackFile(options->strFile, file, error)) {
-        return Fail(EXIT_FILE, error);
+    tagStorageFault fault;
+    if (!LoadTrackFile(options->strFile, file, fault)) {
+        return Fail(EXIT_FILE, fault.Describe());
     }
     kestrace::analysis::PathSelection selection;
     selection.nPlane = options->nPlane;

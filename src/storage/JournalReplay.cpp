@@ -3,30 +3,32 @@
 #include "JournalFormat.h"
 
 #include <QFile>
+#include <cerrno>
 #include <vector>
 
 namespace kestrace::journal {
 
 bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayTarget& target,
-                   tagReplayResult& result, QString& error) {
+                   tagReplayResult& result, tagStorageFault& fault) {
     result = tagReplayResult();
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("reading %1: %2").arg(strPath, file.errorString());
+        fault = tagStorageFault::System(strPath, "open", errno != 0 ? errno : EIO);
         return false;
     }
-    bool failed = false;
+    int failed = 0;
     CReader reader([&](std::uint8_t* buffer, std::size_t n) -> std::size_t {
         const qint64 got = file.read(reinterpret_cast<char*>(buffer), qint64(n));
         if (got < 0) {
-            failed = true;
+            failed = errno != 0 ? errno : EIO;
             return 0;
         }
         return std::size_t(got);
     });
     if (!reader.ReadHeader()) {
-        error = failed ? QStringLiteral("reading %1: %2").arg(strPath, file.errorString())
-                       : strPath + QStringLiteral(": not a journal of this version");
+        fault = failed ? tagStorageFault::System(strPath, "read", failed)
+                       : tagStorageFault::Damaged(strPath, -1,
+                                                  QStringLiteral("not a journal of this version"));
         return false;
     }
     result.bJournal = true;
@@ -74,7 +76,8 @@ bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayT
     result.bTorn = reader.Torn();
     result.nValidEnd = reader.ValidEnd();
     if (failed) {
-        error = QStringLiteral("reading %1: %2").arg(strPath, file.errorString());
+        fault = tagStorageFault::System(strPath, "read", failed);
+        fault.nDone = qint64(result.nPoints);
         return false;
     }
     return true;
@@ -100,9 +103,9 @@ private:
 } // namespace
 
 bool LoadJournalTrack(const QString& strPath, tagStateFields& fields, CTrackStore& track,
-                      tagReplayResult& result, QString& error) {
+                      tagReplayResult& result, tagStorageFault& fault) {
     CTrackFileTarget target(fields, track);
-    return ReplayJournal(strPath, nullptr, target, result, error);
+    return ReplayJournal(strPath, nullptr, target, result, fault);
 }
 
 } // namespace kestrace::journal

@@ -3,7 +3,8 @@
 // in memory at a time, so that a journal of any size needs the memory of the track it leaves.
 
 #include "StateDocument.h"
-#include "lib/support/SafeFile.h"
+#include "lib/support/FileIdentity.h"
+#include "lib/support/StorageFault.h"
 
 #include <QString>
 #include <cstdint>
@@ -34,10 +35,10 @@ struct tagReplayResult {
 // merged into; every record when null). False when the file cannot be read or is no journal,
 // with the reason.
 bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayTarget& target,
-                   tagReplayResult& result, QString& error);
+                   tagReplayResult& result, tagStorageFault& fault);
 
 // A journal read on its own (the command line): the set-up it last recorded and its points.
 bool LoadJournalTrack(const QString& strPath, tagStateFields& fields, CTrackStore& track,
-                      tagReplayResult& result, QString& error);
+                      tagReplayResult& result, tagStorageFault& fault);
 
 } // namespace kestrace::journal

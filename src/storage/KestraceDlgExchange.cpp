@@ -4,6 +4,7 @@
 
 #include "ui/KestraceDlg.h"
 
+#include "StorageFaultText.h"
 #include "TrackCsvFile.h"
 #include "lib/support/FileUtil.h"
 #include "lib/support/LogCategories.h"
@@ -13,6 +14,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace {
 
@@ -39,7 +41,7 @@ void CKestraceDlg::OnBnClickedExport() {
     }
     bool cancelled = false;
     int result = 0;
-    QString error;
+    tagStorageFault fault;
     {
         CWaitCursor wait;
         if (IsStateFormatName(path)) {
@@ -48,27 +50,27 @@ void CKestraceDlg::OnBnClickedExport() {
             m_fnSaveStep = [&](qint64 done) { return progress->Step(done); };
             result = SaveState(path);
             m_fnSaveStep = nullptr;
-            cancelled = !result && m_strStorageError.endsWith(QLatin1String(": cancelled"));
-            error = m_strStorageError;
+            fault = m_storageFault;
+            cancelled = !result && fault.nErrno == ECANCELED;
         } else {
-            result = ExportCsv(path, &cancelled, &error);
+            result = ExportCsv(path, &cancelled, &fault);
         }
     }
     if (!cancelled) {
         if (!result) {
-            ResMessageBoxDetail(this, IDS_EXPORT_FAILED, error);
+            ResMessageBoxDetail(this, IDS_EXPORT_FAILED, StorageFaultText(fault));
         } else {
             ResMessageBox(this, IDS_EXPORT_OK);
         }
     }
 }
 
-int CKestraceDlg::ExportCsv(const QString& strPath, bool* pCancelled, QString* pError) {
+int CKestraceDlg::ExportCsv(const QString& strPath, bool* pCancelled, tagStorageFault* pFault) {
     const auto progress =
         Prompts().BeginProgress(this, QFileInfo(strPath).fileName(), qint64(m_arrTrack.GetSize()));
     return WriteTrackCsvFile(
                strPath, m_oscilloSetting.arrElems, m_arrTrack,
-               [&](qint64 done) { return progress->Step(done); }, pCancelled, pError)
+               [&](qint64 done) { return progress->Step(done); }, pCancelled, pFault)
                ? 1
                : 0;
 }
@@ -80,7 +82,7 @@ void CKestraceDlg::OnBnClickedImport() {
     }
     bool cancelled = false;
     int result = 0;
-    QString error;
+    tagStorageFault fault;
     {
         CWaitCursor wait;
         if (IsStateFormatName(path)) {
@@ -91,7 +93,7 @@ void CKestraceDlg::OnBnClickedImport() {
             m_pLoadProgress = progress.get();
             tagStateFields fields = StateFields();
             CTrackStore track;
-            result = LoadStateFile(path, fields, track, error, LoadProgress()) ? 1 : 0;
+            result = LoadStateFile(path, fields, track, fault, LoadProgress()) ? 1 : 0;
             m_pLoadProgress = nullptr;
             if (result) {
                 ApplyLoadedState(fields, track);
@@ -99,7 +101,7 @@ void CKestraceDlg::OnBnClickedImport() {
                 FillChannelGrid();
             }
         } else {
-            result = ImportCsv(path, &cancelled, &error);
+            result = ImportCsv(path, &cancelled, &fault);
         }
     }
     if (result) {
@@ -107,14 +109,14 @@ void CKestraceDlg::OnBnClickedImport() {
     }
     if (!cancelled) {
         if (!result) {
-            ResMessageBoxDetail(this, IDS_IMPORT_FAILED, error);
+            ResMessageBoxDetail(this, IDS_IMPORT_FAILED, StorageFaultText(fault));
         } else {
             ResMessageBox(this, IDS_IMPORT_OK);
         }
     }
 }
 
-int CKestraceDlg::ImportCsv(const QString& strPath, bool* pCancelled, QString* pError) {
+int CKestraceDlg::ImportCsv(const QString& strPath, bool* pCancelled, tagStorageFault* pFault) {
     // Everything is read and checked first; the channels and the track change only after.
     std::array<tagCsvChannel, kCsvChannels> channels;
     CTrackStore track;
@@ -122,7 +124,7 @@ int CKestraceDlg::ImportCsv(const QString& strPath, bool* pCancelled, QString* p
         Prompts().BeginProgress(this, QFileInfo(strPath).fileName(), QFileInfo(strPath).size());
     if (!ReadTrackCsvFile(
             strPath, channels, track, [&](qint64 done) { return progress->Step(done); }, pCancelled,
-            pError)) {
+            pFault)) {
         return 0;
     }
 

@@ -6,6 +6,7 @@
 #include "ui/KestraceDlg.h"
 
 #include "JournalReplay.h"
+#include "StorageFaultText.h"
 #include "lib/support/FileUtil.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/WaitCursor.h"
@@ -69,7 +70,7 @@ void CKestraceDlg::OpenJournal() {
     first.insert(first.end(), fields.begin(), fields.end());
     m_journalFields = fields;
     if (const int error = m_journal.Create(NativePath(JournalPath()), first)) {
-        ReportJournalFailure(error);
+        ReportJournalFailure(error, "write");
     }
 }
 
@@ -99,7 +100,7 @@ void CKestraceDlg::JournalBuffer() {
     }
     m_journalRecord.clear();
     if (const int error = m_journal.TakeFailure()) {
-        ReportJournalFailure(error);
+        ReportJournalFailure(error, "write");
     }
 }
 
@@ -135,10 +136,10 @@ void CKestraceDlg::JournalTrack() {
     }
 }
 
-void CKestraceDlg::ReportJournalFailure(int error) {
-    const QString cause = SystemErrorText(JournalPath(), error);
-    qCWarning(lcStorage).noquote() << "journal stopped:" << cause;
-    ResMessageBoxDetail(this, IDS_JOURNAL_FAILED, cause);
+void CKestraceDlg::ReportJournalFailure(int error, const char* call) {
+    const tagStorageFault fault = tagStorageFault::System(JournalPath(), call, error);
+    qCWarning(lcStorage).noquote() << "journal stopped:" << fault.Describe();
+    ResMessageBoxDetail(this, IDS_JOURNAL_FAILED, StorageFaultText(fault));
 }
 
 bool CKestraceDlg::MarkJournalBase(const tagFileIdentity& base) {
@@ -168,7 +169,7 @@ void CKestraceDlg::KeepDamagedStateFile(const QString& strPath) {
     }
     qCWarning(lcStorage) << strPath << "could not be read whole;" << m_arrTrack.GetSize()
                          << "points were read; the file is kept as" << aside;
-    const QString cause = m_strStorageError;
+    const QString cause = StorageFaultText(m_storageFault);
     // What was read goes into a sound file at once; the journal still follows the old one.
     SaveState(strPath);
     ResMessageBoxTextDetail(this, ResFormat(IDS_STATE_DAMAGED, int(m_arrTrack.GetSize()), aside),
@@ -200,9 +201,9 @@ void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
     CWaitCursor wait;
     CJournalTarget target(*this);
     journal::tagReplayResult result;
-    QString error;
+    tagStorageFault fault;
     m_chartCtrl.EnableRedraw(false);
-    const bool read = journal::ReplayJournal(path, &base, target, result, error);
+    const bool read = journal::ReplayJournal(path, &base, target, result, fault);
     if (result.nRecords > 0) {
         for (CChartLineSerie* serie : m_arrSeries) {
             serie->SetLineColor(m_crTrack);
@@ -217,7 +218,7 @@ void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
     m_chartCtrl.Redraw();
     m_chartCtrl.EnableRedraw(true);
     if (!result.bJournal) {
-        SetJournalAside(error);
+        SetJournalAside(StorageFaultText(fault));
         OpenJournal();
         return;
     }
@@ -228,11 +229,12 @@ void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
         return;
     }
     if (!read) {
-        qCWarning(lcStorage).noquote() << error << "- the rest of the journal is not used";
+        qCWarning(lcStorage).noquote()
+            << fault.Describe() << "- the rest of the journal is not used";
     }
     // What the journal holds stays there until the state file has it.
     if (const int failure = m_journal.Continue(NativePath(path), result.nValidEnd)) {
-        ReportJournalFailure(failure);
+        ReportJournalFailure(failure, "open");
     }
     m_journalFields = journal::FieldsRecord(StateFields());
     if (result.bTorn) {
@@ -241,9 +243,10 @@ void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
     if (result.nRecords == 0 && result.nLostPoints == 0) {
         return;
     }
-    qCWarning(lcStorage) << "the last session ended without saving;" << result.nPoints
-                         << "points recovered from" << path << "," << result.nLostPoints
-                         << "lost in damaged parts";
+    qCWarning(lcStorage).noquote()
+        << "the journal of a session that ended without saving was applied:" << result.nRecords
+        << "records," << result.nPoints << "points recovered," << result.nLostPoints
+        << "lost in damaged parts, from" << path;
     QString text;
     if (result.nPoints > 0) {
         text = ResFormat(IDS_JOURNAL_RECOVERED, int(result.nPoints));
@@ -257,7 +260,7 @@ void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
         ResMessageBoxTextDetail(this,
                                 (text.isEmpty() ? QString() : text + QStringLiteral("\n")) +
                                     ResFormat(IDS_RECOVERY_NOT_SAVED, path),
-                                m_strStorageError);
+                                StorageFaultText(m_storageFault));
         return;
     }
     if (!text.isEmpty()) {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 
 QString CKestraceDlg::StateFilePath() {
@@ -47,11 +48,11 @@ void CKestraceDlg::ApplyStateFields(const tagStateFields& f) {
 }
 
 int CKestraceDlg::SaveState(const QString& strPath) {
-    m_strStorageError.clear();
+    m_storageFault = tagStorageFault();
     if (!g_fCreateAllDir(QFileInfo(strPath).path())) {
-        m_strStorageError =
-            QStringLiteral("creating the folder %1 failed").arg(QFileInfo(strPath).path());
-        qCWarning(lcStorage).noquote() << m_strStorageError;
+        m_storageFault =
+            tagStorageFault::System(QFileInfo(strPath).path(), "mkdir", errno != 0 ? errno : EIO);
+        qCWarning(lcStorage).noquote() << m_storageFault.Describe();
         return 0;
     }
     CWaitCursor wait;
@@ -64,10 +65,10 @@ int CKestraceDlg::SaveState(const QString& strPath) {
     if (m_fnSaveStep) {
         hooks.step = m_fnSaveStep;
     }
-    if (!SaveStateFile(strPath, fields, m_arrTrack, m_strStorageError, &hooks)) {
+    if (!SaveStateFile(strPath, fields, m_arrTrack, m_storageFault, &hooks)) {
         if (!hooks.bCancelled) {
             qCWarning(lcStorage).noquote()
-                << "saving failed:" << m_strStorageError << "- the previous file is kept";
+                << "saving failed:" << m_storageFault.Describe() << "- the previous file is kept";
         }
         return 0;
     }
@@ -78,14 +79,14 @@ int CKestraceDlg::SaveState(const QString& strPath) {
 }
 
 int CKestraceDlg::LoadState(const QString& strPath) {
-    m_strStorageError.clear();
+    m_storageFault = tagStorageFault();
     if (!g_fFileExists(strPath)) {
         return 0;
     }
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_strStorageError = QStringLiteral("reading %1: %2").arg(strPath, file.errorString());
-        qCWarning(lcStorage).noquote() << m_strStorageError;
+        m_storageFault = tagStorageFault::System(strPath, "open", errno != 0 ? errno : EIO);
+        qCWarning(lcStorage).noquote() << m_storageFault.Describe();
         return 0;
     }
     file.close();
@@ -95,12 +96,10 @@ int CKestraceDlg::LoadState(const QString& strPath) {
     ClearTrackSeries();
     tagStateFields fields = StateFields();
     CTrackStore track;
-    QString error;
-    const bool loaded = LoadStateFile(strPath, fields, track, error, LoadProgress());
+    const bool loaded = LoadStateFile(strPath, fields, track, m_storageFault, LoadProgress());
     if (!loaded) {
-        m_strStorageError = error;
-        qCWarning(lcStorage).noquote()
-            << error << "- kept the" << track.GetSize() << "points read before that";
+        qCWarning(lcStorage).noquote() << m_storageFault.Describe() << "- kept the"
+                                       << track.GetSize() << "points read before that";
     }
     ApplyLoadedState(fields, track); // what was read before a failure stays
     return loaded ? 1 : 0;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstring>
 
 tagSerialInfo tagStateFields::DefaultStateSerialInfo() {
@@ -72,19 +73,23 @@ void SerializeStateFields(CStateArchive& ar, tagStateFields& f) {
     ar.Int32(f.bMaximized);
 }
 
-void SerializeTrackRecords(CStateArchive& ar, CTrackStore& track,
-                           const TrackBatchLoaded& onLoaded) {
+void SerializeTrackRecords(CStateArchive& ar, CTrackStore& track, const TrackBatchLoaded& onLoaded,
+                           const TrackSaveStep& onStored) {
     std::int32_t points = std::int32_t(track.GetSize());
     ar.Int32(points);
     // A record is 28 bytes without padding: the index, then X, Y and Z.
     unsigned char record[kStateRecordSize];
     if (ar.IsStoring()) {
+        std::size_t done = 0;
         track.ForEach([&](const tagTrackItem& item) {
             std::memcpy(record, &item.dwIndex, 4);
             std::memcpy(record + 4, &item.dX, 8);
             std::memcpy(record + 12, &item.dY, 8);
             std::memcpy(record + 20, &item.dZ, 8);
             ar.Bytes(record, kStateRecordSize);
+            if (onStored && ++done % 16384 == 0 && !onStored(qint64(done))) {
+                throw CSaveCancelled();
+            }
         });
         return;
     }
@@ -115,66 +120,43 @@ void SerializeTrackRecords(CStateArchive& ar, CTrackStore& track,
     }
 }
 
-namespace {
-
-struct tagSaveCancelled {};
-
-} // namespace
-
 bool SaveStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
-                   QString& error, tagStateSaveHooks* hooks) {
+                   tagStorageFault& fault, tagStateSaveHooks* hooks) {
     // Written beside the old file and renamed over it only when complete: a failed save
     // leaves the previous state intact.
     CSafeFile file(strPath);
     if (!file.Open()) {
-        error = file.ErrorString();
+        fault = file.Fault();
         return false;
     }
     try {
         CStateArchive ar(file.Device(), true);
         SerializeStateFields(ar, fields);
-        if (hooks && hooks->step) {
-            // Offered every 16,384 points, between whole records.
-            std::size_t done = 0;
-            std::int32_t points = std::int32_t(track.GetSize());
-            ar.Int32(points);
-            unsigned char record[kStateRecordSize];
-            track.ForEach([&](const tagTrackItem& item) {
-                std::memcpy(record, &item.dwIndex, 4);
-                std::memcpy(record + 4, &item.dX, 8);
-                std::memcpy(record + 12, &item.dY, 8);
-                std::memcpy(record + 20, &item.dZ, 8);
-                ar.Bytes(record, kStateRecordSize);
-                if (++done % 16384 == 0 && !hooks->step(qint64(done))) {
-                    throw tagSaveCancelled();
-                }
-            });
-        } else {
-            SerializeTrackRecords(ar, track);
-        }
+        SerializeTrackRecords(ar, track, {}, hooks ? hooks->step : TrackSaveStep());
         ar.Flush();
     } catch (const CArchiveException&) {
-        error = QStringLiteral("writing %1: %2").arg(strPath, file.Device().errorString());
+        const int error = errno != 0 ? errno : EIO;
         file.Cancel();
+        fault = tagStorageFault::System(strPath, "write", error);
         return false;
-    } catch (const tagSaveCancelled&) {
+    } catch (const CSaveCancelled&) {
         hooks->bCancelled = true;
         file.Cancel();
-        error = strPath + QStringLiteral(": cancelled");
+        fault = tagStorageFault::System(strPath, "write", ECANCELED);
         return false;
     }
     if (!file.Commit(hooks ? hooks->beforeRename : std::function<bool(const tagFileIdentity&)>())) {
-        error = file.ErrorString();
+        fault = file.Fault();
         return false;
     }
     return true;
 }
 
 bool LoadStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
-                   QString& error, const TrackBatchLoaded& onLoaded) {
+                   tagStorageFault& fault, const TrackBatchLoaded& onLoaded) {
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("reading %1: %2").arg(strPath, file.errorString());
+        fault = tagStorageFault::System(strPath, "open", errno != 0 ? errno : EIO);
         return false;
     }
     try {
@@ -182,9 +164,10 @@ bool LoadStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& 
         SerializeStateFields(ar, fields);
         SerializeTrackRecords(ar, track, onLoaded);
     } catch (const CArchiveException&) {
-        error = QStringLiteral("reading %1: the file ends early or is damaged after %2 points")
-                    .arg(strPath)
-                    .arg(track.GetSize());
+        fault = file.error() != QFileDevice::NoError
+                    ? tagStorageFault::System(strPath, "read", errno != 0 ? errno : EIO)
+                    : tagStorageFault::Damaged(strPath, qint64(track.GetSize()));
+        fault.nDone = qint64(track.GetSize());
         return false;
     }
     return true;

@@ -42,10 +42,16 @@ struct tagStateFields {
 // channels the fields hold (later entries of the file are read and dropped).
 void SerializeStateFields(CStateArchive& ar, tagStateFields& fields);
 
-// The point count and the records. Storing writes `track`; loading appends the records the
-// file has (the count is not trusted) to `track`, calling onLoaded after each batch.
+// Points written so far; false stops the save (SerializeTrackRecords throws CSaveCancelled).
+using TrackSaveStep = std::function<bool(qint64)>;
+class CSaveCancelled {};
+
+// The point count and the records. Storing writes `track`, offering onStored every 16,384
+// points; loading appends the records the file has (the count is not trusted) to `track`,
+// calling onLoaded after each batch.
 void SerializeTrackRecords(CStateArchive& ar, CTrackStore& track,
-                           const TrackBatchLoaded& onLoaded = {});
+                           const TrackBatchLoaded& onLoaded = {},
+                           const TrackSaveStep& onStored = {});
 
 // A name ending in "data" is the state format, any other CSV (as Export and Import decide).
 bool IsStateFormatName(const QString& strPath);
@@ -53,16 +59,16 @@ bool IsStateFormatName(const QString& strPath);
 // How a save goes: `step` learns the points written (false cancels); `beforeRename` learns the
 // identity the file will have before it replaces the old one (false stops the save).
 struct tagStateSaveHooks {
-    std::function<bool(qint64)> step;
+    TrackSaveStep step;
     std::function<bool(const tagFileIdentity&)> beforeRename;
     bool bCancelled = false; // out: the step cancelled it
 };
 
 // Writes fields and track to a file through a temporary one renamed over it when complete (a
-// pipe or a device in place). False with the path, what failed and why in `error`.
+// pipe or a device in place). False with the path, what failed and why in `fault`.
 bool SaveStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
-                   QString& error, tagStateSaveHooks* hooks = nullptr);
-// Reads a whole state file, appending its points to `track` (onLoaded after each batch); false with
-// the reason. What was read before a failure stays.
+                   tagStorageFault& fault, tagStateSaveHooks* hooks = nullptr);
+// Reads a whole state file, appending its points to `track` (onLoaded after each batch); false
+// with the path and the reason. What was read before a failure stays.
 bool LoadStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
-                   QString& error, const TrackBatchLoaded& onLoaded = {});
+                   tagStorageFault& fault, const TrackBatchLoaded& onLoaded = {});

@@ -13,9 +13,9 @@ bool Cancelled(bool* pCancelled) {
     return false;
 }
 
-bool Failed(QString* pError, const QString& text) {
-    if (pError) {
-        *pError = text;
+bool Failed(tagStorageFault* pFault, const tagStorageFault& fault) {
+    if (pFault) {
+        *pFault = fault;
     }
     return false;
 }
@@ -24,10 +24,10 @@ bool Failed(QString* pError, const QString& text) {
 
 bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>& elems,
                        const CTrackStore& track, const TrackFileStep& step, bool* pCancelled,
-                       QString* pError) {
+                       tagStorageFault* pFault) {
     CCsvWriter writer;
     if (!writer.Open(strPath)) {
-        return Failed(pError, writer.ErrorString());
+        return Failed(pFault, writer.Fault());
     }
     std::vector<std::string> header{"Index"};
     for (const tagOscilloElem& elem : elems) {
@@ -35,9 +35,9 @@ bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>
                                           g_DataTypeToStr(elem.eDataType).toStdString()));
     }
     if (!writer.WriteRow(std::vector<std::string_view>(header.begin(), header.end()))) {
-        const QString error = writer.ErrorString();
+        const tagStorageFault fault = writer.Fault();
         writer.Cancel();
-        return Failed(pError, error);
+        return Failed(pFault, fault);
     }
     EnumGCMDataType types[3] = {GCM_INT, GCM_INT, GCM_INT};
     for (std::size_t c = 0; c < 3 && c < elems.size(); ++c) {
@@ -59,12 +59,13 @@ bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>
                 std::string_view(text[f], FormatValueText(values[f], rowTypes[f], text[f]));
         }
         if (!writer.WriteRow(fields)) {
-            const QString error = writer.ErrorString();
+            tagStorageFault fault = writer.Fault();
+            fault.nDone = qint64(i);
             writer.Cancel();
-            return Failed(pError, QStringLiteral("%1 (row %2)").arg(error).arg(i + 2));
+            return Failed(pFault, fault);
         }
     }
-    return writer.Commit() || Failed(pError, writer.ErrorString());
+    return writer.Commit() || Failed(pFault, writer.Fault());
 }
 
 void ApplyCsvChannels(const std::array<tagCsvChannel, kCsvChannels>& channels,
@@ -80,16 +81,20 @@ void ApplyCsvChannels(const std::array<tagCsvChannel, kCsvChannels>& channels,
 
 bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChannels>& channels,
                       CTrackStore& track, const TrackFileStep& step, bool* pCancelled,
-                      QString* pError) {
+                      tagStorageFault* pFault) {
     CCsvReader reader;
     if (!reader.Open(strPath)) {
-        return Failed(pError, QStringLiteral("reading %1: %2").arg(strPath, reader.ErrorString()));
+        return Failed(pFault, tagStorageFault::System(strPath, "open", reader.Errno()));
     }
     tagCsvRow row;
     if (reader.ReadRow(row) != CCsvReader::CSV_READ_ROW || !ParseTrackHeader(row, channels)) {
-        return Failed(pError, QStringLiteral("%1: the first row is not a track's header (Index, "
-                                             "then three channels as NAME:TYPE)")
-                                  .arg(strPath));
+        return Failed(pFault,
+                      reader.Errno() != 0
+                          ? tagStorageFault::System(strPath, "read", reader.Errno())
+                          : tagStorageFault::Damaged(
+                                strPath, -1,
+                                QStringLiteral("the first row is not a track's header "
+                                               "(Index, then three channels as NAME:TYPE)")));
     }
     for (std::size_t rows = 0;; ++rows) {
         if (rows % kTrackRowsPerStep == 0 && step && !step(reader.Position())) {
@@ -100,12 +105,14 @@ bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChan
             return true;
         }
         if (read == CCsvReader::CSV_READ_FAILED) {
-            return Failed(pError, QStringLiteral("%1: row %2 cannot be read (%3)")
-                                      .arg(strPath)
-                                      .arg(rows + 2)
-                                      .arg(reader.ErrorString().isEmpty()
-                                               ? QStringLiteral("a row too long or a broken quote")
-                                               : reader.ErrorString()));
+            tagStorageFault fault =
+                reader.Errno() != 0
+                    ? tagStorageFault::System(strPath, "read", reader.Errno())
+                    : tagStorageFault::Damaged(
+                          strPath, -1,
+                          QStringLiteral("row %1 is too long or has a broken quote").arg(rows + 2));
+            fault.nDone = qint64(track.GetSize());
+            return Failed(pFault, fault);
         }
         tagTrackItem item;
         if (ParseTrackRow(row, item)) { // shorter rows are skipped

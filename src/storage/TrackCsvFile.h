@@ -3,6 +3,7 @@
 // reads, shared with the command line.
 
 #include "TrackCsv.h"
+#include "lib/support/StorageFault.h"
 #include "storage/StateDocument.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ inline constexpr std::size_t kTrackRowsPerStep = 1 << 14; // steps are offered t
 // over the path when complete: a failure or a cancel leaves nothing behind.
 bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>& elems,
                        const CTrackStore& track, const TrackFileStep& step = {},
-                       bool* pCancelled = nullptr, QString* pError = nullptr);
+                       bool* pCancelled = nullptr, tagStorageFault* pFault = nullptr);
 
 // The channels of a CSV header as the set-up's channels (the first three), in this colour.
 void ApplyCsvChannels(const std::array<tagCsvChannel, kCsvChannels>& channels,
@@ -29,4 +30,4 @@ void ApplyCsvChannels(const std::array<tagCsvChannel, kCsvChannels>& channels,
 // are skipped). False when the file cannot be read or its header is not a track's.
 bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChannels>& channels,
                       CTrackStore& track, const TrackFileStep& step = {},
-                      bool* pCancelled = nullptr, QString* pError = nullptr);
+                      bool* pCancelled = nullptr, tagStorageFault* pFault = nullptr);

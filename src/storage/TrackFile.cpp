@@ -4,16 +4,17 @@
 #include "TrackCsvFile.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
-bool LoadTrackFile(const QString& strPath, tagTrackFile& file, QString& error) {
+bool LoadTrackFile(const QString& strPath, tagTrackFile& file, tagStorageFault& fault) {
     if (!QFileInfo(strPath).isFile()) {
-        error = strPath + QStringLiteral(": no such file");
+        fault = tagStorageFault::System(strPath, "open", ENOENT);
         return false;
     }
     if (IsJournalName(strPath)) {
         file.bKeepsPeriod = true;
         kestrace::journal::tagReplayResult result;
-        if (!kestrace::journal::LoadJournalTrack(strPath, file.fields, file.track, result, error)) {
+        if (!kestrace::journal::LoadJournalTrack(strPath, file.fields, file.track, result, fault)) {
             return false;
         }
         file.nJournalLostPoints = result.nLostPoints;
@@ -21,21 +22,21 @@ bool LoadTrackFile(const QString& strPath, tagTrackFile& file, QString& error) {
     }
     if (IsStateFormatName(strPath)) {
         file.bKeepsPeriod = true;
-        return LoadStateFile(strPath, file.fields, file.track, error);
+        return LoadStateFile(strPath, file.fields, file.track, fault);
     }
     std::array<tagCsvChannel, kCsvChannels> channels;
-    if (!ReadTrackCsvFile(strPath, channels, file.track, {}, nullptr, &error)) {
+    if (!ReadTrackCsvFile(strPath, channels, file.track, {}, nullptr, &fault)) {
         return false;
     }
     ApplyCsvChannels(channels, file.fields.arrElems, file.fields.crTrack);
     return true;
 }
 
-bool SaveTrackFile(const QString& strPath, tagTrackFile& file, QString& error) {
+bool SaveTrackFile(const QString& strPath, tagTrackFile& file, tagStorageFault& fault) {
     if (IsStateFormatName(strPath)) {
-        return SaveStateFile(strPath, file.fields, file.track, error);
+        return SaveStateFile(strPath, file.fields, file.track, fault);
     }
-    return WriteTrackCsvFile(strPath, file.fields.arrElems, file.track, {}, nullptr, &error);
+    return WriteTrackCsvFile(strPath, file.fields.arrElems, file.track, {}, nullptr, &fault);
 }
 
 bool IsJournalName(const QString& strPath) {

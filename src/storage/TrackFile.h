@@ -18,6 +18,6 @@ bool IsJournalName(const QString& strPath);
 
 // By the name's ending, as Import Data reads it (and a journal). False with the path and the
 // reason; what a damaged state file held before the damage stays in `file`.
-bool LoadTrackFile(const QString& strPath, tagTrackFile& file, QString& error);
+bool LoadTrackFile(const QString& strPath, tagTrackFile& file, tagStorageFault& fault);
 // By the name's ending, as Export Data writes it.
-bool SaveTrackFile(const QString& strPath, tagTrackFile& file, QString& error);
+bool SaveTrackFile(const QString& strPath, tagTrackFile& file, tagStorageFault& fault);

@@ -101,7 +101,7 @@ public:
     // State file and exchange (storage/).
     int SaveState(const QString& strPath);
     // Why the last save or load failed: the path, what failed and the system's reason.
-    const QString& LastStorageError() const { return m_strStorageError; }
+    const tagStorageFault& LastStorageFault() const { return m_storageFault; }
     int LoadState(const QString& strPath);
     // The members the state file keeps, and back.
     tagStateFields StateFields() const;
@@ -112,9 +112,11 @@ public:
     void OnBnClickedExport();
     void OnBnClickedImport();
     // Nonzero on success; *pCancelled tells a cancel by the user from a failure.
-    // *pError: the path, what failed and why.
-    int ExportCsv(const QString& strPath, bool* pCancelled = nullptr, QString* pError = nullptr);
-    int ImportCsv(const QString& strPath, bool* pCancelled = nullptr, QString* pError = nullptr);
+    // *pFault: the path, what failed and why.
+    int ExportCsv(const QString& strPath, bool* pCancelled = nullptr,
+                  tagStorageFault* pFault = nullptr);
+    int ImportCsv(const QString& strPath, bool* pCancelled = nullptr,
+                  tagStorageFault* pFault = nullptr);
 
     // Crash-safe state (storage/): what changed since the state file was saved.
     static QString JournalPath();
@@ -200,7 +202,7 @@ public:
     std::vector<std::uint8_t> m_journalRecord;  // the buffer being decoded
     bool m_bJournalChecked = false;             // for one left by an earlier session
     bool m_bSaveAfterTrim = false;              // keeps the journal within the track's size
-    QString m_strStorageError;
+    tagStorageFault m_storageFault;
 
     // Why the last poll or write failed, kept for the message shown when the notice arrives.
     std::mutex m_mutexLinkFault;
@@ -221,7 +223,7 @@ private:
     void OpenJournal();
     void RestartJournal();
     bool MarkJournalBase(const tagFileIdentity& base);
-    void ReportJournalFailure(int nErrno);
+    void ReportJournalFailure(int nErrno, const char* pszCall);
     void SetJournalAside(const QString& strWhy);
 
     void ConnectMessageMap();

@@ -155,8 +155,23 @@ TEST(OneInstance, ASaveThatFailsAtTheEndIsToldWithItsCause) {
     app.InitInstance();
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0], LoadResString(IDS_SAVE_FAILED));
-    EXPECT_TRUE(prompts.details[0].contains(QStringLiteral("No space left on device")))
+    EXPECT_EQ(prompts.details[0], ResFormat(IDS_FILE_PATH, CKestraceDlg::StateFilePath()) +
+                                      QLatin1Char('\n') +
+                                      ResFormat(IDS_FILE_CALL_FAILED, QStringLiteral("write"),
+                                                QStringLiteral("No space left on device")));
+
+    // In Chinese, the same parts in its words.
+    prompts.shown.clear();
+    prompts.details.clear();
+    CKestraceApp chinese(QStringLiteral("0"));
+    chinese.m_pfnDialogCreated = &CloseAtOnce;
+    chinese.InitInstance();
+    ASSERT_EQ(prompts.details.size(), 1u);
+    EXPECT_TRUE(prompts.details[0].startsWith(QString::fromUtf16(u"文件：")))
         << prompts.details[0].toStdString();
+    EXPECT_TRUE(prompts.details[0].contains(QString::fromUtf16(u"调用write失败")))
+        << prompts.details[0].toStdString();
+    SetUiLanguage(LANGID_ENGLISH);
     QFile::remove(CKestraceDlg::StateFilePath());
 }
 

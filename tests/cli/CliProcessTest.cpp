@@ -41,8 +41,8 @@ QByteArray Bytes(const QString& path) {
 
 void ExpectConsecutiveRecording(const QString& path, const char* firstChannel) {
     tagTrackFile file;
-    QString error;
-    ASSERT_TRUE(LoadTrackFile(path, file, error)) << error.toStdString();
+    tagStorageFault error;
+    ASSERT_TRUE(LoadTrackFile(path, file, error)) << error.Describe().toStdString();
     EXPECT_GT(file.track.GetSize(), 20u);
     for (std::size_t i = 0; i < file.track.GetSize(); ++i) {
         ASSERT_EQ(file.track[i].dwIndex, i);
@@ -127,7 +127,8 @@ TEST_F(CliProcess, LinkAndFileFailuresAndBadArgumentsHaveTheirExitCodes) {
     EXPECT_TRUE(r.out.contains(QStringLiteral("record --link LINK")));
     r = Cli({QStringLiteral("info"), Path("missing.data")});
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("missing.data: no such file")))
+    EXPECT_TRUE(
+        r.err.contains(QStringLiteral("missing.data: open failed: No such file or directory")))
         << r.err.toStdString();
 }
 
@@ -241,8 +242,8 @@ TEST_F(CliProcess, RecordKeepsItsOutputSafe) {
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 0);
     tagTrackFile file;
-    QString error;
-    ASSERT_TRUE(LoadTrackFile(Path("hup.data"), file, error)) << error.toStdString();
+    tagStorageFault error;
+    ASSERT_TRUE(LoadTrackFile(Path("hup.data"), file, error)) << error.Describe().toStdString();
     EXPECT_GT(file.track.GetSize(), 20u);
     EXPECT_FALSE(QFile::exists(Path("hup.data.journal")));
 }
@@ -273,8 +274,8 @@ TEST_F(CliProcess, CircleTestOfAFile) {
         file.track.Add(tagTrackItem{std::uint32_t(1000 + i), 100 + 50 * std::cos(a), 7.0,
                                     -20 + 50 * std::sin(a)});
     }
-    QString error;
-    ASSERT_TRUE(SaveTrackFile(Path("circle.data"), file, error)) << error.toStdString();
+    tagStorageFault error;
+    ASSERT_TRUE(SaveTrackFile(Path("circle.data"), file, error)) << error.Describe().toStdString();
 
     CliRun r = Cli({QStringLiteral("circle"), QStringLiteral("--plane"), QStringLiteral("XZ"),
                     QStringLiteral("--nominal"), QStringLiteral("50.25"), Path("circle.data")});

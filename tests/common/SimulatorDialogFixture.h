@@ -28,11 +28,16 @@ protected:
         args.insert(args.begin(), {"--tcp", "0"});
         ASSERT_TRUE(sim.Start(args, requestLog)) << sim.Error();
         dlg = MakeStartedDialog();
-        dlg->m_nInterface = INTERFACE_ETHERNET;
-        dlg->m_serialInfo.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
-        dlg->m_serialInfo.nNetPort = sim.TcpPort();
-        CCommunicater::SetInterface(dlg->m_nInterface);
-        CCommunicater::SetCommunicatCPPCfg(&dlg->m_serialInfo, dlg.get());
+        LinkToSimulator(*dlg);
+    }
+
+    // The dialog's link: the simulator over TCP.
+    void LinkToSimulator(CKestraceDlg& d) {
+        d.m_nInterface = INTERFACE_ETHERNET;
+        d.m_serialInfo.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
+        d.m_serialInfo.nNetPort = sim.TcpPort();
+        CCommunicater::SetInterface(d.m_nInterface);
+        CCommunicater::SetCommunicatCPPCfg(&d.m_serialInfo, &d);
     }
 
     PlcSimProcess sim;

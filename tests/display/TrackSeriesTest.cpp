@@ -122,8 +122,8 @@ TEST_F(TrackSeries, AnImportOfMoreThanTheTrimmingPointIsKeptWhole) {
             file.track.Add(
                 tagTrackItem{std::uint32_t(i), double(i), -2.0 * double(i), double(i % 1000)});
         }
-        QString error;
-        ASSERT_TRUE(SaveTrackFile(path, file, error)) << error.toStdString();
+        tagStorageFault error;
+        ASSERT_TRUE(SaveTrackFile(path, file, error)) << error.Describe().toStdString();
     }
     prompts.openName = path;
     dlg->OnBnClickedImport();

@@ -202,11 +202,15 @@ TEST_F(Exchange, CancelLeavesNothingBehind) {
     for (std::uint32_t i = 0; i < 100000; ++i) {
         AddPoint(i, i, -double(i), 1);
     }
-    prompts.cancelAtStep = 3;
-    Export(Path("big.csv"));
-    EXPECT_FALSE(QFile::exists(Path("big.csv")));
-    EXPECT_TRUE(prompts.shown.empty());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0); // no temporary file either
+    for (const char* name : {"big.csv", "big.data"}) {
+        prompts.cancelAtStep = 3;
+        prompts.progressSteps = 0;
+        Export(Path(name));
+        EXPECT_FALSE(QFile::exists(Path(name))) << name;
+        EXPECT_TRUE(prompts.shown.empty()) << name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0)
+            << name; // no temporary file either
+    }
 
     prompts.cancelAtStep = 0;
     ASSERT_EQ(Export(Path("big.csv")), LoadResString(IDS_EXPORT_OK));

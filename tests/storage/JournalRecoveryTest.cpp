@@ -313,11 +313,7 @@ TEST_F(JournalRun, AFullDiskIsToldOnceAndTheRunGoesOn) {
     QDir().mkpath(QFileInfo(CKestraceDlg::JournalPath()).path());
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), CKestraceDlg::JournalPath()));
     dlg = StartAsFound();
-    dlg->m_nInterface = INTERFACE_ETHERNET;
-    dlg->m_serialInfo.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
-    dlg->m_serialInfo.nNetPort = sim.TcpPort();
-    CCommunicater::SetInterface(dlg->m_nInterface);
-    CCommunicater::SetCommunicatCPPCfg(&dlg->m_serialInfo, dlg.get());
+    LinkToSimulator(*dlg);
     ASSERT_EQ(prompts.shown.size(), 1u); // told at once
     EXPECT_EQ(prompts.shown[0], LoadResString(IDS_JOURNAL_FAILED));
     EXPECT_TRUE(prompts.details[0].contains(QStringLiteral("No space left on device")))

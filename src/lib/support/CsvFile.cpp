@@ -1,5 +1,7 @@
 #include "CsvFile.h"
 
+#include <cerrno>
+
 namespace {
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
@@ -16,7 +18,12 @@ CCsvReader::CCsvReader(std::size_t nMaxRowBytes) : m_parser(nMaxRowBytes) {}
 
 bool CCsvReader::Open(const QString& strPath) {
     m_file.setFileName(strPath);
-    return m_file.open(QIODevice::ReadOnly);
+    m_nErrno = 0;
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        m_nErrno = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return true;
 }
 
 CCsvReader::EnumResult CCsvReader::ReadRow(tagCsvRow& row) {
@@ -34,6 +41,7 @@ CCsvReader::EnumResult CCsvReader::ReadRow(tagCsvRow& row) {
         m_buffer.resize(kChunk);
         const qint64 n = m_file.read(m_buffer.data(), qint64(kChunk));
         if (n < 0) {
+            m_nErrno = errno != 0 ? errno : EIO;
             return CSV_READ_FAILED;
         }
         m_buffer.resize(std::size_t(n));
@@ -51,10 +59,10 @@ CCsvReader::EnumResult CCsvReader::ReadRow(tagCsvRow& row) {
 bool CCsvWriter::Open(const QString& strPath) {
     m_file = std::make_unique<CSafeFile>(strPath);
     m_bFailed = false;
-    m_strError.clear();
+    m_fault = tagStorageFault();
     m_buffer.assign(kUtf8Bom, 3);
     if (!m_file->Open()) {
-        m_strError = m_file->ErrorString();
+        m_fault = m_file->Fault();
         return false;
     }
     return true;
@@ -93,7 +101,7 @@ bool CCsvWriter::Flush() {
     }
     QIODevice& device = m_file->Device();
     if (device.write(m_buffer.data(), qint64(m_buffer.size())) != qint64(m_buffer.size())) {
-        m_strError = QStringLiteral("writing: ") + device.errorString();
+        m_fault = tagStorageFault::System(m_file->Path(), "write", errno != 0 ? errno : EIO);
         m_bFailed = true;
         return false;
     }
@@ -104,8 +112,8 @@ bool CCsvWriter::Flush() {
 bool CCsvWriter::Commit() {
     const bool ok = Flush() && m_file->Commit();
     if (!ok) {
-        if (m_strError.isEmpty() && m_file) {
-            m_strError = m_file->ErrorString();
+        if (!m_fault.IsSet() && m_file) {
+            m_fault = m_file->Fault();
         }
         Cancel();
     }

@@ -21,10 +21,8 @@ public:
     // For progress: bytes read so far and the file's size.
     qint64 Position() const { return m_file.pos(); }
     qint64 Size() const { return m_file.size(); }
-    // The system's reason when the file could not be opened or read; empty for bad syntax.
-    QString ErrorString() const {
-        return m_file.error() == QFileDevice::NoError ? QString() : m_file.errorString();
-    }
+    // The system's error number when the file could not be opened or read; 0 for bad syntax.
+    int Errno() const { return m_nErrno; }
 
 private:
     QFile m_file;
@@ -33,6 +31,7 @@ private:
     std::string_view m_pending;
     bool m_bAtEnd = false;
     bool m_bFirstChunk = true;
+    int m_nErrno = 0;
 };
 
 class CCsvWriter {
@@ -45,13 +44,13 @@ public:
     // Drops everything written; an existing file stays as it was.
     void Cancel();
     // What failed and why, with the path.
-    QString ErrorString() const { return m_strError; }
+    const tagStorageFault& Fault() const { return m_fault; }
 
 private:
     bool Flush();
 
     std::unique_ptr<CSafeFile> m_file;
-    QString m_strError;
+    tagStorageFault m_fault;
     std::string m_buffer;
     bool m_bFailed = false;
 };

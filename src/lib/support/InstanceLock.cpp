@@ -1,6 +1,6 @@
 #include "InstanceLock.h"
 
-#include "SafeFile.h"
+#include "StorageFault.h"
 
 #include <QFile>
 #include <cerrno>
@@ -18,7 +18,7 @@ CInstanceLock::EnumResult CInstanceLock::Acquire(const QString& strPath, QString
     const int fd =
         ::open(QFile::encodeName(strPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = SystemErrorText(QStringLiteral("opening ") + strPath, errno);
+        error = tagStorageFault::System(strPath, "open", errno).Describe();
         return LOCK_UNAVAILABLE;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -27,7 +27,7 @@ CInstanceLock::EnumResult CInstanceLock::Acquire(const QString& strPath, QString
         if (failure == EWOULDBLOCK) {
             return LOCK_HELD_ELSEWHERE;
         }
-        error = SystemErrorText(QStringLiteral("locking ") + strPath, failure);
+        error = tagStorageFault::System(strPath, "lock", failure).Describe();
         return LOCK_UNAVAILABLE;
     }
     m_fd = fd;

@@ -28,18 +28,14 @@ tagFileIdentity FileIdentityOf(const QString& strPath) {
     return IdentityOf(st);
 }
 
-QString SystemErrorText(const QString& strWhat, int nErrno) {
-    return strWhat + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(nErrno));
-}
-
 CSafeFile::CSafeFile(const QString& strPath) : m_strPath(strPath) {}
 
 CSafeFile::~CSafeFile() {
     Cancel();
 }
 
-bool CSafeFile::Fail(const QString& strWhat, int nErrno) {
-    m_strError = SystemErrorText(strWhat, nErrno);
+bool CSafeFile::Fail(const QString& strPath, const char* pszCall, int nErrno) {
+    m_fault = tagStorageFault::System(strPath, pszCall, nErrno);
     return false;
 }
 
@@ -51,8 +47,7 @@ bool CSafeFile::Open() {
         m_bInPlace = true;
         m_file.setFileName(m_strPath);
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            m_strError = QStringLiteral("opening %1: %2").arg(m_strPath, m_file.errorString());
-            return false;
+            return Fail(m_strPath, "open", errno);
         }
         return true;
     }
@@ -61,7 +56,7 @@ bool CSafeFile::Open() {
                                            info.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
-        return Fail(QStringLiteral("creating a file in ") + info.absolutePath(), errno);
+        return Fail(info.absolutePath(), "create a file in", errno);
     }
     m_strTemp = QFile::decodeName(pattern);
     // The new file keeps the old one's permissions, or the usual ones for a new file.
@@ -73,7 +68,7 @@ bool CSafeFile::Open() {
     }
     ::fchmod(fd, mode);
     if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        m_strError = QStringLiteral("opening %1: %2").arg(m_strTemp, m_file.errorString());
+        Fail(m_strTemp, "open", EBADF);
         ::close(fd);
         ::unlink(pattern.constData());
         m_strTemp.clear();
@@ -84,16 +79,16 @@ bool CSafeFile::Open() {
 
 bool CSafeFile::Commit(const std::function<bool(const tagFileIdentity&)>& beforeRename) {
     if (!m_file.isOpen()) {
-        if (m_strError.isEmpty()) {
-            m_strError = m_strPath + QStringLiteral(": not open");
+        if (!m_fault.IsSet()) {
+            Fail(m_strPath, "open", EBADF);
         }
         return false;
     }
     const QString shown = m_bInPlace ? m_strPath : m_strTemp;
     if (!m_file.flush()) {
-        m_strError = QStringLiteral("writing %1: %2").arg(shown, m_file.errorString());
+        const int error = errno != 0 ? errno : EIO;
         Cancel();
-        return false;
+        return Fail(shown, "write", error);
     }
     if (m_bInPlace) {
         m_file.close();
@@ -103,25 +98,24 @@ bool CSafeFile::Commit(const std::function<bool(const tagFileIdentity&)>& before
     if (::fsync(fd) != 0) {
         const int error = errno;
         Cancel();
-        return Fail(QStringLiteral("writing ") + shown, error);
+        return Fail(shown, "sync", error);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
         Cancel();
-        return Fail(QStringLiteral("reading the state of ") + shown, error);
+        return Fail(shown, "stat", error);
     }
     if (beforeRename && !beforeRename(IdentityOf(st))) {
-        m_strError = m_strPath + QStringLiteral(": not put in place");
         Cancel();
-        return false;
+        return Fail(m_strPath, "rename", ECANCELED);
     }
     m_file.close();
     if (::rename(QFile::encodeName(m_strTemp).constData(),
                  QFile::encodeName(m_strPath).constData()) != 0) {
         const int error = errno;
         Cancel();
-        return Fail(QStringLiteral("renaming %1 to %2").arg(shown, m_strPath), error);
+        return Fail(m_strPath, "rename", error);
     }
     m_strTemp.clear();
     // The rename itself reaches the disk with the folder.

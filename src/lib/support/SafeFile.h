@@ -5,6 +5,7 @@
 // never replaced by a regular file.
 
 #include "FileIdentity.h"
+#include "StorageFault.h"
 
 #include <QFile>
 #include <QString>
@@ -12,9 +13,6 @@
 #include <functional>
 
 tagFileIdentity FileIdentityOf(const QString& strPath);
-
-// "what failed: the system's reason", from errno.
-QString SystemErrorText(const QString& strWhat, int nErrno);
 
 class CSafeFile {
 public:
@@ -30,15 +28,16 @@ public:
     bool Commit(const std::function<bool(const tagFileIdentity&)>& beforeRename = {});
     void Cancel();
     bool InPlace() const { return m_bInPlace; }
-    // The path, what failed and why, after a failed Open or Commit.
-    QString ErrorString() const { return m_strError; }
+    const QString& Path() const { return m_strPath; }
+    // The path, the call that failed and why, after a failed Open or Commit.
+    const tagStorageFault& Fault() const { return m_fault; }
 
 private:
-    bool Fail(const QString& strWhat, int nErrno);
+    bool Fail(const QString& strPath, const char* pszCall, int nErrno);
 
     QString m_strPath;
     QString m_strTemp;
     QFile m_file;
     bool m_bInPlace = false;
-    QString m_strError;
+    tagStorageFault m_fault;
 };

@@ -204,4 +204,10 @@ inline constexpr int IDS_OSCILLO_BUSY = 265;
 // The communication dialog.
 inline constexpr int IDS_BAD_UNSIGNED = 266;
 inline constexpr int IDS_CAUSE_SERIAL_TRIED = 267;
+// Why a file could not be read or written.
+inline constexpr int IDS_FILE_PATH = 268;
+inline constexpr int IDS_FILE_CALL_FAILED = 269;
+inline constexpr int IDS_FILE_DAMAGED = 270;
+inline constexpr int IDS_FILE_DONE = 271;
+inline constexpr int IDS_FILE_CONTENTS = 272;
 inline constexpr int IDS_APP_TITLE = 57344;

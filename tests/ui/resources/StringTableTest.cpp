@@ -12,7 +12,7 @@ std::vector<int> ExpectedIds() {
     for (int id = IDS_MENU_LANGUAGE; id <= IDS_PEER_ETHERNET_MODULE; ++id) {
         ids.push_back(id);
     }
-    for (int id = IDS_CAUSE_PORT; id <= IDS_CAUSE_SERIAL_TRIED; ++id) {
+    for (int id = IDS_CAUSE_PORT; id <= IDS_FILE_CONTENTS; ++id) {
         ids.push_back(id);
     }
     ids.push_back(IDS_APP_TITLE);
