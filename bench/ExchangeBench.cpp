@@ -2,6 +2,7 @@
 // writing and reading the same bytes with plain buffered I/O in the same run.
 // Goals: CSV within 3 times plain I/O, the state format within 1.5 times.
 
+#include "BenchDialog.h"
 #include "common/ScriptedPrompts.h"
 #include "ui/KestraceDlg.h"
 #include "ui/resources/Language.h"
@@ -46,9 +47,7 @@ std::pair<double, double> PlainIo(const QString& path, qint64 bytes) {
 
 void BM_Exchange(benchmark::State& state, bool csv) {
     ScriptedPrompts prompts; // progress without windows
-    auto dlg = std::make_unique<CKestraceDlg>();
-    dlg->show();
-    QApplication::processEvents();
+    auto dlg = MakeBenchDialog();
     dlg->m_oscilloSetting.arrElems[2].eDataType = GCM_REAL;
     dlg->m_chartCtrl.EnableRedraw(false);
     for (std::uint32_t i = 0; i < 7200000; ++i) {

@@ -7,6 +7,7 @@
 // most). Goal: the peak no more than the track's own memory and a little; reading the journal
 // whole took 848 MB.
 
+#include "BenchDialog.h"
 #include "storage/JournalFormat.h"
 #include "storage/JournalWriter.h"
 #include "ui/KestraceDlg.h"
@@ -77,9 +78,7 @@ double JournalSeconds(const std::string& path, std::uint32_t& index) {
 void BM_JournalPerBuffer(benchmark::State& state) {
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
-    auto dlg = std::make_unique<CKestraceDlg>();
-    dlg->show();
-    QApplication::processEvents();
+    auto dlg = MakeBenchDialog();
     dlg->m_handover.Restart({GCM_INT, GCM_INT, GCM_INT});
     std::uint32_t index = 0;
     double plain = 0, journaled = 0, journal = 0;

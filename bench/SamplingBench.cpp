@@ -5,6 +5,7 @@
 // Goals: at most 64 bytes a point; at least 4,000,000 samples a second on one core; save and
 // load within 1.5 times plain I/O; load within 2 times appending.
 
+#include "BenchDialog.h"
 #include "ui/KestraceDlg.h"
 #include "ui/resources/Language.h"
 
@@ -27,9 +28,7 @@ double Seconds(Clock::time_point start) {
 }
 
 std::unique_ptr<CKestraceDlg> MakeDialog() {
-    auto dlg = std::make_unique<CKestraceDlg>();
-    dlg->show();
-    QApplication::processEvents();
+    auto dlg = MakeBenchDialog();
     dlg->m_handover.Restart({GCM_INT, GCM_INT, GCM_INT});
     return dlg;
 }
