@@ -69,13 +69,17 @@ void CKestraceDlg::OpenJournal() {
     first.insert(first.end(), base.begin(), base.end());
     first.insert(first.end(), fields.begin(), fields.end());
     m_journalFields = fields;
-    if (const int error = m_journal.Create(NativePath(JournalPath()), first)) {
+    const int error = m_journal.Create(NativePath(JournalPath()), first);
+    m_bJournalFresh = error == 0;
+    if (error) {
         ReportJournalFailure(error, "write");
     }
 }
 
 void CKestraceDlg::CloseJournal() {
-    const bool keep = m_journal.HasRecords();
+    // Only a journal begun after the last save, with nothing in it since, goes: one carried
+    // on from a recovery that could not be saved holds what the state file lacks.
+    const bool keep = m_journal.HasRecords() || !m_bJournalFresh;
     m_journal.Close();
     if (!keep && m_bJournalChecked && QFileInfo(JournalPath()).isFile()) {
         QFile::remove(JournalPath()); // nothing since the last save
@@ -229,10 +233,17 @@ void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
         return;
     }
     if (!read) {
-        qCWarning(lcStorage).noquote()
-            << fault.Describe() << "- the rest of the journal is not used";
+        // The disk would not give the rest: the journal is kept whole, aside; what was read
+        // goes into the state file, or else into a new journal of its own.
+        SetJournalAside(StorageFaultText(fault));
+        if (result.nRecords == 0 || !SaveState(StateFilePath())) {
+            OpenJournal();
+            JournalTrack();
+        }
+        return;
     }
     // What the journal holds stays there until the state file has it.
+    m_bJournalFresh = result.nRecords == 0 && result.nLostPoints == 0;
     if (const int failure = m_journal.Continue(NativePath(path), result.nValidEnd)) {
         ReportJournalFailure(failure, "open");
     }

@@ -201,6 +201,7 @@ public:
     std::vector<std::uint8_t> m_journalFields;  // the set-up it holds last
     std::vector<std::uint8_t> m_journalRecord;  // the buffer being decoded
     bool m_bJournalChecked = false;             // for one left by an earlier session
+    bool m_bJournalFresh = false;               // begun after the last save
     bool m_bSaveAfterTrim = false;              // keeps the journal within the track's size
     tagStorageFault m_storageFault;
 

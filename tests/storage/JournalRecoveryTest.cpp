@@ -259,6 +259,11 @@ TEST(Journal, ARecoveryThatCannotBeSavedKeepsTheJournalAndGoesOnInIt) {
                                     ResFormat(IDS_RECOVERY_NOT_SAVED, CKestraceDlg::JournalPath()));
     EXPECT_TRUE(prompts.details[0].contains(QStringLiteral("No space left on device")))
         << prompts.details[0].toStdString();
+    // Closed as it is (its state file cannot be written): the journal stays whole.
+    dlg.reset();
+    prompts.shown.clear();
+    dlg = StartAsFound();
+    EXPECT_EQ(Indexes(*dlg), Range(0, 3));
     Decode(*dlg, 3, 4); // a run, then a crash
     dlg.reset();
 
