@@ -16,12 +16,16 @@ struct PathSelection {
     // Sample indices, both inclusive.
     std::uint32_t dwFrom = 0;
     std::uint32_t dwTo = std::numeric_limits<std::uint32_t>::max();
+    // Track positions, both inclusive (one run of several: indexes restart at every run).
+    std::size_t nFirst = 0;
+    std::size_t nLast = std::numeric_limits<std::size_t>::max();
     // A box in the plane's coordinates.
     bool bBox = false;
     double dHMin = 0.0, dHMax = 0.0, dVMin = 0.0, dVMax = 0.0;
 
     bool IsWholeTrack() const {
-        return !bBox && dwFrom == 0 && dwTo == std::numeric_limits<std::uint32_t>::max();
+        return !bBox && dwFrom == 0 && dwTo == std::numeric_limits<std::uint32_t>::max() &&
+               nFirst == 0 && nLast == std::numeric_limits<std::size_t>::max();
     }
 };
 
@@ -43,7 +47,8 @@ template <class F> void ForEachSelected(const CTrackStore& track, const PathSele
     std::size_t position = 0;
     track.ForEach([&](const tagTrackItem& item) {
         const std::size_t pos = position++;
-        if (item.dwIndex < sel.dwFrom || item.dwIndex > sel.dwTo) {
+        if (pos < sel.nFirst || pos > sel.nLast || item.dwIndex < sel.dwFrom ||
+            item.dwIndex > sel.dwTo) {
             return;
         }
         const double h = item.*hm;

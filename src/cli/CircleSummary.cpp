@@ -16,12 +16,15 @@ QString Number(double value) {
 
 } // namespace
 
-QString CircleText(const CircleResult& c, int nPlane) {
+QString CircleText(const CircleResult& c, int nPlane, const tagCircleRun& run) {
     QString out = QStringLiteral("plane: %1\npoints: %2\n")
                       .arg(QLatin1String(kPlaneNames[nPlane]))
                       .arg(c.nPoints);
+    const QString runLine =
+        run.nRuns > 0 ? QStringLiteral("run: %1 of %2\n").arg(run.nRun).arg(run.nRuns) : QString();
     if (!c.bValid) {
-        return out + QStringLiteral("no circle: fewer than three points, or all on one line\n");
+        return out + QStringLiteral("no circle: fewer than three points, or all on one line\n") +
+               runLine;
     }
     out += QStringLiteral("center: %1 %2\n").arg(Number(c.dCentreH), Number(c.dCentreV));
     out += QStringLiteral("radius: %1\n").arg(Number(c.dRadius));
@@ -37,13 +40,15 @@ QString CircleText(const CircleResult& c, int nPlane) {
                    .arg(c.arrSpikeSeen[std::size_t(k)] ? Number(c.arrSpike[std::size_t(k)])
                                                        : QStringLiteral("not passed"));
     }
-    return out;
+    return out + runLine;
 }
 
-QString CircleJson(const CircleResult& c, int nPlane) {
+QString CircleJson(const CircleResult& c, int nPlane, const tagCircleRun& run) {
     QJsonObject o{{QStringLiteral("plane"), QLatin1String(kPlaneNames[nPlane])},
                   {QStringLiteral("points"), double(c.nPoints)},
-                  {QStringLiteral("valid"), c.bValid}};
+                  {QStringLiteral("valid"), c.bValid},
+                  {QStringLiteral("run"), run.nRun},
+                  {QStringLiteral("runs"), run.nRuns}};
     if (c.bValid) {
         o.insert(QStringLiteral("center"), QJsonArray{c.dCentreH, c.dCentreV});
         o.insert(QStringLiteral("radius"), c.dRadius);

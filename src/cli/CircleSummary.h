@@ -5,5 +5,13 @@
 
 #include <QString>
 
-QString CircleText(const kestrace::analysis::CircleResult& circle, int nPlane);
-QString CircleJson(const kestrace::analysis::CircleResult& circle, int nPlane);
+// Which run of how many the test was on (0 of 0: an empty track).
+struct tagCircleRun {
+    int nRun = 0;
+    int nRuns = 0;
+};
+
+QString CircleText(const kestrace::analysis::CircleResult& circle, int nPlane,
+                   const tagCircleRun& run = {});
+QString CircleJson(const kestrace::analysis::CircleResult& circle, int nPlane,
+                   const tagCircleRun& run = {});

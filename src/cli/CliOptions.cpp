@@ -223,6 +223,9 @@ std::optional<tagCircleOptions> ParseCircleOptions(const QStringList& args, QStr
         } else if (arg == QLatin1String("--nominal")) {
             o.dNominal = value.toDouble(&ok);
             ok = ok && o.dNominal > 0 && std::isfinite(o.dNominal);
+        } else if (arg == QLatin1String("--run")) {
+            o.nRun = value.toInt(&ok);
+            ok = ok && o.nRun >= 1;
         } else {
             error = QStringLiteral("unknown argument: ") + arg;
             return std::nullopt;

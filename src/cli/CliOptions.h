@@ -36,6 +36,7 @@ struct tagCircleOptions {
     std::uint32_t dwFrom = 0;
     std::uint32_t dwTo = 0xFFFFFFFFu;
     double dNominal = 0; // 0: the fitted radius
+    int nRun = 0;        // from 1; 0: the last
     bool bJson = false;
 };
 

@@ -6,6 +6,7 @@
 #include "CliOptions.h"
 #include "Recorder.h"
 #include "TrackSummary.h"
+#include "analysis/TrackRuns.h"
 #include "lib/communicater/SerialPortMap.h"
 #include "lib/support/FileUtil.h"
 #include "lib/support/LogFile.h"
@@ -45,11 +46,12 @@ const char kUsage[] =
     "      duration.\n"
     "  ports\n"
     "      the serial ports (COMn) and USB devices (USBn) with their device paths.\n"
-    "  circle [--plane XY] [--from I] [--to J] [--nominal R] [--json] FILE\n"
-    "      the circle test of the track in a plane (XY, XZ, YX, YZ, ZX, ZY), on the samples\n"
-    "      with index I to J: least-squares center and radius, circular deviation G, radial\n"
-    "      deviations F max and F min against R (the fitted radius by default), direction,\n"
-    "      reversal spikes at 0, 90, 180 and 270 degrees.\n"
+    "  circle [--plane XY] [--run N] [--from I] [--to J] [--nominal R] [--json] FILE\n"
+    "      the circle test of the track in a plane (XY, XZ, YX, YZ, ZX, ZY), on run N of the\n"
+    "      file (from 1; the last by default; a run starts where the indexes start again),\n"
+    "      on its samples with index I to J: least-squares center and radius, circular\n"
+    "      deviation G, radial deviations F max and F min against R (the fitted radius by\n"
+    "      default), direction, reversal spikes at 0, 90, 180 and 270 degrees.\n"
     "\n"
     "  --help, --version\n"
     "\n"
@@ -254,13 +256,27 @@ int Circle(const QStringList& args) {
     if (!LoadTrackFile(options->strFile, file, fault)) {
         return Fail(EXIT_FILE, fault.Describe());
     }
+    // Indexes start again at every run: one run is chosen first, the last by default.
+    const std::vector<kestrace::analysis::TrackRun> runs = kestrace::analysis::FindRuns(file.track);
+    const int run = options->nRun > 0 ? options->nRun : int(runs.size());
+    if (run > int(runs.size())) {
+        return Usage(QStringLiteral("%1 holds %2 runs; there is no run %3")
+                         .arg(options->strFile)
+                         .arg(runs.size())
+                         .arg(run));
+    }
     kestrace::analysis::PathSelection selection;
     selection.nPlane = options->nPlane;
     selection.dwFrom = options->dwFrom;
     selection.dwTo = options->dwTo;
+    if (run > 0) {
+        selection.nFirst = runs[std::size_t(run - 1)].nFirst;
+        selection.nLast = runs[std::size_t(run - 1)].nLast;
+    }
     const auto circle = RunCircleTest(file.track, selection, options->dNominal);
-    const QString text =
-        options->bJson ? CircleJson(circle, options->nPlane) : CircleText(circle, options->nPlane);
+    const tagCircleRun which{run, int(runs.size())};
+    const QString text = options->bJson ? CircleJson(circle, options->nPlane, which)
+                                        : CircleText(circle, options->nPlane, which);
     std::fputs(text.toUtf8().constData(), stdout);
     return circle.bValid ? EXIT_DONE : EXIT_NO_CIRCLE;
 }

@@ -297,6 +297,33 @@ TEST_F(CliProcess, CircleTestOfAFile) {
     EXPECT_TRUE(r.out.contains(QStringLiteral("\"points\": 360"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("\"direction\": \"clockwise\"")));
 
+    // Two runs in one file (indexes start again): the last by default, or the one asked for.
+    tagTrackFile twoRuns;
+    for (int r = 0; r < 2; ++r) {
+        const double radius = r == 0 ? 50.0 : 80.0;
+        for (int i = 0; i < 360; ++i) {
+            const double a = 2.0 * 3.14159265358979323846 * i / 360;
+            twoRuns.track.Add(
+                tagTrackItem{std::uint32_t(i), radius * std::cos(a), radius * std::sin(a), 0.0});
+        }
+    }
+    ASSERT_TRUE(SaveTrackFile(Path("runs.data"), twoRuns, error)) << error.Describe().toStdString();
+    r = Cli({QStringLiteral("circle"), Path("runs.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("points: 360\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("radius: 80.000000\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("run: 2 of 2\n"))) << r.out.toStdString();
+    r = Cli({QStringLiteral("circle"), QStringLiteral("--run"), QStringLiteral("1"),
+             QStringLiteral("--json"), Path("runs.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\"radius\": 50"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\"run\": 1"))) << r.out.toStdString();
+    r = Cli({QStringLiteral("circle"), QStringLiteral("--run"), QStringLiteral("3"),
+             Path("runs.data")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("holds 2 runs; there is no run 3")))
+        << r.err.toStdString();
+
     // The XY plane of this track is a line: no circle.
     r = Cli({QStringLiteral("circle"), Path("circle.data")});
     EXPECT_EQ(r.exitCode, 4);
