@@ -3,7 +3,7 @@
 
 #include "ui/KestraceDlg.h"
 
-#include "storage/StorageFaultText.h"
+#include "ui/StorageFaultText.h"
 #include "ui/resources/ResMessageBox.h"
 
 namespace {

@@ -112,13 +112,8 @@ public:
             m_fields = file.fields;
             m_writer.Append(kestrace::journal::FieldsRecord(m_fields));
         }
-        std::vector<std::uint8_t> record;
-        kestrace::journal::BeginRecord(record, kestrace::journal::RecordType::Points, n);
-        for (std::size_t i = file.track.GetSize() - n; i < file.track.GetSize(); ++i) {
-            kestrace::journal::AppendPoint(record, file.track[i]);
-        }
-        kestrace::journal::FinishRecord(record);
-        m_writer.Append(std::move(record));
+        m_writer.Append(kestrace::journal::PointsRecord(kestrace::journal::RecordType::Points,
+                                                        file.track, file.track.GetSize() - n, n));
     }
     void Close() { m_writer.Close(); }
     const QString& Path() const { return m_path; }

@@ -121,6 +121,17 @@ void FinishRecord(std::vector<std::uint8_t>& record) {
     std::memcpy(record.data() + 4, &crc, 4);
 }
 
+std::vector<std::uint8_t> PointsRecord(RecordType type, const CTrackStore& track, std::size_t first,
+                                       std::size_t n) {
+    std::vector<std::uint8_t> record;
+    BeginRecord(record, type, n);
+    for (std::size_t i = first; i < first + n; ++i) {
+        AppendPoint(record, track[i]);
+    }
+    FinishRecord(record);
+    return record;
+}
+
 std::vector<std::uint8_t> BaseRecord(const tagFileIdentity& base) {
     std::vector<std::uint8_t> payload;
     payload.push_back(base.bExists ? 1 : 0);

@@ -4,12 +4,12 @@
 
 #include "ui/KestraceDlg.h"
 
-#include "StorageFaultText.h"
 #include "TrackCsvFile.h"
 #include "lib/support/FileUtil.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/Prompts.h"
 #include "platform/win/WaitCursor.h"
+#include "ui/StorageFaultText.h"
 #include "ui/resources/ResMessageBox.h"
 
 #include <QDateTime>

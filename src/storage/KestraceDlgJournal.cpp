@@ -6,10 +6,10 @@
 #include "ui/KestraceDlg.h"
 
 #include "JournalReplay.h"
-#include "StorageFaultText.h"
 #include "lib/support/FileUtil.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/WaitCursor.h"
+#include "ui/StorageFaultText.h"
 #include "ui/resources/ResMessageBox.h"
 #include "ui/resources/StringTable.h"
 
@@ -121,22 +121,11 @@ void CKestraceDlg::JournalTrack() {
         return;
     }
     JournalClear();
-    std::vector<std::uint8_t> record;
-    m_arrTrack.ForEach([&](const tagTrackItem& item) {
-        if (record.empty()) {
-            journal::BeginRecord(record, journal::RecordType::LoadedPoints,
-                                 journal::kPointsPerLoadRecord);
-        }
-        journal::AppendPoint(record, item);
-        if (record.size() >= 9 + journal::kPointsPerLoadRecord * journal::kPointSize) {
-            journal::FinishRecord(record);
-            m_journal.Append(std::move(record));
-            record.clear();
-        }
-    });
-    if (!record.empty()) {
-        journal::FinishRecord(record);
-        m_journal.Append(std::move(record));
+    const std::size_t size = m_arrTrack.GetSize();
+    for (std::size_t first = 0; first < size; first += journal::kPointsPerLoadRecord) {
+        m_journal.Append(
+            journal::PointsRecord(journal::RecordType::LoadedPoints, m_arrTrack, first,
+                                  std::min(journal::kPointsPerLoadRecord, size - first)));
     }
 }
 

@@ -91,7 +91,7 @@ int CKestraceDlg::LoadState(const QString& strPath) {
     }
     file.close();
     CWaitCursor wait;
-    m_chartCtrl.EnableRedraw(false);
+    // The old track goes first, so that the two never take memory at once.
     m_arrTrack.RemoveAll();
     ClearTrackSeries();
     tagStateFields fields = StateFields();

@@ -291,6 +291,19 @@ TEST(Journal, AJournalThatCannotBeMergedIsKeptAsideAndTold) {
     EXPECT_EQ(prompts.shown[0], ResFormat(IDS_JOURNAL_KEPT_ASIDE, aside[0].filePath()));
 }
 
+// A fixed fault: loading a state file at start left the chart's redraw lock taken, so the
+// window drew nothing more.
+TEST(Journal, AStartThatLoadsTheStateFileLeavesTheChartDrawing) {
+    ScriptedPrompts prompts;
+    RemoveFiles();
+    SaveStateWith(3);
+    auto dlg = StartAsFound();
+    ASSERT_EQ(dlg->m_arrTrack.GetSize(), 3u);
+    const int before = dlg->m_chartCtrl.RepaintCount();
+    dlg->m_chartCtrl.Redraw();
+    EXPECT_EQ(dlg->m_chartCtrl.RepaintCount(), before + 1);
+}
+
 TEST(Journal, ADamagedStateFileIsKeptAsideAndWhatWasReadGoesOn) {
     ScriptedPrompts prompts;
     RemoveFiles();

@@ -12,23 +12,27 @@ int ResMessageBox(QWidget* pParent, int nStringId, EnumMessageButtons eButtons) 
     return ResMessageBoxText(pParent, LoadResString(nStringId), eButtons);
 }
 
-int ResMessageBoxDetail(QWidget* pParent, int nStringId, const QString& strDetail) {
+namespace {
+
+// Shows `strText` with its details; a box with details is a failure, logged on one line.
+int ShowWithDetail(QWidget* pParent, const QString& strText, const QString& strLogged,
+                   const QString& strDetail) {
     if (!strDetail.isEmpty()) {
-        qCWarning(lcUi).noquote() << LoadResString(nStringId, LANGID_ENGLISH) + QLatin1Char(' ') +
-                                         QString(strDetail).replace(QLatin1Char('\n'),
-                                                                    QLatin1String(" / "));
+        const auto oneLine = [](QString text) {
+            return text.replace(QLatin1Char('\n'), QLatin1String(" / "));
+        };
+        qCWarning(lcUi).noquote() << oneLine(strLogged) + QLatin1Char(' ') + oneLine(strDetail);
     }
-    return ShowMessageBox(pParent, LoadResString(nStringId), LoadResString(IDS_APP_TITLE),
-                          MB_OK_ONLY, strDetail);
+    return ShowMessageBox(pParent, strText, LoadResString(IDS_APP_TITLE), MB_OK_ONLY, strDetail);
+}
+
+} // namespace
+
+int ResMessageBoxDetail(QWidget* pParent, int nStringId, const QString& strDetail) {
+    return ShowWithDetail(pParent, LoadResString(nStringId),
+                          LoadResString(nStringId, LANGID_ENGLISH), strDetail);
 }
 
 int ResMessageBoxTextDetail(QWidget* pParent, const QString& strText, const QString& strDetail) {
-    if (!strDetail.isEmpty()) {
-        qCWarning(lcUi).noquote() << QString(strText).replace(QLatin1Char('\n'),
-                                                              QLatin1String(" / ")) +
-                                         QLatin1Char(' ') +
-                                         QString(strDetail).replace(QLatin1Char('\n'),
-                                                                    QLatin1String(" / "));
-    }
-    return ShowMessageBox(pParent, strText, LoadResString(IDS_APP_TITLE), MB_OK_ONLY, strDetail);
+    return ShowWithDetail(pParent, strText, strText, strDetail);
 }
