@@ -3,7 +3,7 @@
 // what an earlier benchmark left (a journal with its points) is neither recovered nor asked
 // about.
 
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 
 #include <QApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "BenchDialog.h"
 #include "common/ScriptedPrompts.h"
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 #include "ui/resources/Language.h"
 
 #include <QApplication>

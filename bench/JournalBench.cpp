@@ -10,7 +10,7 @@
 #include "BenchDialog.h"
 #include "storage/JournalFormat.h"
 #include "storage/JournalWriter.h"
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 
 #include "platform/win/Prompts.h"
 

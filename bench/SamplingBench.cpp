@@ -6,7 +6,7 @@
 // load within 1.5 times plain I/O; load within 2 times appending.
 
 #include "BenchDialog.h"
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 #include "ui/resources/Language.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 
 #include "common/PlcSimProcess.h"
 #include "common/ScriptedPrompts.h"
+#include "link/CommSettingRules.h"
 #include "ui/CommSettingDlg.h"
-#include "ui/CommSettingRules.h"
 #include "ui/resources/Language.h"
 #include "ui/resources/Resource.h"
 

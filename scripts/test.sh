@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+echo "== include directions =="
+scripts/check-layers.sh
+
 echo "== format =="
 # Every source file as clang-format writes it (.clang-format at the root).
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then

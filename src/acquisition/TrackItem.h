@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/win/BlockArray.h"
+#include "lib/support/BlockArray.h"
 
 #include <cstdint>
 

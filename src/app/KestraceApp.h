@@ -2,7 +2,7 @@
 // The application: chooses the language, runs the main dialog, saves the state file after it,
 // and runs it again when a language switch asked for a restart.
 
-#include "ui/DialogHost.h"
+#include "ui/main/DialogHost.h"
 
 #include <QString>
 

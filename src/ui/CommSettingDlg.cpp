@@ -1,11 +1,11 @@
 #include "CommSettingDlg.h"
 
-#include "CommSettingRules.h"
 #include "lib/communicater/SerialPortMap.h"
 #include "lib/support/Delay.h"
-#include "link/LinkFaultText.h"
+#include "link/CommSettingRules.h"
 #include "platform/win/IpAddressCtrl.h"
 #include "platform/win/WaitCursor.h"
+#include "ui/LinkFaultText.h"
 #include "ui/resources/DialogTemplates.h"
 #include "ui/resources/Images.h"
 #include "ui/resources/ResMessageBox.h"

@@ -1,8 +1,9 @@
 #include "ElemSelectDlg.h"
 
-#include "ElemSelectRules.h"
 #include "acquisition/DataType.h"
 #include "acquisition/DriveObjects.h"
+#include "lib/support/ColorRefQt.h"
+#include "link/ElemSelectRules.h"
 #include "ui/resources/DialogTemplates.h"
 #include "ui/resources/ResMessageBox.h"
 #include "ui/resources/StringTable.h"

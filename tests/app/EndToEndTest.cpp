@@ -5,7 +5,7 @@
 #include "common/PlcSimProcess.h"
 #include "common/ScriptedPrompts.h"
 #include "common/WaitFor.h"
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 
 #include <QApplication>
 #include <QDir>

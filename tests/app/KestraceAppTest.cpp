@@ -3,7 +3,7 @@
 #include "common/ScriptedPrompts.h"
 #include "lib/support/FileUtil.h"
 #include "lib/support/InstanceLock.h"
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 #include "ui/resources/Language.h"
 #include "ui/resources/StringTable.h"
 

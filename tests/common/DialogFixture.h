@@ -1,7 +1,7 @@
 #pragma once
 // A main dialog as it stands after start-up, with no saved state behind it.
 
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 #include "ui/resources/Language.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "common/DialogFixture.h"
 #include "common/PlcSimProcess.h"
 #include "common/ScriptedPrompts.h"
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

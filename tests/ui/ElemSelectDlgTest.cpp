@@ -1,6 +1,6 @@
 #include "ui/ElemSelectDlg.h"
 #include "common/ScriptedPrompts.h"
-#include "ui/ElemSelectRules.h"
+#include "link/ElemSelectRules.h"
 #include "ui/resources/Language.h"
 #include "ui/resources/Resource.h"
 

@@ -4,7 +4,7 @@
 #include "app/KestraceApp.h"
 #include "common/DialogFixture.h"
 #include "common/ScriptedPrompts.h"
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 #include "ui/resources/DialogTemplates.h"
 #include "ui/resources/Language.h"
 #include "ui/resources/StringTable.h"

@@ -1,4 +1,5 @@
 #include "CISBitmap.h"
+#include "lib/support/ColorRefQt.h"
 
 #include <QPainter>
 

@@ -1,6 +1,7 @@
 #include "ChartCtrl.h"
 
 #include "ChartAxis.h"
+#include "lib/support/ColorRefQt.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>

@@ -6,6 +6,7 @@
 #include "PixelBatch.h"
 #include "RasterLine.h"
 #include "VectorState.h"
+#include "lib/support/ColorRefQt.h"
 
 #include <QPainter>
 #include <algorithm>

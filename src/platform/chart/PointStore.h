@@ -1,7 +1,7 @@
 #pragma once
 // The points of a series in blocks of 100,000.
 
-#include "platform/win/BlockArray.h"
+#include "lib/support/BlockArray.h"
 
 struct SChartXYPoint {
     double X = 0.0;

@@ -1,4 +1,5 @@
 #include "Prompts.h"
+#include "lib/support/ColorRefQt.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -28,7 +28,7 @@ const Entry kStrings[] = {
      u"超出元件地址范围，请重新输入"},
     {IDS_SELECT_SERIAL_PORT, u"Please select a serial port that is currently connected to the PLC",
      u"请您选择一个当前和PLC连接的串口"},
-    {140,
+    {IDS_SERIAL_OPEN_FAILED,
      u"Computer serial port setting failed, please check whether the computer serial port is "
      u"occupied or damaged",
      u"计算机串口设置失败,请检查计算机串口是否被占用或损坏 "},
@@ -43,7 +43,7 @@ const Entry kStrings[] = {
     {IDS_TEST_SUCCESS, u"Test success with baud rate %d\n%s,%d,%d",
      u"测试成功，波特率为%d\n%s,%d,%d"},
     {IDS_TEST_FAILED_PROGRESS, u"Progress:Test failed!", u"进度:测试失败！"},
-    {149,
+    {IDS_TEST_FAILED,
      u"Connection test between this machine and PLC failed, please check serial connection or PLC!",
      u"本机和PLC连接测试失败，请检查串口连接或者PLC！"},
     {IDS_TEST_PROGRESS, u"Progress:COM%d:%d,%s,%d,%d", u"进度:COM%d:%d,%s,%d,%d"},
@@ -58,7 +58,7 @@ const Entry kStrings[] = {
     {IDS_WRITE_FAILED, u"Failed to write element, please check and try again!",
      u"写入元件失败，请检查重试！"},
     {IDS_MENU_TRACK_COLOR, u"Track Color(&T)", u"轨迹颜色(&T)"},
-    {160,
+    {IDS_RESTART_QUESTION,
      u"The language switch is successful. It will take effect after restarting the program. Do "
      u"you want to restart now?",
      u"语言切换成功，重启程序后生效，是否现在重启？"},

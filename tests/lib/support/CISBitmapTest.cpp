@@ -1,4 +1,5 @@
 #include "lib/support/CISBitmap.h"
+#include "lib/support/ColorRefQt.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

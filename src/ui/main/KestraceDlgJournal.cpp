@@ -3,12 +3,12 @@
 // found at start-up is applied to the state file it follows, so that the track and set-up come
 // back as a clean close would have saved them.
 
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 
-#include "JournalReplay.h"
 #include "lib/support/FileUtil.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/WaitCursor.h"
+#include "storage/JournalReplay.h"
 #include "ui/StorageFaultText.h"
 #include "ui/resources/ResMessageBox.h"
 #include "ui/resources/StringTable.h"

@@ -1,8 +1,8 @@
 // The analysis window of the main window: opened from the window menu, reading the track.
 
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 
-#include "analysis/AnalysisDlg.h"
+#include "ui/analysis/AnalysisDlg.h"
 
 void CKestraceDlg::OnAnalysis() {
     if (!m_pAnalysis) {

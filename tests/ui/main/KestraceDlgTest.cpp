@@ -1,4 +1,4 @@
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 #include "common/DialogFixture.h"
 #include "common/ScriptedPrompts.h"
 #include "ui/resources/Language.h"

@@ -3,11 +3,11 @@
 // broken, the circle test with a polar plot of the radial deviation, a two-point measurement,
 // and the picture of it all as PNG or SVG. It reads the track and never changes it.
 
-#include "analysis/AnalysisReport.h"
 #include "analysis/CircleTest.h"
 #include "analysis/PathMetrics.h"
 #include "lib/support/ColorRef.h"
 #include "platform/chart/ChartCtrl.h"
+#include "ui/analysis/AnalysisReport.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

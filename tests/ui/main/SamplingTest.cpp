@@ -1,8 +1,8 @@
+#include "acquisition/ChannelTable.h"
 #include "common/SimulatorDialogFixture.h"
 #include "common/WaitFor.h"
-#include "ui/ChannelTable.h"
 #include "ui/ElemSelectDlg.h"
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 #include "ui/resources/Language.h"
 #include "ui/resources/StringTable.h"
 

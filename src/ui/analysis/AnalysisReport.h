@@ -2,8 +2,8 @@
 // The analysis window's numbers as lines of text in the user's language: the circle test, the
 // gaps and a two-point measurement. Shared by the window and its exported picture.
 
-#include "CircleTest.h"
-#include "PathMetrics.h"
+#include "analysis/CircleTest.h"
+#include "analysis/PathMetrics.h"
 
 #include <QString>
 #include <vector>

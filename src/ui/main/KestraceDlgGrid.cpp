@@ -3,8 +3,8 @@
 
 #include "KestraceDlg.h"
 
-#include "ChannelTable.h"
-#include "ElemSelectDlg.h"
+#include "acquisition/ChannelTable.h"
+#include "ui/ElemSelectDlg.h"
 #include "ui/resources/Images.h"
 #include "ui/resources/StringTable.h"
 

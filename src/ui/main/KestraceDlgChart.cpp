@@ -1,9 +1,9 @@
 // The trajectory chart: six series, one per display plane, the visible plane, the coordinate
 // tooltip, the track colour and clearing.
 
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 
-#include "AxisRangeFraming.h"
+#include "display/AxisRangeFraming.h"
 #include "platform/win/Prompts.h"
 #include "ui/resources/ResMessageBox.h"
 #include "ui/resources/StringTable.h"

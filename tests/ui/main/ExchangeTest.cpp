@@ -2,7 +2,7 @@
 #include "common/ScriptedPrompts.h"
 #include "lib/support/CsvDataManager.h"
 #include "storage/TrackCsv.h"
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 #include "ui/resources/StringTable.h"
 
 #include <QFile>

@@ -1,8 +1,7 @@
 #pragma once
-// The main window. It owns all state of the system; its member functions are defined in the
-// folder of the subsystem they belong to (chart and ranges in display/, sampling in
-// acquisition/, state file and exchange in storage/, element write and link settings in link/,
-// the language switch in app/).
+// The main window. It owns all state of the system; its member functions are defined here in
+// ui/main/, a file per concern (KestraceDlgChart.cpp, KestraceDlgSampling.cpp, ...), and call on
+// the subsystems' logic, which knows nothing of windows.
 
 #include "acquisition/CustomThread.h"
 #include "acquisition/DataModel.h"
@@ -11,9 +10,9 @@
 #include "display/ChartCustomAxisX.h"
 #include "display/TrackColumns.h"
 #include "lib/communicater/Communicater.h"
+#include "lib/support/BlockArray.h"
 #include "platform/chart/ChartCtrl.h"
 #include "platform/grid/VSFlexGrid.h"
-#include "platform/win/BlockArray.h"
 #include "platform/win/TemplateDialog.h"
 #include "platform/win/ToolTipCtrl.h"
 #include "storage/JournalFormat.h"
@@ -45,17 +44,17 @@ public:
     explicit CKestraceDlg(QWidget* pParent = nullptr);
     ~CKestraceDlg() override;
 
-    // Start-up, data exchange, window messages (ui/).
+    // Start-up, data exchange, window messages (KestraceDlg.cpp).
     void OnInitDialog();
     bool UpdateData(bool bSaveAndValidate = true);
     void OnSysCommand(int nId);
     void OnCancel() override;
     void ShowSystemMenu(const QPoint& globalPos);
 
-    // Layout (ui/).
+    // Layout (KestraceDlgLayout.cpp).
     void OnSize();
 
-    // Chart and planes (display/).
+    // Chart and planes (KestraceDlgChart.cpp).
     void InitChart();
     void ApplyPlane();
     void UpdateAxisTitles();
@@ -70,13 +69,13 @@ public:
     static void OnChartMouseMove(void* pUser);
     void UpdateTrackTip();
 
-    // Axis ranges (display/).
+    // Axis ranges (KestraceDlgRange.cpp).
     void UpdateAxisRange(bool bResetIfNoData);
     void ResetAxisRange();
     void OnBnClickedResetRange();
     void OnBnClickedAxisOption();
 
-    // Sampling (acquisition/).
+    // Sampling (KestraceDlgSampling.cpp, KestraceDlgDecode.cpp).
     void InitDefaultChannels();
     void OnBnClickedRun();
     void OnEnKillfocusPeriod();
@@ -89,7 +88,7 @@ public:
     void DecodeRestOfRun();
     bool TrimTrack(); // true when the oldest points were dropped
 
-    // Channel table (ui/).
+    // Channel table (KestraceDlgGrid.cpp).
     void InitChannelGrid();
     void FillChannelGrid();
     void ResizeChannelColumns();
@@ -98,7 +97,7 @@ public:
     void OnBeforeEditChannelGrid(int nRow, int nCol, bool* pCancel);
     void OnAfterEditChannelGrid(int nRow, int nCol);
 
-    // State file and exchange (storage/).
+    // State file and exchange (KestraceDlgState.cpp, KestraceDlgExchange.cpp).
     int SaveState(const QString& strPath);
     // Why the last save or load failed: the path, what failed and the system's reason.
     const tagStorageFault& LastStorageFault() const { return m_storageFault; }
@@ -118,7 +117,7 @@ public:
     int ImportCsv(const QString& strPath, bool* pCancelled = nullptr,
                   tagStorageFault* pFault = nullptr);
 
-    // Crash-safe state (storage/): what changed since the state file was saved.
+    // Crash-safe state (KestraceDlgJournal.cpp): what changed since the state file was saved.
     static QString JournalPath();
     void StartJournal();  // at Run: the channels and the period of the run
     void JournalBuffer(); // after a buffer has decoded: its points, in one record
@@ -131,7 +130,7 @@ public:
     void CloseJournal(); // at the end: removed when nothing was recorded since the save
     void KeepDamagedStateFile(const QString& strPath);
 
-    // Link (link/).
+    // Link (KestraceDlgLink.cpp).
     void OnBnClickedWrite();
     int DoWriteElem();
     // Keeps the link's last failure in a slot (either thread) / takes it out (dialog thread).
@@ -140,10 +139,10 @@ public:
     void LogRunEnd();
     void OnBnClickedCommunicate();
 
-    // The language switch (app/).
+    // The language switch (KestraceDlgLanguage.cpp).
     void OnLanguage();
 
-    // The analysis window (analysis/).
+    // The analysis window (KestraceDlgAnalysis.cpp).
     void OnAnalysis();
 
     // --- State. Released in reverse order: the worker (m_thread) ends before the buffers, the

@@ -1,5 +1,6 @@
-#include "analysis/AnalysisDlg.h"
+#include "ui/analysis/AnalysisDlg.h"
 #include "display/ChartCustomAxisX.h"
+#include "lib/support/ColorRefQt.h"
 #include "ui/resources/Language.h"
 
 #include <QApplication>

@@ -2,13 +2,13 @@
 // other name CSV. Both show progress on long files and can be cancelled; neither leaves a
 // partial file or a half-replaced track behind.
 
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 
-#include "TrackCsvFile.h"
 #include "lib/support/FileUtil.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/Prompts.h"
 #include "platform/win/WaitCursor.h"
+#include "storage/TrackCsvFile.h"
 #include "ui/StorageFaultText.h"
 #include "ui/resources/ResMessageBox.h"
 

@@ -1,9 +1,10 @@
 #include "AnalysisDlg.h"
 
 #include "ColorBar.h"
-#include "ColorScale.h"
+#include "analysis/ColorScale.h"
 #include "display/AxisRangeFraming.h"
 #include "display/ChartCustomAxisX.h"
+#include "lib/support/ColorRefQt.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/Prompts.h"
 #include "ui/resources/ResMessageBox.h"

@@ -1,7 +1,7 @@
 // Decoding a handed-over sample buffer into track points, and keeping the track within its
 // limit.
 
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 
 #include "ui/StorageFaultText.h"
 #include "ui/resources/ResMessageBox.h"

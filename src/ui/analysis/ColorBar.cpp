@@ -1,7 +1,7 @@
 #include "ColorBar.h"
 
 #include "AnalysisReport.h"
-#include "ColorScale.h"
+#include "analysis/ColorScale.h"
 
 #include <QPainter>
 

@@ -1,10 +1,10 @@
 // The element write (directly, or through the sampling worker while a run is active) reaches
 // the PLC as a one-entry address map; the Communicate button opens the link settings.
 
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 
-#include "ElemWriteRules.h"
 #include "lib/support/SoftAddrMap.h"
+#include "link/ElemWriteRules.h"
 #include "platform/win/PostMessage.h"
 #include "ui/CommSettingDlg.h"
 

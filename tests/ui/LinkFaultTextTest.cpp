@@ -1,4 +1,4 @@
-#include "link/LinkFaultText.h"
+#include "ui/LinkFaultText.h"
 #include "ui/resources/Language.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "common/DialogFixture.h"
 #include "common/ScriptedPrompts.h"
 #include "storage/StateArchive.h"
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 #include "ui/resources/Language.h"
 
 #include <QApplication>

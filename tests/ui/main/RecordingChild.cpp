@@ -2,7 +2,7 @@
 // points every 50 ms, so that the test killing it knows what had been recorded when.
 // Usage: recording_child TCP-PORT
 
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 #include "ui/resources/Language.h"
 
 #include <QApplication>

@@ -1,15 +1,15 @@
 // Sampling: the channels, the Run/Stop button, the period edit, the worker's polling step with
 // the double-buffer handover, and the notifications the worker posts.
 
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 
-#include "PollPacing.h"
+#include "acquisition/PollPacing.h"
 #include "lib/communicater/protocol/Messages.h"
 #include "lib/support/Delay.h"
 #include "lib/support/LogCategories.h"
-#include "link/LinkFaultText.h"
 #include "platform/win/PostMessage.h"
 #include "platform/win/WaitCursor.h"
+#include "ui/LinkFaultText.h"
 #include "ui/resources/ResMessageBox.h"
 #include "ui/resources/StringTable.h"
 

@@ -1,8 +1,8 @@
 // Axis ranges: frame the visible track, or show the stored range of the plane's coordinates.
 
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 
-#include "AxisRangeFraming.h"
+#include "display/AxisRangeFraming.h"
 
 void CKestraceDlg::ResetAxisRange() {
     int h = 0;

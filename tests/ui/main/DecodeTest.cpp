@@ -1,6 +1,6 @@
 #include "common/DialogFixture.h"
 #include "common/ScriptedPrompts.h"
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 #include "ui/resources/Language.h"
 
 #include <QApplication>

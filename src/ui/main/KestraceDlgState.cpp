@@ -1,13 +1,13 @@
 // The state file: everything the user set up and the recorded track, through the format's
 // own code (StateDocument), to and from the dialog's members.
 
-#include "ui/KestraceDlg.h"
+#include "ui/main/KestraceDlg.h"
 
-#include "StateDocument.h"
 #include "lib/support/FileUtil.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/Prompts.h"
 #include "platform/win/WaitCursor.h"
+#include "storage/StateDocument.h"
 
 #include <QFile>
 #include <QFileInfo>
