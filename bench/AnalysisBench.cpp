@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The circle test on the longest track (7,200,000 points) as a ratio to one plain pass that
 // sums the same points' coordinates of the plane. Goal: at most 10, so that the analysis
 // window stays interactive on the longest track.

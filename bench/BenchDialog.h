@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window as a first start makes it: no state file and no journal behind it, so that
 // what an earlier benchmark left (a journal with its points) is neither recovered nor asked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Redraw time of one visible series against its number of points, for a machine-like path (a
 // contour with noise, not sorted by x) in a 1200 x 700 chart, the series viewing a track store
 // through two columns as the main window's do; and AppendPoint throughput of a series with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and loading a track-sized CSV file: rows of an index and three values.
 
 #include "lib/support/CsvDataManager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export and import of 7,200,000 points, as CSV and as the state format, in MB/s against
 // writing and reading the same bytes with plain buffered I/O in the same run.
 // Goals: CSV within 3 times plain I/O, the state format within 1.5 times.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding raw words and formatting values, as the tooltip and the CSV export do per point.
 
 #include "acquisition/DataType.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal's cost per decoded buffer at the fastest rate (1 ms, three channels: about 32
 // samples per poll), as a ratio to decoding the same buffer without it. The writer thread
 // writes each record and syncs once a second meanwhile.

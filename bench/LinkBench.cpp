@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Samples per second through OscilloGetData over TCP loopback, with the simulator producing
 // samples 1000 times faster than real time at a 1 ms period, three channels.
 // Goal: at least 100 times the fastest rate the system asks for (1000 samples a second).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kestrace-cli's record at the fastest rate (1 ms, three channels) against a simulator sped
 // up so that it gathers far more than a PLC would: the library's and the decoding's CPU time
 // per sample, and the sustained sample rate as a ratio to the fastest a PLC can be asked for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory per point with 7,200,000 points loaded (peak resident memory above an empty start),
 // decoding throughput (buffers of 1,000 samples into the track, past the trimming point) and
 // the state file's save and load of 7,200,000 points against plain buffered file I/O of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The communication dialog's serial-format search over all 49 rows against a silent PLC: its
 // duration against the sum of the rows' waits, which is all the search itself must cost.
 // Goal: at most 1.2 times that sum (no hidden extra waits).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The include directions of the folders: app -> ui -> subsystems -> platform, lib. Prints
 # each include that points the wrong way and fails. Usage: check-layers.sh [SRC_DIR]
 set -uo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package and checks it: its files, its desktop entry, and that the
 # programs unpacked from it run.
 set -euo pipefail
@@ -12,7 +13,7 @@ for f in usr/bin/kestrace usr/bin/kestrace-cli usr/bin/kestrace-plcsim \
          usr/share/icons/hicolor/48x48/apps/kestrace.png \
          usr/share/icons/hicolor/256x256/apps/kestrace.png \
          usr/share/man/man1/kestrace.1 usr/share/man/man1/kestrace-cli.1 \
-         usr/share/man/man1/kestrace-plcsim.1; do
+         usr/share/man/man1/kestrace-plcsim.1 usr/share/doc/kestrace/copyright; do
   if ! grep -qx "./$f" <<<"$listing"; then
     echo "the package lacks $f" >&2
     exit 1

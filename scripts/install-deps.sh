@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package Kestrace needs to build, run and test.
 # Packages already present are skipped, so a second run costs a second.
 set -euo pipefail

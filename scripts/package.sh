@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the optimised build and prints its path
 # (build/kestrace_VERSION_ARCH.deb). Install it with: sudo apt-get install ./build/kestrace_*.deb
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, starts the PLC simulator (serial port COM1, the default
 # link, and TCP 127.0.0.1:9016), then Kestrace; stops the simulator when Kestrace ends.
 # Arguments go to Kestrace (an optional language code: 0 Simplified Chinese, 1 English).

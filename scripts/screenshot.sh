@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts a program on a virtual X server, waits, and saves a PNG of the screen.
 # Usage: scripts/screenshot.sh OUT.png SECONDS PROGRAM [ARGS...]
 set -euo pipefail

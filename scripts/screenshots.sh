@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The README's pictures, from the real window under a virtual X server: the main window in
 # each language, idle and after a run against the bundled simulator, in docs/images/.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test: the sampling tests under the thread
 # sanitizer, then every test in the optimised build and again under the address and
 # undefined-behaviour sanitizers.

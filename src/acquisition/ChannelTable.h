@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The channel table's rules, apart from the grid: what a channel's row shows, the column
 // widths, and how a typed range becomes a stored one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sampling worker's thread: started with an owner, stopped by a stop word that the worker
 // polls. Stopping keeps the user-interface thread dispatching events while it waits.

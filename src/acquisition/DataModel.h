@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shared vocabulary: data types, channels, sample buffers, track points, notify codes.
 

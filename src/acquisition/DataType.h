@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // From a raw sample word to a number, and from a number to the text the user sees.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbers in texts, as the C library's conversions read and "%d"/"%f" write them, in the C
 // locale whatever the user's. Plain C++ on bytes.

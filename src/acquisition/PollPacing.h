@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pause between two polls of a run, the window's and the command line's alike: a network
 // or USB link that answered quickly waits longer, so that each poll brings a fuller reply.

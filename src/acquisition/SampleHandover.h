@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two sample buffers between the sampling worker (the producer, which polls the PLC) and
 // the dialog thread (the consumer, which decodes), with the flag that passes a filled buffer

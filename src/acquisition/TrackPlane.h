@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The six display planes of a track: which coordinates (0 X, 1 Y, 2 Z) a plane puts on the
 // horizontal and on the vertical axis, and its name ("XY": X across, Y up).

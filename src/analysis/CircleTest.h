@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The circle test of a recorded path, as controls and ball-bar tests report it: the
 // least-squares circle, the circular deviation, the radial deviations against a nominal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The colours of a value scale: 64 steps from blue (low) through cyan, green and yellow to
 // red (high), as 0xAARRGGBB. Steps, not a continuous blend, so that a coloured path is drawn

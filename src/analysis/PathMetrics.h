@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a path tells beyond its shape: gaps in the sample index, speed, the distance and time
 // between two points, and the point nearest a place on the screen.

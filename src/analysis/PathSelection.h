@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The part of a track an analysis looks at: one plane's two coordinates of the points whose
 // sample index lies in a range, and optionally inside a box drawn on the path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The runs of a track: each Run of the window (or record) starts its sample indexes again, so
 // a run begins where an index is not above the one before it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application: chooses the language, runs the main dialog, saves the state file after it,
 // and runs it again when a language switch asked for a restart.

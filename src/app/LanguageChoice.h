@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which language a pass of the dialog loop runs in: 0 Simplified Chinese, 1 English.
 

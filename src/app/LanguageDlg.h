@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The language dialog: pick Simplified Chinese or English; the choice is written to the
 // language file and takes effect at the next pass of the dialog loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kestrace: draws the motion of a PLC-driven machine as a track.
 
 #include "KestraceApp.h"

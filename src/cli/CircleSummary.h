@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The circle test of a track file as `kestrace-cli circle` prints it: plain lines or JSON.
 

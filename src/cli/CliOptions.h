@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line's arguments: the link and the record options, read without side
 // effects so that every rule can be tested alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A run as the window's Run makes it: the channels and the period set, the run started, the
 // samples polled and decoded until the end or a stop, the run stopped.

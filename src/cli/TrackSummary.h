@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What `info` says of a track file: channels, points, indexes and their gaps, bounds, duration.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kestrace-cli: record, convert, describe track files and list the serial ports, without a
 // window, and the circle test of a track. Exit codes: 0 done, 1 usage, 2 link failure, 3 file
 // error, 4 no circle in the chosen part.

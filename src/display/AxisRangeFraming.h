@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The range that frames a track: a margin of 1/18 of the span on each side (1.0 when that is
 // below 0.01), and optionally the same value per pixel on both axes.

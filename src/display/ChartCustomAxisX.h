@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's axis: ten equal divisions, value labels with 0, 1 or 2 decimals by the span
 // shown, and a history of zoom steps so that the user can step back zoom by zoom.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The track store seen by the chart: its X, Y and Z as columns 0, 1 and 2, read in place by
 // the six plane series, with the extent of each coordinate kept up to date as points arrive.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommSettingRules.h"
 
 std::array<tagSearchRow, kSearchRows> BaudSearchTable(const tagSerialInfo& current) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The communication dialog's rules, apart from its widgets: the serial-format search table,
 // the PLC's format byte, the time-out rule and the texts of a format.

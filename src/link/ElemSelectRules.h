@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The channel dialog's rules, apart from its widgets: the element types it offers, how a
 // channel name splits, the data type a list text stands for, and the counter rule.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The element write's rules, apart from the dialog: which names may be written, the data type
 // an element family takes, and the value text that goes to the PLC.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The set-up in a journal record: the state file's own encoding of its fields.
 
 #include "JournalFormat.h"

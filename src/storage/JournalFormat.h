@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recording journal: everything that changed since the state file was last saved, as
 // framed records (points, the set-up, a cleared track, the version of the state file they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a journal back: its records applied in order to the state they follow, one record
 // in memory at a time, so that a journal of any size needs the memory of the track it leaves.

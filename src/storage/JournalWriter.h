@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Appends journal records on a thread of its own, so that the window never waits for the
 // disk: every 50 ms it writes what has been queued, one write per record, and makes it durable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A little-endian archive over a file, byte for byte the class library's format: integers,
 // doubles and length-prefixed strings. One object either stores or loads; every field

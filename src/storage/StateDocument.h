@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state format apart from any window: the set-up fields, with the values a first start
 // has, and the point records. The window and the command line read and write the format

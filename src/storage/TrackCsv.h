@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The track as CSV rows: the header "Index" and one field per channel (name, the drive
 // object in parentheses for an axis channel, ":" and the type name), then one row per point.

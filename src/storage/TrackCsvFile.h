@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CSV track as a file, apart from any window: what Export Data writes and Import Data
 // reads, shared with the command line.

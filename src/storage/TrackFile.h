@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A track file of either format, whole: what the command line converts, describes and writes.
 

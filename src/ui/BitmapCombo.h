@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drop-down list whose items each show a small bitmap followed by a text. Each item's data
 // points to its bitmap; the combo does not own the bitmaps (whoever adds them keeps them).

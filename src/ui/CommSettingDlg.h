@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The communication dialog: the link type (serial port, Ethernet, USB) and its parameters, a
 // search for the serial format the PLC answers at, and OK, which opens the chosen link and

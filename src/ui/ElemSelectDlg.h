@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The channel dialog: what one channel samples, a PLC element (letters and address) or a
 // drive parameter of an axis, and the data type it is read in. The caller fills the four

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole system against the simulator: Run, buffers drawn, Stop, close; Track.data holds the
 // points, and the next start draws them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kestrace-cli as a script runs it: against the simulator over TCP and a pseudo-terminal, on
 // files the window wrote, with bad arguments, stopped by Ctrl-C.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main dialog as it stands after start-up, with no saved state behind it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the PLC simulator as a child process for a test: starts it, waits for its ready line,
 // and stops it by its process id.

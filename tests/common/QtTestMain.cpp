@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest main for tests that need a QApplication (widgets run on the offscreen platform).
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answers the system's questions and dialogs from a script, and remembers what was shown.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the CSV import's parsing on arbitrary bytes. The first byte sets the size
 // of the pieces the bytes arrive in (as a file is read in chunks) and a small row limit, so
 // that long rows and pieces cut anywhere are both reached; the first row goes through the

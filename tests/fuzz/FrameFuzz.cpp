@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the frame assembler and every payload decoder on arbitrary bytes.
 // The first byte picks what to feed: the assembler in chunks, or one decoder directly (so that
 // the payload decoders are reached without the fuzzer having to find checksums).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal reader on any bytes, handed out in pieces of any size: it never reads outside
 // what it was given, never loops, and holds at most one record.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state file reader on any bytes: every count and length is checked against what is left,
 // so nothing is allocated for an impossible one and nothing is read past the end.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The include check passes on the tree and catches an include planted the wrong way.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"

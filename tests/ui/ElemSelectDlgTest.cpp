@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ElemSelectDlg.h"
 #include "common/ScriptedPrompts.h"
 #include "link/ElemSelectRules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows as a user meets them on an X server: the title the window manager shows, and
 // mouse gestures sent as real X events with xdotool.
 

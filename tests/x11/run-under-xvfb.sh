@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test program against a virtual X server of its own (real windows, real X events).
 # Usage: run-under-xvfb.sh PROGRAM [ARGS...]
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // chartdemo: the chart kit on its own, drawing a machine-like path. Left drag zooms (drag
 // backwards to step back), right drag pans. Usage: chartdemo [points] [--yellow]
 

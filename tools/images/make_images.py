@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Kestrace's three images and writes them as XPM sources (valid C) into
 src/ui/resources/images/. Run it again after changing a drawing."""
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The motion program: three axes follow a figure whose speed, shape and size come from
 // D10 (speed in percent), D11 (figure) and D12 (size). Positions are a pure function of time

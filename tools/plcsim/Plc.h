@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated PLC: element memory, drive axes, motion program and oscilloscope, answering
 // one request payload at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated PLC's element memory: bit families, word families, timers and counters.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Serves the simulated PLC over TCP and over pseudo-terminals registered in the device folder.
 

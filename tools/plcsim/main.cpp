@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // plcsim: a PLC for Kestrace to talk to, over TCP and pseudo-terminals.
 
 #include "Options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The termios speed of a baud rate; shared by the serial transport and the simulator.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PLC link library: one process-wide link to the PLC, used through static operations.
 //

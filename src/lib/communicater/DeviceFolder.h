@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder where COMn / USBn links to devices live; shared by the library and the simulator.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The link's closed set of failures, with one message table. The system's interface still
 // answers 1 or 0; the detail is kept for diagnostics.

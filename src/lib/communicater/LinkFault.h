@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why the last link operation failed, in parts the user interface can put in its own words.
 

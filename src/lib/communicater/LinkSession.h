@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One request, one reply over a transport: framing, sequence numbers, time-outs, one retry.
 

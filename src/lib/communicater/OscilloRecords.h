@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The records the link library takes for an oscilloscope run. The system's data model names
 // them; they live here because the library reads and writes them.

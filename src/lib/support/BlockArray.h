@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An array kept in blocks of a fixed number of items: it grows one block at a time without
 // moving what it holds, and dropping the oldest items frees whole blocks. Serves the arrays

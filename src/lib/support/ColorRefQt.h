@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A stored colour to Qt's and back; Qt Gui, so only the drawing side includes it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CSV files row by row, so that a file of any size needs memory for one row only. The syntax
 // is that of CCsvParser; files are written as UTF-8 with a byte-order mark and CRLF, read with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CSV line and field syntax, on bytes (UTF-8), in pieces of any size: fields separated by
 // commas, rows ended by CR, LF or CRLF, RFC 4180 quotes (a doubled quote inside quotes is one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PLC value type codes, without anything else, for code that has no Qt (the simulator).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One program per folder: a lock file held for the life of the process (flock), so that a
 // second start can tell that the folder's files belong to a running one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One logging category per subsystem. Warnings are on by default; debug output is switched on
 // with QT_LOGGING_RULES, e.g. "kestrace.link.debug=true" for every frame as hex.

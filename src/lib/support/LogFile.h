@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Warnings and errors also go to a small rotating file: a program started from a desktop menu
 // has no standard error anyone sees.

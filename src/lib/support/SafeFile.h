@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing a file so that a failure never leaves it half-written: the bytes go to a temporary
 // file in the same folder, which replaces the old file only when complete and on disk. A name

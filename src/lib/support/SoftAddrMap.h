@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Element writes as the link library takes them: entries keyed by data type and name.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why a file could not be read or written, in parts the user interface puts in its own words:
 // the path, the call that failed and the system's reason, or damaged contents, and how far

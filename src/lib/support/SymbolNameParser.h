@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Classifies a PLC element name such as "D100", "m5", "X17" or "D100.3".
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chart's axis base: range, orientation, the mapping between values and pixels, and the
 // operations a concrete axis supplies (ticks, labels, zoom and pan).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rows of numbers kept outside the chart, one record per row, that series show through two of
 // their columns instead of keeping copies: any number of views of one table cost no memory per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chart widget: axes around a plot rectangle, line series inside it, drawn into an
 // off-screen image that is copied to the window. Left drag zooms (backwards: steps back),

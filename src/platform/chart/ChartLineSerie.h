@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A line through points in arrival order, drawn against the chart's bottom and left axes. The
 // points are the series' own, or the rows of a table kept elsewhere seen through two columns.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reduces a long line to what the pixels can show: only every k-th point of a long series is
 // visited, and consecutive points on one pixel column give at most four polyline points.

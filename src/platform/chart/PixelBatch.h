@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Maps a run of points to pixels through two axis maps, both coordinates of a point at once
 // where the processor allows it: the same pixels as calling the maps one value at a time.

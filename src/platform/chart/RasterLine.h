@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws a thick polyline straight into a 32-bit image: a square pen of the given width moved
 // along each segment pixel by pixel, clipped to a rectangle. Much faster than stroking a long

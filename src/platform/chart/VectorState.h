@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Library code (the image fills of the paint engine among it) may return with the upper halves
 // of the 256-bit vector registers in use; on some processors every SSE instruction after that

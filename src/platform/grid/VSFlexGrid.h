@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small grid control: rows and columns of text cells with one fixed header row (row 0),
 // column widths set by the owner, a picture in a cell, and editing in place. It offers what a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drop-down lists as narrow as Windows draws them: a slimmer arrow and less padding, so that
 // "BOOL" fits a 29-unit list as it does with Tahoma.

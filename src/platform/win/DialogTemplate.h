@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A dialog described as data, as a Windows dialog template does: caption, font, size and
 // controls, all in dialog units.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A group box as Windows draws it: an etched frame whose top line runs through the middle of
 // the title. Transparent inside, so that the controls it frames show through.

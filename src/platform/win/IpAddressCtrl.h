@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Four octet fields separated by points, as the Windows IP address control shows them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "MessageBox.h"
 
 int ShowMessageBox(QWidget* pParent, const QString& strText, const QString& strCaption,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Message boxes as the system shows them: a text, a caption, OK or Yes/No, never an icon.
 

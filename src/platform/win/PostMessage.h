@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Posted window messages: an event carrying wParam and lParam, always queued, never sent, and
 // safe to post from any thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one seam through which the system asks the user something: message boxes, the colour
 // dialog and the file dialogs. Tests install their own answers.

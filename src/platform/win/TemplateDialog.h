@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A dialog built from a template: every control at its rect converted from dialog units with
 // the font's base units, findable by its id, as Windows creates dialogs from resources.

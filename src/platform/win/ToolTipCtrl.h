@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tooltip over one tool window whose text its owner sets; an empty text hides it.
 

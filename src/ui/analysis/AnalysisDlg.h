@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The analysis window: the track in the shown plane coloured by speed or age with its gaps
 // broken, the circle test with a polar plot of the radial deviation, a two-point measurement,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The analysis window's numbers as lines of text in the user's language: the circle test, the
 // gaps and a two-point measurement. Shared by the window and its exported picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scale of a coloured path: the colour steps from low to high with the two ends' values
 // and a caption.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the main dialog asks of the application that runs it: the language switch. The
 // application registers itself, so that the dialog needs nothing from the application's folder.

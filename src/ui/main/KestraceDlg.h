@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window. It owns all state of the system; its member functions are defined here in
 // ui/main/, a file per concern (KestraceDlgChart.cpp, KestraceDlgSampling.cpp, ...), and call on

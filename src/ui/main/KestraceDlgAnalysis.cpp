@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis window of the main window: opened from the window menu, reading the track.
 
 #include "ui/main/KestraceDlg.h"

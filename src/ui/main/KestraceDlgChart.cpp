@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trajectory chart: six series, one per display plane, the visible plane, the coordinate
 // tooltip, the track colour and clearing.
 

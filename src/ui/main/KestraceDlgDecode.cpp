@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding a handed-over sample buffer into track points, and keeping the track within its
 // limit.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export and import of the track: a name ending in "data" is the state file's format, any
 // other name CSV. Both show progress on long files and can be cancelled; neither leaves a
 // partial file or a half-replaced track behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel table under the chart: the three channels with their names, data types and axis
 // ranges; the gear column opens the channel dialog, the range cells are edited in place.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Crash-safe state: everything that changes the state file's contents between two saves (the
 // points, the set-up, a cleared or replaced track) also goes to a journal beside it. A journal
 // found at start-up is applied to the state file it follows, so that the track and set-up come

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main dialog's language switch: the language dialog, then a restart of the dialog loop
 // in the new language if the user wants it now.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's layout on resizing: the right-hand column follows the right edge, the grid
 // the bottom edge, and the chart fills what is left.
 

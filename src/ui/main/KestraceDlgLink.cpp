@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The element write (directly, or through the sampling worker while a run is active) reaches
 // the PLC as a one-entry address map; the Communicate button opens the link settings.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Axis ranges: frame the visible track, or show the stored range of the plane's coordinates.
 
 #include "ui/main/KestraceDlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sampling: the channels, the Run/Stop button, the period edit, the worker's polling step with
 // the double-buffer handover, and the notifications the worker posts.
 

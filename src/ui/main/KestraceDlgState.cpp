@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state file: everything the user set up and the recorded track, through the format's
 // own code (StateDocument), to and from the dialog's members.
 

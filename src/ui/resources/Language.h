@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user-interface language that texts and dialogs are loaded in, set once per pass of the
 // dialog loop.

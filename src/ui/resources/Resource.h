@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every resource id by name: dialogs, images, the controls of each dialog and the strings.
 // The values are those of the templates and the string table; dialogs reuse values for their

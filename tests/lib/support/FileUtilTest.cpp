@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lib/support/FileUtil.h"
 #include "lib/support/Delay.h"
 #include "lib/support/IntToFloat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/chart/ChartLineSerie.h"
 #include "display/ChartCustomAxisX.h"
 #include "platform/chart/ChartAxis.h"

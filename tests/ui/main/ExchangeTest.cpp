@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/DialogFixture.h"
 #include "common/ScriptedPrompts.h"
 #include "lib/support/CsvDataManager.h"

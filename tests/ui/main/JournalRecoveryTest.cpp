@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal as a user meets it: a session ended without saving (a crash, a kill) in many
 // situations, recovered at the next start as a clean close would have saved it; a run killed
 // at several moments; a disk that fills up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window sampling from a simulator until it is killed: prints the number of track
 // points every 50 ms, so that the test killing it knows what had been recorded when.
 // Usage: recording_child TCP-PORT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six plane series as views of the one track store: trimming, clearing, loading and
 // drawing while the shown plane changes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/resources/DialogTemplates.h"
 #include "platform/win/IpAddressCtrl.h"
 #include "platform/win/TemplateDialog.h"

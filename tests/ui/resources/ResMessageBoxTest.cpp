@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/resources/ResMessageBox.h"
 #include "ui/resources/Language.h"
 #include "ui/resources/Resource.h"

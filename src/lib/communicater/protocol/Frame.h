@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Framing of the link protocol: marker, station, command, sequence, flags, length, payload, CRC.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A serial port (or USB CDC-ACM device, or pseudo-terminal) through termios.
 

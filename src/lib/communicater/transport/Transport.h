@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A byte stream to the PLC: serial port, USB CDC-ACM device or TCP connection. Every wait is
 // bounded by the caller's time-out.
