@@ -21,7 +21,7 @@ namespace {
 
 double g_seconds10k = 0.0;
 
-void FillPath(CTrackStore& track, CTrackColumns& columns, std::int64_t points) {
+void FillPath(CTrack& track, std::int64_t points) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> noise(-20.0, 20.0);
     for (std::int64_t i = 0; i < points; ++i) {
@@ -31,7 +31,6 @@ void FillPath(CTrackStore& track, CTrackColumns& columns, std::int64_t points) {
         const double x = r * std::cos(phase) + noise(rng);
         const double y = r * std::sin(phase) + noise(rng);
         track.Add(tagTrackItem{std::uint32_t(i), x, y, 0.0});
-        columns.Extend(x, y, 0.0);
     }
 }
 
@@ -44,9 +43,9 @@ void BM_RedrawRatio(benchmark::State& state) {
     auto* left = new CChartCustomAxisX;
     chart.AttachAxis(bottom, CChartCtrl::BottomAxis);
     chart.AttachAxis(left, CChartCtrl::LeftAxis);
-    CTrackStore track;
+    CTrack track;
     CTrackColumns columns(track);
-    FillPath(track, columns, state.range(0));
+    FillPath(track, state.range(0));
     CChartLineSerie* serie = chart.AddLineSeries();
     serie->SetLineWidth(2);
     serie->ViewColumns(&columns, 0, 1);

@@ -57,7 +57,6 @@ void BM_Exchange(benchmark::State& state, bool csv) {
         const double y = std::round(8000 * std::sin(phase));
         const double z = 0.5 * (i % 2000);
         dlg->m_arrTrack.Add(tagTrackItem{i, x, y, z});
-        dlg->AppendTrackPoint(x, y, z);
     }
     dlg->m_chartCtrl.EnableRedraw(true);
     QTemporaryDir dir;

@@ -98,7 +98,6 @@ void BM_StateFile(benchmark::State& state) {
     for (std::uint32_t i = 0; i < kLongTrack; ++i) {
         const double v = i * 0.5;
         dlg->m_arrTrack.Add(tagTrackItem{i, v, -v, v});
-        dlg->AppendTrackPoint(v, -v, v);
     }
     dlg->m_chartCtrl.EnableRedraw(true);
     QTemporaryDir dir;
@@ -117,10 +116,7 @@ void BM_StateFile(benchmark::State& state) {
         for (int round = 0; round < 2; ++round) {
             dlg->ClearTrack();
             const auto t0 = Clock::now();
-            copy.ForEach([&](const tagTrackItem& item) {
-                dlg->m_arrTrack.Add(item);
-                dlg->AppendTrackPoint(item.dX, item.dY, item.dZ);
-            });
+            copy.ForEach([&](const tagTrackItem& item) { dlg->m_arrTrack.Add(item); });
             append = std::min(append, Seconds(t0));
         }
 

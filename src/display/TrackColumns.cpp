@@ -20,20 +20,3 @@ std::size_t CTrackColumns::GetColumnOffset(int nColumn) const {
         return offsetof(tagTrackItem, dX);
     }
 }
-
-bool CTrackColumns::GetColumnExtent(int nColumn, double& dMin, double& dMax) const {
-    if (m_track.IsEmpty() || m_nCounted == 0 || nColumn < 0 || nColumn > 2) {
-        return false;
-    }
-    dMin = m_dMin[nColumn];
-    dMax = m_dMax[nColumn];
-    return true;
-}
-
-void CTrackColumns::Recompute() {
-    m_nCounted = 0;
-    for (std::size_t i = 0, run = 0; i < m_track.GetSize(); i += run) {
-        const tagTrackItem* items = m_track.RunAt(i, run);
-        Extend(items, run);
-    }
-}

@@ -121,7 +121,7 @@ void SerializeTrackRecords(CStateArchive& ar, CTrackStore& track, const TrackBat
     }
 }
 
-bool SaveStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
+bool SaveStateFile(const QString& strPath, tagStateFields& fields, const CTrackStore& track,
                    tagStorageFault& fault, tagStateSaveHooks* hooks) {
     // Written beside the old file and renamed over it only when complete: a failed save
     // leaves the previous state intact.
@@ -133,7 +133,9 @@ bool SaveStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& 
     try {
         CStateArchive ar(file.Device(), true);
         SerializeStateFields(ar, fields);
-        SerializeTrackRecords(ar, track, {}, hooks ? hooks->step : TrackSaveStep());
+        // A storing archive only reads the track; the one serializer serves both directions.
+        SerializeTrackRecords(ar, const_cast<CTrackStore&>(track), {},
+                              hooks ? hooks->step : TrackSaveStep());
         ar.Flush();
     } catch (const CArchiveException&) {
         const int error = errno != 0 ? errno : EIO;

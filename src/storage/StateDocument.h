@@ -67,7 +67,7 @@ struct tagStateSaveHooks {
 
 // Writes fields and track to a file through a temporary one renamed over it when complete (a
 // pipe or a device in place). False with the path, what failed and why in `fault`.
-bool SaveStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
+bool SaveStateFile(const QString& strPath, tagStateFields& fields, const CTrackStore& track,
                    tagStorageFault& fault, tagStateSaveHooks* hooks = nullptr);
 // Reads a whole state file, appending its points to `track` (onLoaded after each batch); false
 // with the path and the reason. What was read before a failure stays.

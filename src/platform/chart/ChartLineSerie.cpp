@@ -29,30 +29,21 @@ CChartLineSerie::~CChartLineSerie() = default;
 
 void CChartLineSerie::ViewColumns(const CChartColumnSource* pSource, int nHorizontal,
                                   int nVertical) {
-    m_pSource = pSource;
-    m_nColumnH = nHorizontal;
-    m_nColumnV = nVertical;
-    if (pSource) {
-        m_nSourceH = pSource->GetColumnOffset(nHorizontal);
-        m_nSourceV = pSource->GetColumnOffset(nVertical);
-    }
+    m_pSource = pSource ? pSource : &m_own;
+    m_nColumnH = pSource ? nHorizontal : 0;
+    m_nColumnV = pSource ? nVertical : 1;
+    m_nSourceH = m_pSource->GetColumnOffset(m_nColumnH);
+    m_nSourceV = m_pSource->GetColumnOffset(m_nColumnV);
     RequestRedraw();
 }
 
 CChartLineSerie::PointRun CChartLineSerie::RunFrom(std::size_t nFirst) const {
+    const CChartColumnSource::Run r = m_pSource->GetRun(nFirst);
     PointRun run;
-    if (m_pSource) {
-        const CChartColumnSource::Run r = m_pSource->GetRun(nFirst);
-        run.pH = r.pRecord + m_nSourceH;
-        run.pV = r.pRecord + m_nSourceV;
-        run.nStride = r.nStride;
-        run.nRows = r.nRows;
-    } else {
-        const SChartXYPoint* p = m_points.RunAt(nFirst, run.nRows);
-        run.pH = reinterpret_cast<const char*>(&p->X);
-        run.pV = reinterpret_cast<const char*>(&p->Y);
-        run.nStride = sizeof(SChartXYPoint);
-    }
+    run.pH = r.pRecord + m_nSourceH;
+    run.pV = r.pRecord + m_nSourceV;
+    run.nStride = r.nStride;
+    run.nRows = r.nRows;
     return run;
 }
 
@@ -74,9 +65,6 @@ template <class F> void CChartLineSerie::VisitPoints(std::size_t step, F&& f) co
 }
 
 SChartXYPoint CChartLineSerie::GetPoint(std::size_t nIndex) const {
-    if (!m_pSource) {
-        return m_points[nIndex];
-    }
     const PointRun run = RunFrom(nIndex);
     return SChartXYPoint{*reinterpret_cast<const double*>(run.pH),
                          *reinterpret_cast<const double*>(run.pV)};
@@ -124,15 +112,15 @@ void CChartLineSerie::SetBreaks(std::vector<std::size_t> starts) {
 }
 
 void CChartLineSerie::ClearPoints() {
-    m_points.RemoveAll();
+    m_own.RemoveAll();
     m_colors.clear();
     m_breaks.clear();
     RequestRedraw();
 }
 
 void CChartLineSerie::RemoveOldestPoints(std::size_t nCount) {
-    nCount = std::min(nCount, m_points.GetSize());
-    m_points.RemoveFirst(nCount);
+    nCount = std::min(nCount, m_own.GetRowCount());
+    m_own.RemoveFirst(nCount);
     m_colors.erase(m_colors.begin(),
                    m_colors.begin() + std::ptrdiff_t(std::min(nCount, m_colors.size())));
     std::vector<std::size_t> kept;
@@ -142,7 +130,6 @@ void CChartLineSerie::RemoveOldestPoints(std::size_t nCount) {
         }
     }
     m_breaks = std::move(kept);
-    RecomputeExtents();
 }
 
 bool CChartLineSerie::BreakBetween(std::size_t older, std::size_t newer) const {
@@ -150,43 +137,12 @@ bool CChartLineSerie::BreakBetween(std::size_t older, std::size_t newer) const {
     return it != m_breaks.end() && *it <= newer;
 }
 
-void CChartLineSerie::RecomputeExtents() {
-    if (m_points.IsEmpty()) {
-        m_dXMin = m_dXMax = m_dYMin = m_dYMax = 0;
-        return;
-    }
-    m_dXMin = m_dXMax = m_points[0].X;
-    m_dYMin = m_dYMax = m_points[0].Y;
-    m_points.ForEach([this](const SChartXYPoint& p) {
-        m_dXMin = std::min(m_dXMin, p.X);
-        m_dXMax = std::max(m_dXMax, p.X);
-        m_dYMin = std::min(m_dYMin, p.Y);
-        m_dYMax = std::max(m_dYMax, p.Y);
-    });
-}
-
 bool CChartLineSerie::GetHorzExtent(double& dMin, double& dMax) const {
-    if (m_pSource) {
-        return m_bVisible && m_pSource->GetColumnExtent(m_nColumnH, dMin, dMax);
-    }
-    if (!m_bVisible || m_points.IsEmpty()) {
-        return false;
-    }
-    dMin = m_dXMin;
-    dMax = m_dXMax;
-    return true;
+    return m_bVisible && m_pSource->GetColumnExtent(m_nColumnH, dMin, dMax);
 }
 
 bool CChartLineSerie::GetVertExtent(double& dMin, double& dMax) const {
-    if (m_pSource) {
-        return m_bVisible && m_pSource->GetColumnExtent(m_nColumnV, dMin, dMax);
-    }
-    if (!m_bVisible || m_points.IsEmpty()) {
-        return false;
-    }
-    dMin = m_dYMin;
-    dMax = m_dYMax;
-    return true;
+    return m_bVisible && m_pSource->GetColumnExtent(m_nColumnV, dMin, dMax);
 }
 
 QPoint CChartLineSerie::PixelOf(std::size_t nIndex) const {

@@ -4,7 +4,7 @@
 // points are the series' own, or the rows of a table kept elsewhere seen through two columns.
 
 #include "ChartColumnSource.h"
-#include "PointStore.h"
+#include "PointColumns.h"
 #include "lib/support/ColorRef.h"
 
 #include <QColor>
@@ -24,6 +24,8 @@ public:
 
     CChartLineSerie(CChartCtrl* pParent, CChartAxis* pHorizontal, CChartAxis* pVertical);
     ~CChartLineSerie();
+    CChartLineSerie(const CChartLineSerie&) = delete; // it may point at its own points
+    CChartLineSerie& operator=(const CChartLineSerie&) = delete;
 
     void SetLineColor(COLORREF cr);
     COLORREF GetLineColor() const { return m_crLine; }
@@ -39,22 +41,12 @@ public:
     // Shows the rows of `pSource` through two of its columns in place of the own points; the
     // caller keeps the source alive while the series shows it, and tells the series (ClearPoints,
     // RemoveOldestPoints or a redraw) when its rows change. Null returns to the own points.
+    // Either way the series reads its points through a column source.
     void ViewColumns(const CChartColumnSource* pSource, int nHorizontal, int nVertical);
-    bool IsView() const { return m_pSource != nullptr; }
+    bool IsView() const { return m_pSource != &m_own; }
 
     // Appends to the own points without repainting; storage grows in steps of kGrowBy points.
-    void AppendPoint(double dHorizontal, double dVertical) {
-        if (m_points.IsEmpty()) {
-            m_dXMin = m_dXMax = dHorizontal;
-            m_dYMin = m_dYMax = dVertical;
-        } else {
-            m_dXMin = dHorizontal < m_dXMin ? dHorizontal : m_dXMin;
-            m_dXMax = dHorizontal > m_dXMax ? dHorizontal : m_dXMax;
-            m_dYMin = dVertical < m_dYMin ? dVertical : m_dYMin;
-            m_dYMax = dVertical > m_dYMax ? dVertical : m_dYMax;
-        }
-        m_points.Add(SChartXYPoint{dHorizontal, dVertical});
-    }
+    void AppendPoint(double dHorizontal, double dVertical) { m_own.Add(dHorizontal, dVertical); }
     // The colour of the line arriving at each point (one per point, in the points' order);
     // empty: the line colour throughout.
     void SetPointColors(std::vector<QRgb> colors);
@@ -62,10 +54,8 @@ public:
     void SetBreaks(std::vector<std::size_t> starts);
     void ClearPoints();
     void RemoveOldestPoints(std::size_t nCount);
-    std::size_t GetPointsCount() const {
-        return m_pSource ? m_pSource->GetRowCount() : m_points.GetSize();
-    }
-    std::size_t GetCapacity() const { return m_points.GetCapacity(); }
+    std::size_t GetPointsCount() const { return m_pSource->GetRowCount(); }
+    std::size_t GetCapacity() const { return m_own.GetCapacity(); }
     SChartXYPoint GetPoint(std::size_t nIndex) const;
 
     // False when hidden or empty.
@@ -98,7 +88,6 @@ private:
     // Calls f(i, h, v) for points 0, step, 2 step, ... while it returns true.
     template <class F> void VisitPoints(std::size_t step, F&& f) const;
 
-    void RecomputeExtents();
     bool BreakBetween(std::size_t older, std::size_t newer) const;
     // The line point by point, in each point's colour and with its breaks.
     void DrawSegments(QPainter& painter, const QRect& plot, QImage* direct) const;
@@ -108,13 +97,12 @@ private:
     CChartCtrl* m_pParent;
     CChartAxis* m_pHorizontal;
     CChartAxis* m_pVertical;
-    CPointStore m_points;
-    const CChartColumnSource* m_pSource = nullptr;
+    CPointColumns m_own;
+    const CChartColumnSource* m_pSource = &m_own;
     std::size_t m_nSourceH = 0; // column offsets in the source's records
-    std::size_t m_nSourceV = 0;
+    std::size_t m_nSourceV = sizeof(double);
     int m_nColumnH = 0;
     int m_nColumnV = 1;
-    double m_dXMin = 0, m_dXMax = 0, m_dYMin = 0, m_dYMax = 0;
     COLORREF m_crLine = MakeColorRef(0, 0, 255);
     int m_nWidth = 1;
     bool m_bVisible = true;

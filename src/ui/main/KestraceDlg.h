@@ -60,8 +60,6 @@ public:
     void ApplyPlane();
     void UpdateAxisTitles();
     void OnSelchangePlane();
-    // A point was added to the track store: the series read it there, the extents follow.
-    void AppendTrackPoint(double dX, double dY, double dZ) { m_trackColumns.Extend(dX, dY, dZ); }
     void ClearTrackSeries();
     void TrimTrackSeries(int nCount);
     void ClearTrack();
@@ -182,11 +180,10 @@ public:
 
     // Sampling.
     int m_bRunning = 0;
-    tagOscilloSetting m_oscilloSetting; // the channel list lives here
-    CSampleHandover m_handover;         // [worker] fills and hands over buffers
-    CTrackStore m_arrTrack;
+    tagOscilloSetting m_oscilloSetting;       // the channel list lives here
+    CSampleHandover m_handover;               // [worker] fills and hands over buffers
+    CTrack m_arrTrack;                        // the points, their extents and revision
     CTrackColumns m_trackColumns{m_arrTrack}; // what the six series show of it
-    std::uint64_t m_nTrackRevision = 0;       // counts clearing, replacing and trimming the track
 
     // The element write in progress; the worker performs it while a run is active.
     QString m_strWriteAddr;                            // [worker]

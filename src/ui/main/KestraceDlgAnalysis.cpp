@@ -10,8 +10,8 @@ void CKestraceDlg::OnAnalysis() {
         m_pAnalysis = new CAnalysisDlg(
             [this] {
                 tagAnalysisView view;
-                view.pTrack = &m_arrTrack;
-                view.nRevision = m_nTrackRevision;
+                view.pTrack = &m_arrTrack.Points();
+                view.nRevision = m_arrTrack.Revision();
                 view.nPlane = m_nPlane;
                 view.dPeriodSeconds = m_nPeriod / 1000.0;
                 view.crTrack = m_crTrack;

@@ -75,17 +75,13 @@ void CKestraceDlg::OnSelchangePlane() {
 }
 
 void CKestraceDlg::ClearTrackSeries() {
-    ++m_nTrackRevision;
-    m_trackColumns.Recompute(); // of what the store holds (empty, or being replaced)
     for (CChartLineSerie* serie : m_arrSeries) {
         serie->ClearPoints();
     }
 }
 
 void CKestraceDlg::TrimTrackSeries(int) {
-    // The store has dropped its oldest points; the series see that, the extents follow.
-    ++m_nTrackRevision;
-    m_trackColumns.Recompute();
+    // The store has dropped its oldest points; the series see that at the redraw.
     m_chartCtrl.Redraw();
 }
 

@@ -39,7 +39,6 @@ void CKestraceDlg::DecodeReadyBuffer() {
             const double z = DecodeRaw(s.arrValues[2], tz);
             const tagTrackItem item{s.dwIndex, x, y, z};
             m_arrTrack.Add(item);
-            AppendTrackPoint(x, y, z);
             if (journaling) {
                 kestrace::journal::AppendPoint(m_journalRecord, item);
             }

@@ -70,7 +70,7 @@ int CKestraceDlg::ExportCsv(const QString& strPath, bool* pCancelled, tagStorage
     const auto progress =
         Prompts().BeginProgress(this, QFileInfo(strPath).fileName(), qint64(m_arrTrack.GetSize()));
     return WriteTrackCsvFile(
-               strPath, m_oscilloSetting.arrElems, m_arrTrack,
+               strPath, m_oscilloSetting.arrElems, m_arrTrack.Points(),
                [&](qint64 done) { return progress->Step(done); }, pCancelled, pFault)
                ? 1
                : 0;
@@ -129,22 +129,14 @@ int CKestraceDlg::ImportCsv(const QString& strPath, bool* pCancelled, tagStorage
         return 0;
     }
 
-    // Building the track and the six series takes a while on a long file: the window goes on
-    // showing progress, but the work can no longer be cancelled.
+    // The track's extents take a moment on a long file: the window goes on showing progress,
+    // but the work can no longer be cancelled.
     progress->SetCancellable(false);
-    progress->Restart(qint64(track.GetSize()));
     m_chartCtrl.EnableRedraw(false);
     m_arrTrack.RemoveAll();
     ClearTrackSeries();
     ApplyCsvChannels(channels, m_oscilloSetting.arrElems, m_crTrack);
-    std::size_t added = 0;
-    track.ForEach([&](const tagTrackItem& item) {
-        if (++added % kTrackRowsPerStep == 0) {
-            progress->Step(qint64(added));
-        }
-        m_arrTrack.Add(item);
-        AppendTrackPoint(item.dX, item.dY, item.dZ);
-    });
+    m_arrTrack.Replace(track);
     ApplyPlane();
     m_chartCtrl.EnableRedraw(true);
     FillChannelGrid();

@@ -44,7 +44,6 @@ public:
     }
     void OnPoints(const tagTrackItem* items, std::size_t n, bool bLimit) override {
         m_dlg.m_arrTrack.AddMany(items, n);
-        m_dlg.m_trackColumns.Extend(items, n);
         if (bLimit) {
             m_dlg.TrimTrack();
         }
@@ -125,7 +124,7 @@ void CKestraceDlg::JournalTrack() {
     const std::size_t size = m_arrTrack.GetSize();
     for (std::size_t first = 0; first < size; first += journal::kPointsPerLoadRecord) {
         m_journal.Append(
-            journal::PointsRecord(journal::RecordType::LoadedPoints, m_arrTrack, first,
+            journal::PointsRecord(journal::RecordType::LoadedPoints, m_arrTrack.Points(), first,
                                   std::min(journal::kPointsPerLoadRecord, size - first)));
     }
 }

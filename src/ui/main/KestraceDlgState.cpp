@@ -66,7 +66,7 @@ int CKestraceDlg::SaveState(const QString& strPath) {
     if (m_fnSaveStep) {
         hooks.step = m_fnSaveStep;
     }
-    if (!SaveStateFile(strPath, fields, m_arrTrack, m_storageFault, &hooks)) {
+    if (!SaveStateFile(strPath, fields, m_arrTrack.Points(), m_storageFault, &hooks)) {
         if (!hooks.bCancelled) {
             qCWarning(lcStorage).noquote()
                 << "saving failed:" << m_storageFault.Describe() << "- the previous file is kept";
@@ -116,9 +116,9 @@ TrackBatchLoaded CKestraceDlg::LoadProgress() {
 
 void CKestraceDlg::ApplyLoadedState(const tagStateFields& fields, CTrackStore& track) {
     m_chartCtrl.EnableRedraw(false);
-    m_arrTrack.RemoveAll();
-    m_arrTrack.Swap(track);
-    ClearTrackSeries(); // the views take the new points' extents
+    m_arrTrack.RemoveAll(); // the old points go before the new ones are taken in
+    m_arrTrack.Replace(track);
+    ClearTrackSeries();
     ApplyStateFields(fields);
     for (CChartLineSerie* serie : m_arrSeries) {
         serie->SetLineColor(m_crTrack);

@@ -33,7 +33,6 @@ protected:
         for (std::size_t i = 0; i < count; ++i) {
             const double v = double(i);
             dlg->m_arrTrack.Add(tagTrackItem{std::uint32_t(i), v, -v, v * 2});
-            dlg->AppendTrackPoint(v, -v, v * 2);
         }
         dlg->m_chartCtrl.EnableRedraw(true);
     }

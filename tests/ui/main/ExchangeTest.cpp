@@ -72,7 +72,6 @@ protected:
     void SetUp() override { dlg = MakeStartedDialog(); }
     void AddPoint(std::uint32_t index, double x, double y, double z) {
         dlg->m_arrTrack.Add(tagTrackItem{index, x, y, z});
-        dlg->AppendTrackPoint(x, y, z);
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QByteArray Bytes(const QString& path) const {

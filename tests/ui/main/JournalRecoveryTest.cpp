@@ -89,7 +89,6 @@ void SaveStateWith(std::uint32_t points) {
     for (std::uint32_t i = 0; i < points; ++i) {
         const tagTrackItem p = Point(i);
         dlg->m_arrTrack.Add(p);
-        dlg->AppendTrackPoint(p.dX, p.dY, p.dZ);
     }
     ASSERT_EQ(dlg->SaveState(CKestraceDlg::StateFilePath()), 1);
 }

@@ -43,7 +43,6 @@ protected:
     }
     void AddPoint(double x, double y, double z) {
         dlg->m_arrTrack.Add(tagTrackItem{std::uint32_t(dlg->m_arrTrack.GetSize()), x, y, z});
-        dlg->AppendTrackPoint(x, y, z);
     }
 
     ScriptedPrompts prompts;

@@ -105,7 +105,6 @@ TEST_F(StateFile, DefaultStateIs178BytesAndRoundTrips) {
 
 TEST_F(StateFile, PointsRoundTripWithTheirBytes) {
     dlg->m_arrTrack.Add(tagTrackItem{7, 1.5, -2.0, 0.0});
-    dlg->AppendTrackPoint(1.5, -2.0, 0.0);
     ASSERT_EQ(dlg->SaveState(path), 1);
     EXPECT_EQ(Read().mid(178 - 4),
               Hex("01000000 07000000 000000000000F83F 00000000000000C0 0000000000000000"));

@@ -29,13 +29,12 @@ protected:
         for (std::size_t i = from; i < to; ++i) {
             const double x = double(i), y = -2.0 * double(i), z = double(i % 1000);
             dlg->m_arrTrack.Add(tagTrackItem{std::uint32_t(i), x, y, z});
-            dlg->AppendTrackPoint(x, y, z);
         }
         dlg->m_chartCtrl.EnableRedraw(true);
     }
     // Every plane's series shows the store's points in its two coordinates, with its extents.
     void ExpectSeriesFollowTheStore() {
-        const CTrackStore& track = dlg->m_arrTrack;
+        const CTrack& track = dlg->m_arrTrack;
         for (int plane = 0; plane < PLANE_COUNT; ++plane) {
             SCOPED_TRACE(kPlaneNames[plane]);
             const CChartLineSerie* serie = dlg->m_arrSeries[std::size_t(plane)];
@@ -147,7 +146,7 @@ TEST_F(TrackSeries, AStateFileLoadsEveryPointAcrossBlocksWithItsExtents) {
     ASSERT_EQ(dlg->LoadState(path), 1);
     dlg->ApplyPlane(); // as at start-up: the plane comes from the file
     EXPECT_EQ(dlg->m_nPlane, PLANE_XY);
-    const CTrackStore& track = dlg->m_arrTrack;
+    const CTrack& track = dlg->m_arrTrack;
     ASSERT_EQ(track.GetSize(), count);
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < count; ++i) {

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The track with what its readers ask of it at every redraw: the extent of each coordinate and
+// a revision that changes whenever points are taken away or replaced. Every change goes
+// through here, so the two cannot fall behind the points.
+
+#include "acquisition/TrackItem.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CTrack {
+public:
+    const CTrackStore& Points() const { return m_points; }
+    std::size_t GetSize() const { return m_points.GetSize(); }
+    bool IsEmpty() const { return m_points.IsEmpty(); }
+    const tagTrackItem& operator[](std::size_t i) const { return m_points[i]; }
+    const tagTrackItem* RunAt(std::size_t i, std::size_t& run) const {
+        return m_points.RunAt(i, run);
+    }
+    template <class F> void ForEach(F&& f) const { m_points.ForEach(f); }
+    static constexpr std::size_t GetGrowBy() { return CTrackStore::GetGrowBy(); }
+
+    // Counts clearing, replacing and trimming; appending leaves it.
+    std::uint64_t Revision() const { return m_nRevision; }
+    // Coordinate 0, 1 or 2 (X, Y, Z); false when the track is empty.
+    bool GetExtent(int nCoordinate, double& dMin, double& dMax) const;
+
+    void Add(const tagTrackItem& item) {
+        Extend(&item, 1, m_points.IsEmpty());
+        m_points.Add(item);
+    }
+    void AddMany(const tagTrackItem* pItems, std::size_t n) {
+        Extend(pItems, n, m_points.IsEmpty());
+        m_points.AddMany(pItems, n);
+    }
+    // Drops the n oldest points.
+    void RemoveFirst(std::size_t n);
+    void RemoveAll();
+    // Takes the points of `track` (which gets the old ones) without copying them.
+    void Replace(CTrackStore& track);
+
+private:
+    // The extents are kept in locals while the points are read: as members they would be
+    // reloaded for every point (a point's doubles may alias them).
+    void Extend(const tagTrackItem* pItems, std::size_t n, bool bFirst) {
+        if (n == 0) {
+            return;
+        }
+        if (bFirst) {
+            m_dMin[0] = m_dMax[0] = pItems->dX;
+            m_dMin[1] = m_dMax[1] = pItems->dY;
+            m_dMin[2] = m_dMax[2] = pItems->dZ;
+        }
+        double loX = m_dMin[0], loY = m_dMin[1], loZ = m_dMin[2];
+        double hiX = m_dMax[0], hiY = m_dMax[1], hiZ = m_dMax[2];
+        for (std::size_t i = 0; i < n; ++i) {
+            const tagTrackItem& p = pItems[i];
+            loX = p.dX < loX ? p.dX : loX;
+            hiX = p.dX > hiX ? p.dX : hiX;
+            loY = p.dY < loY ? p.dY : loY;
+            hiY = p.dY > hiY ? p.dY : hiY;
+            loZ = p.dZ < loZ ? p.dZ : loZ;
+            hiZ = p.dZ > hiZ ? p.dZ : hiZ;
+        }
+        m_dMin[0] = loX, m_dMin[1] = loY, m_dMin[2] = loZ;
+        m_dMax[0] = hiX, m_dMax[1] = hiY, m_dMax[2] = hiZ;
+    }
+    void Recompute();
+
+    CTrackStore m_points;
+    double m_dMin[3] = {0, 0, 0};
+    double m_dMax[3] = {0, 0, 0};
+    std::uint64_t m_nRevision = 0;
+};

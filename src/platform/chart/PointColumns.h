@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A series' own points as a column source (X column 0, Y column 1), with their extents kept as
+// points arrive: a series reads every table, its own or another's, the same way.
+
+#include "ChartColumnSource.h"
+#include "PointStore.h"
+
+#include <cstddef>
+
+class CPointColumns : public CChartColumnSource {
+public:
+    std::size_t GetRowCount() const override { return m_points.GetSize(); }
+    Run GetRun(std::size_t first) const override {
+        Run run;
+        run.pRecord = reinterpret_cast<const char*>(m_points.RunAt(first, run.nRows));
+        run.nStride = sizeof(SChartXYPoint);
+        return run;
+    }
+    std::size_t GetColumnOffset(int nColumn) const override {
+        return nColumn == 1 ? offsetof(SChartXYPoint, Y) : offsetof(SChartXYPoint, X);
+    }
+    bool GetColumnExtent(int nColumn, double& dMin, double& dMax) const override {
+        if (m_points.IsEmpty() || nColumn < 0 || nColumn > 1) {
+            return false;
+        }
+        dMin = m_dMin[nColumn];
+        dMax = m_dMax[nColumn];
+        return true;
+    }
+
+    std::size_t GetCapacity() const { return m_points.GetCapacity(); }
+    void Add(double dX, double dY) {
+        Extend(dX, dY, m_points.IsEmpty());
+        m_points.Add(SChartXYPoint{dX, dY});
+    }
+    void RemoveAll() { m_points.RemoveAll(); }
+    // Drops the n oldest points; the extents of the rest.
+    void RemoveFirst(std::size_t n) {
+        m_points.RemoveFirst(n);
+        bool first = true;
+        m_points.ForEach([&](const SChartXYPoint& p) {
+            Extend(p.X, p.Y, first);
+            first = false;
+        });
+    }
+
+private:
+    void Extend(double dX, double dY, bool bFirst) {
+        if (bFirst) {
+            m_dMin[0] = m_dMax[0] = dX;
+            m_dMin[1] = m_dMax[1] = dY;
+            return;
+        }
+        m_dMin[0] = dX < m_dMin[0] ? dX : m_dMin[0];
+        m_dMax[0] = dX > m_dMax[0] ? dX : m_dMax[0];
+        m_dMin[1] = dY < m_dMin[1] ? dY : m_dMin[1];
+        m_dMax[1] = dY > m_dMax[1] ? dY : m_dMax[1];
+    }
+
+    CPointStore m_points;
+    double m_dMin[2] = {0, 0};
+    double m_dMax[2] = {0, 0};
+};
