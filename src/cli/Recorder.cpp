@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Recorder.h"
 
-#include "acquisition/DataType.h"
-#include "acquisition/PollPacing.h"
+#include "acquisition/RunEngine.h"
 
 #include "lib/communicater/protocol/Messages.h"
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -24,9 +22,9 @@ tagStateFields RecordFields(const tagRecordOptions& options) {
     return fields;
 }
 
-std::string RecordFailure(const tagRecordOptions& options) {
-    std::string text = CCommunicater::LastError();
-    const int status = CCommunicater::LastFault().plcStatus;
+std::string RecordFailure(const tagRecordOptions& options, const kestrace::link::LinkFault& fault) {
+    std::string text = kestrace::link::DescribeFault(fault);
+    const int status = fault.plcStatus;
     if (status == kestrace::protocol::ST_BAD_ELEMENT ||
         status == kestrace::protocol::ST_BAD_CHANNEL) {
         text += " - the channels asked for:";
@@ -51,46 +49,32 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
 
     tagOscilloSetting setting;
     setting.arrElems = options.arrElems;
-    setting.bRun = 1;
-    setting.wPeriod = std::uint16_t(options.nPeriodMs * 8);
-    setting.wActualPeriod = setting.wPeriod;
-    if (CCommunicater::OscilloSetData(CMD_OSCILLO_SET, &setting, EXECUTE_MODE_WAIT,
-                                      COMMAND_LEVEL_NORMAL) != 1 ||
-        CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &setting, EXECUTE_MODE_WAIT,
-                                      COMMAND_LEVEL_NORMAL) != 1) {
-        failure = RecordFailure(options);
+    CRunEngine engine;
+    if (!engine.Begin(setting, options.nPeriodMs, options.link.nInterface == INTERFACE_SERIAL)) {
+        failure = RecordFailure(options, engine.Fault().fault);
         return EnumRecordResult::NotStarted;
     }
-    out.fields.nPeriod = std::max(1u, std::uint32_t(setting.wActualPeriod / 8));
+    out.fields.nPeriod = engine.GrantedPeriodMs();
 
-    std::vector<EnumGCMDataType> types;
-    for (const tagOscilloElem& e : options.arrElems) {
-        types.push_back(e.eDataType);
-    }
     const auto start = Clock::now();
     auto lastReport = start;
     EnumRecordResult result = EnumRecordResult::Done;
     for (;;) {
-        const auto t0 = Clock::now();
         tagOscilloData data;
-        data.arrTypes = types;
-        const bool polled = CCommunicater::OscilloGetData(&data, nullptr, EXECUTE_MODE_WAIT,
-                                                          COMMAND_LEVEL_NORMAL) == 1;
+        data.arrTypes = engine.Types();
+        const bool polled = engine.Poll(data);
         const std::size_t before = out.track.GetSize();
-        for (const tagOscilloVal& s : data.arrVals) { // also what a failing poll received
-            if (s.arrValues.size() < 3 ||
-                (options.nPoints > 0 && out.track.GetSize() >= options.nPoints)) {
-                continue;
+        // Also what a failing poll received.
+        CRunEngine::Decode(data, [&](const tagTrackItem& item) {
+            if (options.nPoints == 0 || out.track.GetSize() < options.nPoints) {
+                out.track.Add(item);
             }
-            out.track.Add(tagTrackItem{s.dwIndex, DecodeRaw(s.arrValues[0], types[0]),
-                                       DecodeRaw(s.arrValues[1], types[1]),
-                                       DecodeRaw(s.arrValues[2], types[2])});
-        }
+        });
         if (sink && out.track.GetSize() > before) {
             sink(out, out.track.GetSize() - before);
         }
         if (!polled) {
-            failure = RecordFailure(options);
+            failure = RecordFailure(options, engine.Fault().fault);
             result = EnumRecordResult::LinkFailed;
             break;
         }
@@ -104,13 +88,9 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
             (options.nPoints > 0 && out.track.GetSize() >= options.nPoints)) {
             break;
         }
-        const auto pollMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - t0);
-        std::this_thread::sleep_for(std::chrono::duration<double>(PollPauseSeconds(
-            options.link.nInterface == INTERFACE_SERIAL, std::uint32_t(pollMs.count()))));
+        engine.Pace();
     }
-    setting.bRun = 0;
-    CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &setting, EXECUTE_MODE_WAIT,
-                                  COMMAND_LEVEL_NORMAL);
+    engine.End(setting);
     if (progress) {
         progress(out.track.GetSize(), std::chrono::duration<double>(Clock::now() - start).count());
     }

@@ -30,5 +30,5 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
 // The set-up of a recording: its link, channels and the period asked for.
 tagStateFields RecordFields(const tagRecordOptions& options);
 
-// The link's last failure in English, with what the user may do about a PLC that refused.
-std::string RecordFailure(const tagRecordOptions& options);
+// A run's link failure in English, with what the user may do about a PLC that refused.
+std::string RecordFailure(const tagRecordOptions& options, const kestrace::link::LinkFault& fault);

@@ -6,7 +6,9 @@
 
 #include "acquisition/CustomThread.h"
 #include "acquisition/DataModel.h"
+#include "acquisition/RunEngine.h"
 #include "acquisition/SampleHandover.h"
+#include "acquisition/Track.h"
 #include "acquisition/TrackPlane.h"
 #include "display/ChartCustomAxisX.h"
 #include "display/TrackColumns.h"
@@ -174,13 +176,14 @@ public:
     COLORREF m_crTrack = MakeColorRef(255, 128, 0);
     tagSerialInfo m_serialInfo;
     EnumProtocalType m_eProtocol = PROTOCAL_DEFAULT;
-    int m_nInterface = INTERFACE_SERIAL; // [worker] reads it to pace the polls
+    int m_nInterface = INTERFACE_SERIAL;
     int m_bMaximized = 0;
     int m_nRightMargin = 0;
 
     // Sampling.
     int m_bRunning = 0;
     tagOscilloSetting m_oscilloSetting;       // the channel list lives here
+    CRunEngine m_runEngine;                   // [worker] polls and paces through it
     CSampleHandover m_handover;               // [worker] fills and hands over buffers
     CTrack m_arrTrack;                        // the points, their extents and revision
     CTrackColumns m_trackColumns{m_arrTrack}; // what the six series show of it

@@ -22,27 +22,17 @@ void CKestraceDlg::DecodeReadyBuffer() {
     tagOscilloData& buffer = *pReady;
     if (!buffer.arrVals.empty() && buffer.arrTypes.size() == 3) {
         m_chartCtrl.EnableRedraw(false);
-        const EnumGCMDataType tx = buffer.arrTypes[0];
-        const EnumGCMDataType ty = buffer.arrTypes[1];
-        const EnumGCMDataType tz = buffer.arrTypes[2];
         const bool journaling = m_journal.IsOpen();
         if (journaling) {
             kestrace::journal::BeginRecord(m_journalRecord, kestrace::journal::RecordType::Points,
                                            buffer.arrVals.size());
         }
-        for (const tagOscilloVal& s : buffer.arrVals) {
-            if (s.arrValues.size() < 3) {
-                continue; // cannot be decoded; the rest of the buffer still is
-            }
-            const double x = DecodeRaw(s.arrValues[0], tx);
-            const double y = DecodeRaw(s.arrValues[1], ty);
-            const double z = DecodeRaw(s.arrValues[2], tz);
-            const tagTrackItem item{s.dwIndex, x, y, z};
+        CRunEngine::Decode(buffer, [&](const tagTrackItem& item) {
             m_arrTrack.Add(item);
             if (journaling) {
                 kestrace::journal::AppendPoint(m_journalRecord, item);
             }
-        }
+        });
         m_bSaveAfterTrim = TrimTrack() || m_bSaveAfterTrim;
         UpdateAxisRange(false);
         m_chartCtrl.Redraw();

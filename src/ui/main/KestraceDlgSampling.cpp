@@ -4,9 +4,7 @@
 
 #include "ui/main/KestraceDlg.h"
 
-#include "acquisition/PollPacing.h"
 #include "lib/communicater/protocol/Messages.h"
-#include "lib/support/Delay.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/PostMessage.h"
 #include "platform/win/WaitCursor.h"
@@ -15,19 +13,7 @@
 #include "ui/resources/StringTable.h"
 
 #include <QPushButton>
-#include <chrono>
 #include <utility>
-
-namespace {
-
-// A millisecond clock with unsigned 32-bit wrap, as the pacing compares it.
-std::uint32_t NowMs() {
-    using namespace std::chrono;
-    return std::uint32_t(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-} // namespace
 
 void CKestraceDlg::InitDefaultChannels() {
     m_oscilloSetting.arrElems.clear();
@@ -51,37 +37,25 @@ void CKestraceDlg::OnBnClickedRun() {
 
     if (m_bRunning) {
         m_bRunning = 0;
-        m_oscilloSetting.bRun = 0;
-        CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &m_oscilloSetting, EXECUTE_MODE_WAIT,
-                                      COMMAND_LEVEL_NORMAL);
+        m_runEngine.End(m_oscilloSetting);
         UpdateRunControls(false);
         LogRunEnd();
         return;
     }
 
     m_gridChannel.CommitEdit(); // no range edit stays open while sampling
-    std::vector<EnumGCMDataType> types;
-    for (const tagOscilloElem& elem : m_oscilloSetting.arrElems) {
-        types.push_back(elem.eDataType);
-    }
-    m_handover.Restart(types);
-    m_oscilloSetting.bRun = 1;
-    m_oscilloSetting.wPeriod = std::uint16_t(m_nPeriod * 8);
-    m_oscilloSetting.wActualPeriod = m_oscilloSetting.wPeriod;
-    if (CCommunicater::OscilloSetData(CMD_OSCILLO_SET, &m_oscilloSetting, EXECUTE_MODE_WAIT,
-                                      COMMAND_LEVEL_NORMAL) != 1) {
-        ResMessageBoxDetail(this, IDS_SET_CHANNEL_FAILED,
-                            LinkFaultText(CCommunicater::LastFault()));
+    if (!m_runEngine.Begin(m_oscilloSetting, m_nPeriod, m_nInterface == INTERFACE_SERIAL)) {
+        const CRunEngine::tagRunFault& fault = m_runEngine.Fault();
+        ResMessageBoxDetail(this,
+                            fault.eStep == CRunEngine::EnumRunStep::SetChannels
+                                ? IDS_SET_CHANNEL_FAILED
+                                : IDS_RUN_COMMAND_FAILED,
+                            LinkFaultText(fault.fault));
         return;
     }
-    if (CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &m_oscilloSetting, EXECUTE_MODE_WAIT,
-                                      COMMAND_LEVEL_NORMAL) != 1) {
-        ResMessageBoxDetail(this, IDS_RUN_COMMAND_FAILED,
-                            LinkFaultText(CCommunicater::LastFault()));
-        return;
-    }
-    if (m_oscilloSetting.wActualPeriod != m_oscilloSetting.wPeriod) {
-        m_nPeriod = std::max(1u, std::uint32_t(m_oscilloSetting.wActualPeriod / 8));
+    m_handover.Restart(m_runEngine.Types());
+    if (m_runEngine.GrantedPeriodMs() != m_nPeriod) {
+        m_nPeriod = m_runEngine.GrantedPeriodMs();
         UpdateData(false);
     }
     m_bRunning = 1;
@@ -132,19 +106,16 @@ int CKestraceDlg::PollOnce() {
         }
         m_bWritePending.store(0, std::memory_order_release);
     }
-    const std::uint32_t t0 = NowMs();
     // Samples a failing call received before it failed stay in the buffer: the dialog decodes
     // them when the run ends.
-    if (CCommunicater::OscilloGetData(m_handover.ReceiveBuffer(), this, EXECUTE_MODE_WAIT,
-                                      COMMAND_LEVEL_NORMAL) != 1) {
+    if (!m_runEngine.Poll(*m_handover.ReceiveBuffer(), this)) {
         KeepLinkFault(m_faultRead);
         return 0;
     }
     if (m_handover.HandOver()) {
         PostMessage(this, WM_MONITOR_NOTIFY, NOTIFY_DATA, 0);
     }
-    const std::uint32_t elapsed = NowMs() - t0;
-    g_Delay(PollPauseSeconds(m_nInterface == INTERFACE_SERIAL, elapsed));
+    m_runEngine.Pace();
     return 1;
 }
 
