@@ -49,16 +49,16 @@ std::pair<double, double> PlainIo(const QString& path, qint64 bytes) {
 void BM_Exchange(benchmark::State& state, bool csv) {
     ScriptedPrompts prompts; // progress without windows
     auto dlg = MakeBenchDialog();
-    dlg->m_oscilloSetting.arrElems[2].eDataType = GCM_REAL;
-    dlg->m_chartCtrl.EnableRedraw(false);
+    dlg->Channels()[2].eDataType = GCM_REAL;
+    dlg->Chart().EnableRedraw(false);
     for (std::uint32_t i = 0; i < 7200000; ++i) {
         const double phase = i * 0.001;
         const double x = std::round(8000 * std::cos(phase));
         const double y = std::round(8000 * std::sin(phase));
         const double z = 0.5 * (i % 2000);
-        dlg->m_arrTrack.Add(tagTrackItem{i, x, y, z});
+        dlg->Track().Add(tagTrackItem{i, x, y, z});
     }
-    dlg->m_chartCtrl.EnableRedraw(true);
+    dlg->Chart().EnableRedraw(true);
     QTemporaryDir dir;
     const QString path = dir.filePath(csv ? QStringLiteral("t.csv") : QStringLiteral("t.data"));
     double exportS = 0, importS = 0;
@@ -69,7 +69,7 @@ void BM_Exchange(benchmark::State& state, bool csv) {
         t = Clock::now();
         const int loaded = csv ? dlg->ImportCsv(path) : dlg->LoadState(path);
         importS = Seconds(t);
-        if (!saved || !loaded || dlg->m_arrTrack.GetSize() != 7200000) {
+        if (!saved || !loaded || dlg->Track().GetSize() != 7200000) {
             state.SkipWithError("export or import failed");
             return;
         }

@@ -37,7 +37,7 @@ constexpr int kBuffers = 20000;
 double DecodeSeconds(CKestraceDlg& dlg, std::uint32_t& index) {
     double total = 0;
     for (int b = 0; b < kBuffers; ++b) {
-        auto& vals = dlg.m_handover.ReceiveBuffer()->arrVals;
+        auto& vals = dlg.Handover().ReceiveBuffer()->arrVals;
         for (int i = 0; i < kSamplesPerBuffer; ++i, ++index) {
             const double phase = index * 0.001;
             vals.push_back(tagOscilloVal{index,
@@ -45,7 +45,7 @@ double DecodeSeconds(CKestraceDlg& dlg, std::uint32_t& index) {
                                           std::uint32_t(std::int32_t(8000 * std::sin(phase))),
                                           std::uint32_t(index % 2000)}});
         }
-        dlg.m_handover.HandOver();
+        dlg.Handover().HandOver();
         const auto t = Clock::now();
         dlg.DecodeReadyBuffer();
         total += std::chrono::duration<double>(Clock::now() - t).count();
@@ -80,7 +80,7 @@ void BM_JournalPerBuffer(benchmark::State& state) {
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     auto dlg = MakeBenchDialog();
-    dlg->m_handover.Restart({GCM_INT, GCM_INT, GCM_INT});
+    dlg->Handover().Restart({GCM_INT, GCM_INT, GCM_INT});
     std::uint32_t index = 0;
     double plain = 0, journaled = 0, journal = 0;
     for (auto _ : state) {
@@ -162,7 +162,7 @@ void BM_RecoverLargeJournal(benchmark::State& state) {
         dlg->show();
         QApplication::processEvents(); // the start-up load and the recovery
         peak = PeakBytes() - before;
-        kept = dlg->m_arrTrack.GetSize();
+        kept = dlg->Track().GetSize();
         dlg.reset();
     }
     const double journalBytes = double(QFileInfo(CKestraceDlg::StateFilePath()).size());

@@ -30,7 +30,7 @@ double Seconds(Clock::time_point start) {
 
 std::unique_ptr<CKestraceDlg> MakeDialog() {
     auto dlg = MakeBenchDialog();
-    dlg->m_handover.Restart({GCM_INT, GCM_INT, GCM_INT});
+    dlg->Handover().Restart({GCM_INT, GCM_INT, GCM_INT});
     return dlg;
 }
 
@@ -55,7 +55,7 @@ void BM_MemoryPerPoint(benchmark::State& state) {
         auto writer = MakeDialog();
         for (std::uint32_t i = 0; i < kLongTrack; ++i) {
             const double v = std::sin(i * 1e-3) * 8000;
-            writer->m_arrTrack.Add(tagTrackItem{i, v, -v, 0.5 * v});
+            writer->Track().Add(tagTrackItem{i, v, -v, 0.5 * v});
         }
         writer->SaveState(path);
     } // its memory goes back to the system (blocks of megabytes are mapped apart)
@@ -64,9 +64,9 @@ void BM_MemoryPerPoint(benchmark::State& state) {
         const double empty = StatusKb("VmRSS");
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
         dlg->LoadState(path);
-        dlg->m_chartCtrl.OffscreenImage(); // drawn once, as the window shows it
+        dlg->Chart().OffscreenImage(); // drawn once, as the window shows it
         const double peak = StatusKb("VmHWM");
-        state.counters["points"] = double(dlg->m_arrTrack.GetSize());
+        state.counters["points"] = double(dlg->Track().GetSize());
         state.counters["bytes_per_point"] = (peak - empty) * 1024.0 / double(kLongTrack);
     }
 }
@@ -76,7 +76,7 @@ void BM_DecodeReadyBuffer(benchmark::State& state) {
     std::uint32_t index = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto& vals = dlg->m_handover.ReceiveBuffer()->arrVals;
+        auto& vals = dlg->Handover().ReceiveBuffer()->arrVals;
         for (int i = 0; i < 1000; ++i, ++index) {
             const double phase = index * 0.001;
             vals.push_back(tagOscilloVal{index,
@@ -84,22 +84,22 @@ void BM_DecodeReadyBuffer(benchmark::State& state) {
                                           std::uint32_t(std::int32_t(8000 * std::sin(phase))),
                                           std::uint32_t(index % 2000)}});
         }
-        dlg->m_handover.HandOver();
+        dlg->Handover().HandOver();
         state.ResumeTiming();
         dlg->DecodeReadyBuffer();
     }
     state.SetItemsProcessed(state.iterations() * 1000);
-    state.counters["track_points"] = double(dlg->m_arrTrack.GetSize());
+    state.counters["track_points"] = double(dlg->Track().GetSize());
 }
 
 void BM_StateFile(benchmark::State& state) {
     auto dlg = MakeDialog();
-    dlg->m_chartCtrl.EnableRedraw(false);
+    dlg->Chart().EnableRedraw(false);
     for (std::uint32_t i = 0; i < kLongTrack; ++i) {
         const double v = i * 0.5;
-        dlg->m_arrTrack.Add(tagTrackItem{i, v, -v, v});
+        dlg->Track().Add(tagTrackItem{i, v, -v, v});
     }
-    dlg->m_chartCtrl.EnableRedraw(true);
+    dlg->Chart().EnableRedraw(true);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Plexaro/Track.data"));
     const QString plain = dir.filePath(QStringLiteral("plain.bin"));
@@ -111,12 +111,12 @@ void BM_StateFile(benchmark::State& state) {
         // are timed at their best of two on memory kept by the allocator, so that neither pays
         // for touching fresh pages (a cost of the system, not of the code) and the other not.
         CTrackStore copy;
-        dlg->m_arrTrack.ForEach([&](const tagTrackItem& item) { copy.Add(item); });
+        dlg->Track().ForEach([&](const tagTrackItem& item) { copy.Add(item); });
         append = 1e9;
         for (int round = 0; round < 2; ++round) {
             dlg->ClearTrack();
             const auto t0 = Clock::now();
-            copy.ForEach([&](const tagTrackItem& item) { dlg->m_arrTrack.Add(item); });
+            copy.ForEach([&](const tagTrackItem& item) { dlg->Track().Add(item); });
             append = std::min(append, Seconds(t0));
         }
 

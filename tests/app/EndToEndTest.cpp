@@ -3,6 +3,7 @@
 // points, and the next start draws them.
 
 #include "app/KestraceApp.h"
+#include "common/DialogAccess.h"
 #include "common/PlcSimProcess.h"
 #include "common/ScriptedPrompts.h"
 #include "common/WaitFor.h"
@@ -27,15 +28,11 @@ int g_repaintsAfterLoad = 0;
 
 void RecordPass(CKestraceDlg* dlg) {
     QTimer::singleShot(0, dlg, [dlg] {
-        dlg->m_nInterface = INTERFACE_ETHERNET;
-        dlg->m_serialInfo.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
-        dlg->m_serialInfo.nNetPort = g_simPort;
-        CCommunicater::SetInterface(dlg->m_nInterface);
-        CCommunicater::SetCommunicatCPPCfg(&dlg->m_serialInfo, dlg);
+        LinkToLocalTcp(*dlg, g_simPort);
         dlg->OnBnClickedRun();
-        WaitFor([dlg] { return dlg->m_arrTrack.GetSize() >= 1500; }, 8000);
+        WaitFor([dlg] { return dlg->Track().GetSize() >= 1500; }, 8000);
         dlg->OnBnClickedRun();
-        g_recorded = dlg->m_arrTrack.GetSize();
+        g_recorded = dlg->Track().GetSize();
         QDir().mkpath(QStringLiteral(KESTRACE_SCREENSHOT_DIR));
         dlg->grab().toImage().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/main_after_run.png"));
         dlg->OnCancel();
@@ -44,10 +41,11 @@ void RecordPass(CKestraceDlg* dlg) {
 
 void ReloadPass(CKestraceDlg* dlg) {
     QTimer::singleShot(0, dlg, [dlg] {
-        WaitFor([dlg] { return dlg->m_arrTrack.GetSize() > 0; }, 3000);
-        g_reloaded = dlg->m_arrTrack.GetSize();
-        g_reloadedSeries = dlg->m_arrSeries[std::size_t(dlg->m_nPlane)]->GetPointsCount();
-        g_repaintsAfterLoad = dlg->m_chartCtrl.RepaintCount();
+        WaitFor([dlg] { return dlg->Track().GetSize() > 0; }, 3000);
+        g_reloaded = dlg->Track().GetSize();
+        g_reloadedSeries =
+            dlg->PlaneSeries()[std::size_t(dlg->StateFields().nPlane)]->GetPointsCount();
+        g_repaintsAfterLoad = dlg->Chart().RepaintCount();
         dlg->OnCancel();
     });
 }

@@ -138,12 +138,12 @@ TEST_F(CliProcess, ConvertWritesWhatTheWindowExportsAndInfoDescribesIt) {
     ScriptedPrompts prompts;
     {
         auto dlg = MakeStartedDialog();
-        dlg->m_oscilloSetting.arrElems[1].strName = QStringLiteral("AXIS1");
-        dlg->m_oscilloSetting.arrElems[1].wObjCode = 17;
-        dlg->m_oscilloSetting.arrElems[1].eDataType = GCM_DINT;
-        dlg->m_oscilloSetting.arrElems[2].eDataType = GCM_REAL;
+        dlg->Channels()[1].strName = QStringLiteral("AXIS1");
+        dlg->Channels()[1].wObjCode = 17;
+        dlg->Channels()[1].eDataType = GCM_DINT;
+        dlg->Channels()[2].eDataType = GCM_REAL;
         for (std::uint32_t i : {0u, 1u, 2u, 7u, 8u}) { // a gap of four
-            dlg->m_arrTrack.Add(tagTrackItem{i, i * 1.25, -3.0 * i, 0.1 * i});
+            dlg->Track().Add(tagTrackItem{i, i * 1.25, -3.0 * i, 0.1 * i});
         }
         ASSERT_EQ(dlg->ExportCsv(Path("window.csv")), 1);
     }

@@ -2,6 +2,7 @@
 #pragma once
 // A main dialog as it stands after start-up, with no saved state behind it.
 
+#include "common/DialogAccess.h"
 #include "ui/main/KestraceDlg.h"
 #include "ui/resources/Language.h"
 

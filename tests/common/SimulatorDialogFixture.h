@@ -2,6 +2,7 @@
 #pragma once
 // A started main dialog linked over TCP to a fresh simulator, with scripted prompts.
 
+#include "common/DialogAccess.h"
 #include "common/DialogFixture.h"
 #include "common/PlcSimProcess.h"
 #include "common/ScriptedPrompts.h"
@@ -33,13 +34,7 @@ protected:
     }
 
     // The dialog's link: the simulator over TCP.
-    void LinkToSimulator(CKestraceDlg& d) {
-        d.m_nInterface = INTERFACE_ETHERNET;
-        d.m_serialInfo.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
-        d.m_serialInfo.nNetPort = sim.TcpPort();
-        CCommunicater::SetInterface(d.m_nInterface);
-        CCommunicater::SetCommunicatCPPCfg(&d.m_serialInfo, &d);
-    }
+    void LinkToSimulator(CKestraceDlg& d) { LinkToLocalTcp(d, sim.TcpPort()); }
 
     PlcSimProcess sim;
     ScriptedPrompts prompts;

@@ -20,7 +20,7 @@ namespace {
 class ChannelTable : public ::testing::Test {
 protected:
     void SetUp() override { dlg = MakeStartedDialog(); }
-    CVSFlexGrid& Grid() { return dlg->m_gridChannel; }
+    CVSFlexGrid& Grid() { return dlg->ChannelGrid(); }
     QString Cell(int r, int c) { return Grid().GetTextMatrix(r, c); }
     QPoint CellCentre(int r, int c) {
         return Grid().visualRect(Grid().model()->index(r, c)).center();
@@ -72,7 +72,7 @@ TEST_F(ChannelTable, ShowsTheChannelsAndRanges) {
                                                  {GCM_DWORD, "DINT"}, {GCM_DINT, "DINT"},
                                                  {GCM_REAL, "REAL"},  {GCM_BYTE, "INT"}};
     for (const auto& [type, text] : types) {
-        dlg->m_oscilloSetting.arrElems[0].eDataType = EnumGCMDataType(type);
+        dlg->Channels()[0].eDataType = EnumGCMDataType(type);
         dlg->FillChannelGrid();
         EXPECT_EQ(Cell(1, COL_DATA_TYPE), QString::fromLatin1(text)) << type;
     }
@@ -97,12 +97,12 @@ TEST_F(ChannelTable, OnlyRangeCellsEdit) {
             CloseEditor();
         }
     }
-    EXPECT_EQ(dlg->m_dAxisRange[0], -10000); // Escape changed nothing
+    EXPECT_EQ(dlg->StateFields().dAxisRange[0], -10000); // Escape changed nothing
 }
 
 TEST_F(ChannelTable, TypedRangesAreStoredRoundedAndFrameTheAxes) {
     dlg->activateWindow();
-    dlg->m_bAutoAdjust = 0;
+    EditStateFields(*dlg, [](tagStateFields& f) { f.bAutoAdjust = 0; });
     DoubleClick(2, COL_AXIS_MIN); // Y minimum
     ASSERT_NE(Editor(), nullptr);
     Editor()->selectAll();
@@ -110,15 +110,15 @@ TEST_F(ChannelTable, TypedRangesAreStoredRoundedAndFrameTheAxes) {
     PressEnter(); // Enter commits, the dialog stays
     EXPECT_FALSE(Grid().IsEditing());
     EXPECT_TRUE(dlg->isVisible());
-    EXPECT_EQ(dlg->m_dAxisRange[1], 13.0);
+    EXPECT_EQ(dlg->StateFields().dAxisRange[1], 13.0);
     EXPECT_EQ(Cell(2, COL_AXIS_MIN), QStringLiteral("13"));
-    EXPECT_EQ(dlg->m_pAxisLeft->GetMin(), 13.0); // the stored range is shown
+    EXPECT_EQ(dlg->AxisLeft()->GetMin(), 13.0); // the stored range is shown
 
     DoubleClick(1, COL_AXIS_MAX); // X maximum: letters store 0
     Editor()->selectAll();
     QTest::keyClicks(Editor(), QStringLiteral("abc"));
     Click(3, COL_CHANNEL_NAME); // leaving the cell commits
-    EXPECT_EQ(dlg->m_dAxisRange[3], 0.0);
+    EXPECT_EQ(dlg->StateFields().dAxisRange[3], 0.0);
     EXPECT_EQ(Cell(1, COL_AXIS_MAX), QStringLiteral("0"));
 
     DoubleClick(3, COL_AXIS_MAX); // Escape cancels
@@ -126,7 +126,7 @@ TEST_F(ChannelTable, TypedRangesAreStoredRoundedAndFrameTheAxes) {
     QTest::keyClicks(Editor(), QStringLiteral("55"));
     QTest::keyClick(Editor(), Qt::Key_Escape);
     EXPECT_TRUE(dlg->isVisible());
-    EXPECT_EQ(dlg->m_dAxisRange[5], 10000.0);
+    EXPECT_EQ(dlg->StateFields().dAxisRange[5], 10000.0);
     EXPECT_EQ(Cell(3, COL_AXIS_MAX), QStringLiteral("10000"));
 }
 
@@ -136,7 +136,7 @@ TEST_F(ChannelTable, NoEditorStaysOpenWhenSamplingStarts) {
     QTest::keyClicks(Editor(), QStringLiteral("-250"));
     dlg->OnBnClickedRun(); // no PLC here: the start fails, but the edit is taken first
     EXPECT_FALSE(Grid().IsEditing());
-    EXPECT_EQ(dlg->m_dAxisRange[0], -250.0);
+    EXPECT_EQ(dlg->StateFields().dAxisRange[0], -250.0);
 }
 
 // Answers the channel dialog the gear opens: picks the element type and address, then OK.
@@ -159,9 +159,9 @@ TEST_F(ChannelTable, GearOpensTheChannelDialogOnItsRowOnly) {
     AnswerChannelDialog(&opened, QStringLiteral("W(0~32767)"), QStringLiteral("12"));
     Click(2, COL_GEAR);
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[1].strName, QStringLiteral("W12"));
+    EXPECT_EQ(dlg->Channels()[1].strName, QStringLiteral("W12"));
     EXPECT_EQ(Cell(2, COL_CHANNEL_NAME), QStringLiteral("W12"));
-    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[0].strName, QStringLiteral("D0"));
+    EXPECT_EQ(dlg->Channels()[0].strName, QStringLiteral("D0"));
 
     // The header's gear cell, other columns, and any gear while sampling open nothing.
     QTimer::singleShot(0, [] {
@@ -171,11 +171,11 @@ TEST_F(ChannelTable, GearOpensTheChannelDialogOnItsRowOnly) {
     });
     Click(0, COL_GEAR);
     Click(1, COL_CHANNEL_NAME);
-    dlg->m_bRunning = 1;
+    CKestraceDlgTestPeer::SetRunning(*dlg, true);
     Click(3, COL_GEAR);
-    dlg->m_bRunning = 0;
+    CKestraceDlgTestPeer::SetRunning(*dlg, false);
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[2].strName, QStringLiteral("D2"));
+    EXPECT_EQ(dlg->Channels()[2].strName, QStringLiteral("D2"));
 }
 
 TEST_F(ChannelTable, ColumnsFollowTheWindowWidth) {
@@ -197,19 +197,18 @@ TEST(ChannelTableScreens, BothLanguages) {
     QDir().mkpath(QStringLiteral(KESTRACE_SCREENSHOT_DIR));
     for (int lang : {LANGID_ENGLISH, LANGID_CHINESE}) {
         auto dlg = MakeStartedDialog(lang);
-        dlg->m_oscilloSetting.arrElems[1] =
-            tagOscilloElem{QStringLiteral("AXIS3"), 17, GCM_DINT, 0};
+        dlg->Channels()[1] = tagOscilloElem{QStringLiteral("AXIS3"), 17, GCM_DINT, 0};
         dlg->FillChannelGrid();
-        dlg->m_gridChannel.setCurrentCell(1, COL_AXIS_MIN);
+        dlg->ChannelGrid().setCurrentCell(1, COL_AXIS_MIN);
         const QString name = QStringLiteral(KESTRACE_SCREENSHOT_DIR "/channel_table_%1.png")
                                  .arg(lang == LANGID_CHINESE ? "zh" : "en");
-        EXPECT_TRUE(dlg->m_gridChannel.grab().toImage().save(name));
+        EXPECT_TRUE(dlg->ChannelGrid().grab().toImage().save(name));
         // Every text fits its column at the template size.
-        const QFontMetrics fm(dlg->m_gridChannel.font());
+        const QFontMetrics fm(dlg->ChannelGrid().font());
         for (int r = 0; r < 4; ++r) {
             for (int c = 0; c < 5; ++c) {
-                EXPECT_LT(fm.horizontalAdvance(dlg->m_gridChannel.GetTextMatrix(r, c)) + 6,
-                          dlg->m_gridChannel.GetColWidth(c))
+                EXPECT_LT(fm.horizontalAdvance(dlg->ChannelGrid().GetTextMatrix(r, c)) + 6,
+                          dlg->ChannelGrid().GetColWidth(c))
                     << lang << " " << r << "," << c;
             }
         }

@@ -335,11 +335,11 @@ TEST_F(CommSetting, CommunicateKeepsTheAcceptedLink) {
         dialog->Item<QPushButton>(IDOK)->click();
     });
     main->OnBnClickedCommunicate();
-    EXPECT_EQ(main->m_nInterface, INTERFACE_ETHERNET);
-    EXPECT_EQ(main->m_serialInfo.nNetPort, sim.TcpPort());
-    EXPECT_EQ(main->m_serialInfo.dwIPAddress, std::int32_t(htonl(INADDR_LOOPBACK)));
+    EXPECT_EQ(main->StateFields().nInterface, INTERFACE_ETHERNET);
+    EXPECT_EQ(main->StateFields().serialInfo.nNetPort, sim.TcpPort());
+    EXPECT_EQ(main->StateFields().serialInfo.dwIPAddress, std::int32_t(htonl(INADDR_LOOPBACK)));
     main->OnBnClickedRun(); // the next run goes over that link
-    EXPECT_EQ(main->m_bRunning, 1) << CCommunicater::LastError();
+    EXPECT_TRUE(main->IsRunning()) << CCommunicater::LastError();
     main->OnBnClickedRun();
 }
 

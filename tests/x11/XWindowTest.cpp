@@ -105,7 +105,7 @@ TEST(XWindows, RightDragInTheChartPansAndLeavesNothingStuck) {
         }
     });
     watch.start(20);
-    const QPoint at = dlg->m_chartCtrl.mapToGlobal(dlg->m_chartCtrl.GetPlottingRect().center());
+    const QPoint at = dlg->Chart().mapToGlobal(dlg->Chart().GetPlottingRect().center());
     auto mouse = [](const QStringList& args) {
         XDoTool(args);
         QTest::qWait(150); // let the X events arrive and be handled
@@ -114,23 +114,23 @@ TEST(XWindows, RightDragInTheChartPansAndLeavesNothingStuck) {
         mouse({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
     };
     moveTo(at);
-    const double min0 = dlg->m_pAxisBottom->GetMin();
+    const double min0 = dlg->AxisBottom()->GetMin();
     mouse({QStringLiteral("mousedown"), QStringLiteral("3")});
     moveTo(at + QPoint(30, 0));
     moveTo(at + QPoint(60, 0));
     mouse({QStringLiteral("mouseup"), QStringLiteral("3")});
     EXPECT_EQ(menus, 0);
-    const double min1 = dlg->m_pAxisBottom->GetMin();
+    const double min1 = dlg->AxisBottom()->GetMin();
     EXPECT_LT(min1, min0);
 
     moveTo(at + QPoint(100, 50));
-    EXPECT_EQ(dlg->m_pAxisBottom->GetMin(), min1);
-    EXPECT_EQ(dlg->m_chartCtrl.m_bTrackingActive, 1);
+    EXPECT_EQ(dlg->AxisBottom()->GetMin(), min1);
+    EXPECT_EQ(dlg->Chart().m_bTrackingActive, 1);
 
     mouse({QStringLiteral("mousedown"), QStringLiteral("1")});
     moveTo(at + QPoint(160, 110));
     mouse({QStringLiteral("mouseup"), QStringLiteral("1")});
-    EXPECT_LT(dlg->m_pAxisBottom->GetMax() - dlg->m_pAxisBottom->GetMin(), 20000.0);
+    EXPECT_LT(dlg->AxisBottom()->GetMax() - dlg->AxisBottom()->GetMin(), 20000.0);
     EXPECT_EQ(menus, 0);
 }
 
@@ -158,7 +158,7 @@ TEST(XWindows, ClicksDuringAnExportReachNothingButItsProgress) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     constexpr std::uint32_t kPoints = 7200000;
     for (std::uint32_t i = 0; i < kPoints; ++i) {
-        dlg->m_arrTrack.Add(tagTrackItem{i, double(i % 1000), double(i % 777), 1.0});
+        dlg->Track().Add(tagTrackItem{i, double(i % 1000), double(i % 777), 1.0});
     }
     dlg->ClearTrackSeries(); // the views take the points
     const QTemporaryDir dir;
@@ -179,7 +179,7 @@ TEST(XWindows, ClicksDuringAnExportReachNothingButItsProgress) {
     prompts.shown.clear();
     ASSERT_TRUE(QProcess::startDetached(QStringLiteral("bash"), {QStringLiteral("-c"), script}));
     dlg->OnBnClickedExport();
-    EXPECT_EQ(dlg->m_arrTrack.GetSize(), kPoints);
+    EXPECT_EQ(dlg->Track().GetSize(), kPoints);
     EXPECT_EQ(prompts.shown, std::vector<QString>{LoadResString(IDS_EXPORT_OK)});
     EXPECT_EQ(prompts.openDialogs, 0);
     QFile written(prompts.saveName);

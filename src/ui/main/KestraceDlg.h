@@ -6,6 +6,7 @@
 
 #include "acquisition/CustomThread.h"
 #include "acquisition/DataModel.h"
+#include "acquisition/LinkFaultSlot.h"
 #include "acquisition/RunEngine.h"
 #include "acquisition/SampleHandover.h"
 #include "acquisition/Track.h"
@@ -134,9 +135,6 @@ public:
     // Link (KestraceDlgLink.cpp).
     void OnBnClickedWrite();
     int DoWriteElem();
-    // Keeps the link's last failure in a slot (either thread) / takes it out (dialog thread).
-    void KeepLinkFault(kestrace::link::LinkFault& slot);
-    kestrace::link::LinkFault TakeLinkFault(kestrace::link::LinkFault& slot);
     void LogRunEnd();
     void OnBnClickedCommunicate();
 
@@ -146,9 +144,54 @@ public:
     // The analysis window (KestraceDlgAnalysis.cpp).
     void OnAnalysis();
 
+    // What the window holds, for the application, the tests and the benchmarks.
+    bool IsRunning() const { return m_bRunning != 0; }
+    bool IsWorkerRunning() const { return m_thread.IsRunning(); }
+    bool IsWritePending() const { return m_bWritePending.load(std::memory_order_acquire) != 0; }
+    CTrack& Track() { return m_arrTrack; }
+    const CTrack& Track() const { return m_arrTrack; }
+    std::vector<tagOscilloElem>& Channels() { return m_oscilloSetting.arrElems; }
+    CSampleHandover& Handover() { return m_handover; }
+    CChartCtrl& Chart() { return m_chartCtrl; }
+    const std::vector<CChartLineSerie*>& PlaneSeries() const { return m_arrSeries; }
+    CChartCustomAxisX* AxisBottom() const { return m_pAxisBottom; }
+    CChartCustomAxisX* AxisLeft() const { return m_pAxisLeft; }
+    CVSFlexGrid& ChannelGrid() { return m_gridChannel; }
+    QComboBox* PlaneCombo() const { return m_comboPlane; }
+    const QString& LastTip() const { return m_strLastTip; }
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    class CJournalTarget;
+    TrackBatchLoaded LoadProgress();
+    void OpenJournal();
+    void RestartJournal();
+    bool MarkJournalBase(const tagFileIdentity& base);
+    void ReportJournalFailure(int nErrno, const char* pszCall);
+    void SetJournalAside(const QString& strWhy);
+
+    void ConnectMessageMap();
+    void AlignToRight(int nId, int nScreenX);
+    bool PreTranslateKey(QObject* watched, QEvent* e);
+
+    bool m_bInitialised = false;
+    QToolButton* m_pMenuButton = nullptr;
+    CProgress* m_pLoadProgress = nullptr;     // shown while an import loads a state file
+    std::function<bool(qint64)> m_fnSaveStep; // progress of an export in the state format
+    QPointer<CAnalysisDlg> m_pAnalysis;       // a child window, made when first opened
+
     // --- State. Released in reverse order: the worker (m_thread) ends before the buffers, the
     // track and everything else it touches. [worker] marks what the sampling worker reads or
     // writes while a run is active; everything else belongs to the dialog thread alone.
+
+    friend struct CKestraceDlgTestPeer; // the tests' way to states no control can reach
 
     // The window's controls and what the chart owns.
     CChartCtrl m_chartCtrl;
@@ -197,43 +240,18 @@ public:
 
     CCustomThread m_thread; // [worker] its stop word
 
-    kestrace::journal::JournalWriter m_journal; // [its own thread]
-    std::vector<std::uint8_t> m_journalFields;  // the set-up it holds last
-    std::vector<std::uint8_t> m_journalRecord;  // the buffer being decoded
-    bool m_bJournalChecked = false;             // for one left by an earlier session
-    bool m_bJournalFresh = false;               // begun after the last save
-    bool m_bSaveAfterTrim = false;              // keeps the journal within the track's size
+    // What changed since the state file was saved.
+    struct tagJournalState {
+        kestrace::journal::JournalWriter writer; // [its own thread]
+        std::vector<std::uint8_t> fields;        // the set-up it holds last
+        std::vector<std::uint8_t> record;        // the buffer being decoded
+        bool bChecked = false;                   // for one left by an earlier session
+        bool bFresh = false;                     // begun after the last save
+        bool bSaveAfterTrim = false;             // keeps the journal within the track's size
+    } m_journal;
     tagStorageFault m_storageFault;
 
     // Why the last poll or write failed, kept for the message shown when the notice arrives.
-    std::mutex m_mutexLinkFault;
-    kestrace::link::LinkFault m_faultRead;  // [worker]
-    kestrace::link::LinkFault m_faultWrite; // [worker]
-
-protected:
-    bool event(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void changeEvent(QEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-
-private:
-    class CJournalTarget;
-    TrackBatchLoaded LoadProgress();
-    void OpenJournal();
-    void RestartJournal();
-    bool MarkJournalBase(const tagFileIdentity& base);
-    void ReportJournalFailure(int nErrno, const char* pszCall);
-    void SetJournalAside(const QString& strWhy);
-
-    void ConnectMessageMap();
-    void AlignToRight(int nId, int nScreenX);
-    bool PreTranslateKey(QObject* watched, QEvent* e);
-
-    bool m_bInitialised = false;
-    QToolButton* m_pMenuButton = nullptr;
-    CProgress* m_pLoadProgress = nullptr;     // shown while an import loads a state file
-    std::function<bool(qint64)> m_fnSaveStep; // progress of an export in the state format
-    QPointer<CAnalysisDlg> m_pAnalysis;       // a child window, made when first opened
+    CLinkFaultSlot m_faultRead;  // [worker]
+    CLinkFaultSlot m_faultWrite; // [worker]
 };

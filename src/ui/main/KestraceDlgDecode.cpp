@@ -22,18 +22,18 @@ void CKestraceDlg::DecodeReadyBuffer() {
     tagOscilloData& buffer = *pReady;
     if (!buffer.arrVals.empty() && buffer.arrTypes.size() == 3) {
         m_chartCtrl.EnableRedraw(false);
-        const bool journaling = m_journal.IsOpen();
+        const bool journaling = m_journal.writer.IsOpen();
         if (journaling) {
-            kestrace::journal::BeginRecord(m_journalRecord, kestrace::journal::RecordType::Points,
+            kestrace::journal::BeginRecord(m_journal.record, kestrace::journal::RecordType::Points,
                                            buffer.arrVals.size());
         }
         CRunEngine::Decode(buffer, [&](const tagTrackItem& item) {
             m_arrTrack.Add(item);
             if (journaling) {
-                kestrace::journal::AppendPoint(m_journalRecord, item);
+                kestrace::journal::AppendPoint(m_journal.record, item);
             }
         });
-        m_bSaveAfterTrim = TrimTrack() || m_bSaveAfterTrim;
+        m_journal.bSaveAfterTrim = TrimTrack() || m_journal.bSaveAfterTrim;
         UpdateAxisRange(false);
         m_chartCtrl.Redraw();
         m_chartCtrl.EnableRedraw(true);
@@ -42,11 +42,11 @@ void CKestraceDlg::DecodeReadyBuffer() {
         }
     }
     m_handover.Release();
-    if (m_bSaveAfterTrim) {
+    if (m_journal.bSaveAfterTrim) {
         // The journal would outgrow the track: the state file takes the track as it is now
         // and the journal begins anew from it.
-        m_bSaveAfterTrim = false;
-        if (m_journal.IsOpen() && !SaveState(StateFilePath())) {
+        m_journal.bSaveAfterTrim = false;
+        if (m_journal.writer.IsOpen() && !SaveState(StateFilePath())) {
             ResMessageBoxDetail(this, IDS_SAVE_FAILED, StorageFaultText(m_storageFault));
         }
     }

@@ -68,9 +68,9 @@ void CKestraceDlg::OpenJournal() {
     const std::vector<std::uint8_t> fields = journal::FieldsRecord(StateFields());
     first.insert(first.end(), base.begin(), base.end());
     first.insert(first.end(), fields.begin(), fields.end());
-    m_journalFields = fields;
-    const int error = m_journal.Create(NativePath(JournalPath()), first);
-    m_bJournalFresh = error == 0;
+    m_journal.fields = fields;
+    const int error = m_journal.writer.Create(NativePath(JournalPath()), first);
+    m_journal.bFresh = error == 0;
     if (error) {
         ReportJournalFailure(error, "write");
     }
@@ -79,51 +79,51 @@ void CKestraceDlg::OpenJournal() {
 void CKestraceDlg::CloseJournal() {
     // Only a journal begun after the last save, with nothing in it since, goes: one carried
     // on from a recovery that could not be saved holds what the state file lacks.
-    const bool keep = m_journal.HasRecords() || !m_bJournalFresh;
-    m_journal.Close();
-    if (!keep && m_bJournalChecked && QFileInfo(JournalPath()).isFile()) {
+    const bool keep = m_journal.writer.HasRecords() || !m_journal.bFresh;
+    m_journal.writer.Close();
+    if (!keep && m_journal.bChecked && QFileInfo(JournalPath()).isFile()) {
         QFile::remove(JournalPath()); // nothing since the last save
     }
 }
 
 void CKestraceDlg::JournalFields() {
-    if (!m_journal.IsOpen()) {
+    if (!m_journal.writer.IsOpen()) {
         return;
     }
     std::vector<std::uint8_t> fields = journal::FieldsRecord(StateFields());
-    if (fields != m_journalFields) {
-        m_journalFields = fields;
-        m_journal.Append(std::move(fields));
+    if (fields != m_journal.fields) {
+        m_journal.fields = fields;
+        m_journal.writer.Append(std::move(fields));
     }
 }
 
 void CKestraceDlg::JournalBuffer() {
-    if (m_journalRecord.size() > 9) {
-        journal::FinishRecord(m_journalRecord);
-        m_journal.Append(std::move(m_journalRecord));
+    if (m_journal.record.size() > 9) {
+        journal::FinishRecord(m_journal.record);
+        m_journal.writer.Append(std::move(m_journal.record));
     }
-    m_journalRecord.clear();
-    if (const int error = m_journal.TakeFailure()) {
+    m_journal.record.clear();
+    if (const int error = m_journal.writer.TakeFailure()) {
         ReportJournalFailure(error, "write");
     }
 }
 
 void CKestraceDlg::JournalClear() {
-    if (!m_journal.IsOpen()) {
+    if (!m_journal.writer.IsOpen()) {
         return;
     }
-    m_journal.Append(journal::ClearRecord());
+    m_journal.writer.Append(journal::ClearRecord());
     JournalFields();
 }
 
 void CKestraceDlg::JournalTrack() {
-    if (!m_journal.IsOpen()) {
+    if (!m_journal.writer.IsOpen()) {
         return;
     }
     JournalClear();
     const std::size_t size = m_arrTrack.GetSize();
     for (std::size_t first = 0; first < size; first += journal::kPointsPerLoadRecord) {
-        m_journal.Append(
+        m_journal.writer.Append(
             journal::PointsRecord(journal::RecordType::LoadedPoints, m_arrTrack.Points(), first,
                                   std::min(journal::kPointsPerLoadRecord, size - first)));
     }
@@ -136,20 +136,20 @@ void CKestraceDlg::ReportJournalFailure(int error, const char* call) {
 }
 
 bool CKestraceDlg::MarkJournalBase(const tagFileIdentity& base) {
-    if (m_journal.IsOpen()) {
+    if (m_journal.writer.IsOpen()) {
         // The records after this one follow the file being put in place.
-        m_journal.Append(journal::BaseRecord(base));
-        m_journal.Sync();
+        m_journal.writer.Append(journal::BaseRecord(base));
+        m_journal.writer.Sync();
     }
     return true;
 }
 
 void CKestraceDlg::RestartJournal() {
-    if (!m_bJournalChecked) {
+    if (!m_journal.bChecked) {
         return; // a journal left behind is read first
     }
     OpenJournal();
-    if (!m_journal.IsOpen()) {
+    if (!m_journal.writer.IsOpen()) {
         QFile::remove(JournalPath()); // what it held is in the state file now
     }
 }
@@ -182,10 +182,10 @@ void CKestraceDlg::SetJournalAside(const QString& why) {
 }
 
 void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
-    if (m_bJournalChecked) {
+    if (m_journal.bChecked) {
         return;
     }
-    m_bJournalChecked = true;
+    m_journal.bChecked = true;
     const QString path = JournalPath();
     if (!QFileInfo(path).isFile()) {
         OpenJournal();
@@ -232,11 +232,11 @@ void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
         return;
     }
     // What the journal holds stays there until the state file has it.
-    m_bJournalFresh = result.nRecords == 0 && result.nLostPoints == 0;
-    if (const int failure = m_journal.Continue(NativePath(path), result.nValidEnd)) {
+    m_journal.bFresh = result.nRecords == 0 && result.nLostPoints == 0;
+    if (const int failure = m_journal.writer.Continue(NativePath(path), result.nValidEnd)) {
         ReportJournalFailure(failure, "open");
     }
-    m_journalFields = journal::FieldsRecord(StateFields());
+    m_journal.fields = journal::FieldsRecord(StateFields());
     if (result.bTorn) {
         qCWarning(lcStorage) << "the journal" << path << "ended in a record cut short";
     }

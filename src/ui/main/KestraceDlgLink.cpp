@@ -50,7 +50,7 @@ int CKestraceDlg::DoWriteElem() {
               new tagSoftAddr(m_strWriteAddr, m_strWriteValue, m_nWriteType));
     map.OctToDec();
     if (CCommunicater::OscilloWriteElem(&map) != 1) {
-        KeepLinkFault(m_faultWrite);
+        m_faultWrite.Keep(CCommunicater::LastFault());
         return 0;
     }
     return 1;

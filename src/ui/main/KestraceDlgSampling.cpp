@@ -109,7 +109,7 @@ int CKestraceDlg::PollOnce() {
     // Samples a failing call received before it failed stay in the buffer: the dialog decodes
     // them when the run ends.
     if (!m_runEngine.Poll(*m_handover.ReceiveBuffer(), this)) {
-        KeepLinkFault(m_faultRead);
+        m_faultRead.Keep(m_runEngine.Fault().fault);
         return 0;
     }
     if (m_handover.HandOver()) {
@@ -128,7 +128,7 @@ void CKestraceDlg::OnMonitorNotify(std::intptr_t wParam, std::intptr_t lParam) {
     case STATUS_READ_FAILED:
         // A failure reported after the run has already ended is stale: it must not start one.
         if (m_bRunning) {
-            const kestrace::link::LinkFault fault = TakeLinkFault(m_faultRead);
+            const kestrace::link::LinkFault fault = m_faultRead.Take();
             QString detail = LinkFaultText(fault);
             if (fault.plcStatus == kestrace::protocol::ST_NOT_READY) {
                 detail += QLatin1Char('\n') + LoadResString(IDS_OSCILLO_BUSY);
@@ -141,7 +141,7 @@ void CKestraceDlg::OnMonitorNotify(std::intptr_t wParam, std::intptr_t lParam) {
         }
         break;
     case STATUS_WRITE_FAILED:
-        ResMessageBoxDetail(this, IDS_WRITE_FAILED, LinkFaultText(TakeLinkFault(m_faultWrite)));
+        ResMessageBoxDetail(this, IDS_WRITE_FAILED, LinkFaultText(m_faultWrite.Take()));
         break;
     case STATUS_LOAD_STATE: {
         CWaitCursor wait;
@@ -160,17 +160,6 @@ void CKestraceDlg::OnMonitorNotify(std::intptr_t wParam, std::intptr_t lParam) {
     default:
         break;
     }
-}
-
-void CKestraceDlg::KeepLinkFault(kestrace::link::LinkFault& slot) {
-    const kestrace::link::LinkFault fault = CCommunicater::LastFault();
-    std::lock_guard<std::mutex> lock(m_mutexLinkFault);
-    slot = fault;
-}
-
-kestrace::link::LinkFault CKestraceDlg::TakeLinkFault(kestrace::link::LinkFault& slot) {
-    std::lock_guard<std::mutex> lock(m_mutexLinkFault);
-    return std::exchange(slot, kestrace::link::LinkFault());
 }
 
 void CKestraceDlg::LogRunEnd() {

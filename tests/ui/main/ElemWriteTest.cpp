@@ -91,7 +91,7 @@ TEST_F(ElemWrite, RefusedByThePlcShowsMessage158) {
     EXPECT_TRUE(
         prompts.details[0].endsWith(QStringLiteral("status 3: refused in its present state.")))
         << prompts.details[0].toStdString();
-    EXPECT_EQ(dlg->m_bWriting, 0);
+    EXPECT_FALSE(CKestraceDlgTestPeer::IsWriting(*dlg));
 }
 
 // While sampling the worker writes before its next poll; the run goes on without a gap, and a
@@ -99,21 +99,21 @@ TEST_F(ElemWrite, RefusedByThePlcShowsMessage158) {
 TEST_F(ElemWrite, WhileSamplingTheWorkerWritesAndTheTrackStaysWhole) {
     Start();
     dlg->OnBnClickedRun();
-    ASSERT_EQ(dlg->m_bRunning, 1);
-    ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > 10; }));
+    ASSERT_TRUE(dlg->IsRunning());
+    ASSERT_TRUE(WaitFor([&] { return dlg->Track().GetSize() > 10; }));
     Write("D11", "1", "INT"); // the figure becomes a circle
-    ASSERT_TRUE(WaitFor([&] { return dlg->m_bWritePending.load() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return !dlg->IsWritePending(); }));
     Write("D9000", "1", "INT"); // beyond the PLC's D range: refused
     ASSERT_TRUE(WaitFor([&] { return !prompts.shown.empty(); }));
     EXPECT_EQ(prompts.shown.front(), LoadResString(IDS_WRITE_FAILED));
     EXPECT_TRUE(prompts.details.front().endsWith(QStringLiteral("status 4: no such element.")))
         << prompts.details.front().toStdString();
-    const std::size_t before = dlg->m_arrTrack.GetSize();
-    ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > before + 10; }));
-    EXPECT_EQ(dlg->m_bRunning, 1);
+    const std::size_t before = dlg->Track().GetSize();
+    ASSERT_TRUE(WaitFor([&] { return dlg->Track().GetSize() > before + 10; }));
+    EXPECT_TRUE(dlg->IsRunning());
     dlg->OnBnClickedRun();
-    for (std::size_t i = 0; i < dlg->m_arrTrack.GetSize(); ++i) {
-        ASSERT_EQ(dlg->m_arrTrack[i].dwIndex, i);
+    for (std::size_t i = 0; i < dlg->Track().GetSize(); ++i) {
+        ASSERT_EQ(dlg->Track()[i].dwIndex, i);
     }
     EXPECT_EQ(Read("D11", GCM_INT), QStringLiteral("1"));
 }

@@ -71,7 +71,7 @@ class Exchange : public ::testing::Test {
 protected:
     void SetUp() override { dlg = MakeStartedDialog(); }
     void AddPoint(std::uint32_t index, double x, double y, double z) {
-        dlg->m_arrTrack.Add(tagTrackItem{index, x, y, z});
+        dlg->Track().Add(tagTrackItem{index, x, y, z});
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QByteArray Bytes(const QString& path) const {
@@ -102,9 +102,9 @@ protected:
 };
 
 TEST_F(Exchange, FormatByTheNameAndValuesByTheirTypes) {
-    dlg->m_oscilloSetting.arrElems[0].eDataType = GCM_BOOL;
-    dlg->m_oscilloSetting.arrElems[1] = tagOscilloElem{QStringLiteral("AXIS1"), 17, GCM_REAL, 0};
-    dlg->m_oscilloSetting.arrElems[2].eDataType = GCM_DINT;
+    dlg->Channels()[0].eDataType = GCM_BOOL;
+    dlg->Channels()[1] = tagOscilloElem{QStringLiteral("AXIS1"), 17, GCM_REAL, 0};
+    dlg->Channels()[2].eDataType = GCM_DINT;
     AddPoint(4294967295u, 1, 1.5, -2.7);
     AddPoint(1, 0, -0.25, 3.9);
     EXPECT_EQ(Export(Path("trackdata")), LoadResString(IDS_EXPORT_OK)); // no dot: state file
@@ -121,23 +121,23 @@ TEST_F(Exchange, FormatByTheNameAndValuesByTheirTypes) {
     // Read back: ON and OFF are no numbers and read as 0.
     dlg->ClearTrack();
     EXPECT_EQ(Import(Path("track.DATA")), LoadResString(IDS_IMPORT_OK));
-    ASSERT_EQ(dlg->m_arrTrack.GetSize(), 2u);
-    EXPECT_EQ(dlg->m_arrTrack[0].dwIndex, 4294967295u);
-    EXPECT_EQ(dlg->m_arrTrack[0].dX, 0.0);
-    EXPECT_EQ(dlg->m_arrTrack[0].dY, 1.5);
-    EXPECT_EQ(dlg->m_arrTrack[0].dZ, -2.0);
-    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[1].strName, QStringLiteral("AXIS1"));
-    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[1].wObjCode, 17);
-    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[1].crColor, dlg->m_crTrack);
-    EXPECT_EQ(dlg->m_gridChannel.GetTextMatrix(2, 1), QStringLiteral("Axis1(Input1-ActPosition)"));
-    for (CChartLineSerie* serie : dlg->m_arrSeries) {
+    ASSERT_EQ(dlg->Track().GetSize(), 2u);
+    EXPECT_EQ(dlg->Track()[0].dwIndex, 4294967295u);
+    EXPECT_EQ(dlg->Track()[0].dX, 0.0);
+    EXPECT_EQ(dlg->Track()[0].dY, 1.5);
+    EXPECT_EQ(dlg->Track()[0].dZ, -2.0);
+    EXPECT_EQ(dlg->Channels()[1].strName, QStringLiteral("AXIS1"));
+    EXPECT_EQ(dlg->Channels()[1].wObjCode, 17);
+    EXPECT_EQ(dlg->Channels()[1].crColor, dlg->StateFields().crTrack);
+    EXPECT_EQ(dlg->ChannelGrid().GetTextMatrix(2, 1), QStringLiteral("Axis1(Input1-ActPosition)"));
+    for (CChartLineSerie* serie : dlg->PlaneSeries()) {
         EXPECT_EQ(serie->GetPointsCount(), 2u);
     }
 
     // The state-file export brings everything back, the channel types included.
     EXPECT_EQ(Import(Path("trackdata")), LoadResString(IDS_IMPORT_OK));
-    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[0].eDataType, GCM_BOOL);
-    EXPECT_EQ(dlg->m_arrTrack[0].dX, 1.0);
+    EXPECT_EQ(dlg->Channels()[0].eDataType, GCM_BOOL);
+    EXPECT_EQ(dlg->Track()[0].dX, 1.0);
 }
 
 TEST_F(Exchange, NoToTheOverwriteQuestionLeavesTheFile) {
@@ -170,16 +170,16 @@ TEST_F(Exchange, BadFilesChangeNothing) {
     for (const auto& [what, bytes] : files) {
         WriteText(Path("bad.csv"), bytes);
         EXPECT_EQ(Import(Path("bad.csv")), LoadResString(IDS_IMPORT_FAILED)) << what;
-        ASSERT_EQ(dlg->m_arrTrack.GetSize(), 1u) << what;
-        EXPECT_EQ(dlg->m_oscilloSetting.arrElems[0].strName, QStringLiteral("D0")) << what;
+        ASSERT_EQ(dlg->Track().GetSize(), 1u) << what;
+        EXPECT_EQ(dlg->Channels()[0].strName, QStringLiteral("D0")) << what;
     }
     // A state file cut short: the import fails and the state before it comes back.
     ASSERT_EQ(dlg->SaveState(Path("cut.data")), 1);
     WriteText(Path("cut.data"), Bytes(Path("cut.data")).left(150));
-    dlg->m_oscilloSetting.arrElems[2].strName = QStringLiteral("W9");
+    dlg->Channels()[2].strName = QStringLiteral("W9");
     EXPECT_EQ(Import(Path("cut.data")), LoadResString(IDS_IMPORT_FAILED));
-    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[2].strName, QStringLiteral("W9"));
-    EXPECT_EQ(dlg->m_arrTrack.GetSize(), 1u);
+    EXPECT_EQ(dlg->Channels()[2].strName, QStringLiteral("W9"));
+    EXPECT_EQ(dlg->Track().GetSize(), 1u);
 }
 
 // A file as a spreadsheet writes it: byte-order mark, CRLF, quoted fields, a short row.
@@ -189,11 +189,11 @@ TEST_F(Exchange, SpreadsheetCsvImports) {
               "\"D12:REAL\"\r\n\"0\",\"1\",\"2\",\"3.25\"\r\n7,8,9\r\n"
               "\"1\",\" 4\",\"-5\",\"6e1\"\r\n");
     EXPECT_EQ(Import(Path("sheet.csv")), LoadResString(IDS_IMPORT_OK));
-    ASSERT_EQ(dlg->m_arrTrack.GetSize(), 2u); // the three-field row is skipped
-    EXPECT_EQ(dlg->m_arrTrack[1].dX, 4.0);
-    EXPECT_EQ(dlg->m_arrTrack[1].dZ, 60.0);
-    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[1].eDataType, GCM_DINT);
-    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[2].eDataType, GCM_REAL);
+    ASSERT_EQ(dlg->Track().GetSize(), 2u); // the three-field row is skipped
+    EXPECT_EQ(dlg->Track()[1].dX, 4.0);
+    EXPECT_EQ(dlg->Track()[1].dZ, 60.0);
+    EXPECT_EQ(dlg->Channels()[1].eDataType, GCM_DINT);
+    EXPECT_EQ(dlg->Channels()[2].eDataType, GCM_REAL);
 }
 
 // A cancelled export leaves no file (and an old one as it was); a cancelled import changes
@@ -221,7 +221,7 @@ TEST_F(Exchange, CancelLeavesNothingBehind) {
     prompts.cancelAtStep = 2;
     Import(Path("big.csv"));
     EXPECT_TRUE(prompts.shown.empty());
-    EXPECT_EQ(dlg->m_arrTrack.GetSize(), 1u);
+    EXPECT_EQ(dlg->Track().GetSize(), 1u);
     EXPECT_GT(prompts.progressWindows, 0);
 }
 

@@ -48,8 +48,8 @@ tagTrackItem Point(std::uint32_t i) {
 // A buffer of samples as the worker hands it over, decoded by the dialog (DINT channels).
 // The values are those of Point(i), as a machine parked where the saved track ended repeats it.
 void Decode(CKestraceDlg& dlg, std::uint32_t from, std::uint32_t count) {
-    dlg.m_handover.Restart({GCM_DINT, GCM_DINT, GCM_DINT});
-    tagOscilloData* buffer = dlg.m_handover.ReceiveBuffer();
+    dlg.Handover().Restart({GCM_DINT, GCM_DINT, GCM_DINT});
+    tagOscilloData* buffer = dlg.Handover().ReceiveBuffer();
     for (std::uint32_t i = from; i < from + count; ++i) {
         tagOscilloVal v;
         v.dwIndex = i;
@@ -58,14 +58,14 @@ void Decode(CKestraceDlg& dlg, std::uint32_t from, std::uint32_t count) {
                        std::uint32_t(std::int32_t(p.dZ))};
         buffer->arrVals.push_back(v);
     }
-    ASSERT_TRUE(dlg.m_handover.HandOver());
+    ASSERT_TRUE(dlg.Handover().HandOver());
     dlg.DecodeReadyBuffer();
 }
 
 std::vector<std::uint32_t> Indexes(const CKestraceDlg& dlg) {
     std::vector<std::uint32_t> out;
-    for (std::size_t i = 0; i < dlg.m_arrTrack.GetSize(); ++i) {
-        out.push_back(dlg.m_arrTrack[i].dwIndex);
+    for (std::size_t i = 0; i < dlg.Track().GetSize(); ++i) {
+        out.push_back(dlg.Track()[i].dwIndex);
     }
     return out;
 }
@@ -88,7 +88,7 @@ void SaveStateWith(std::uint32_t points) {
     auto dlg = MakeStartedDialog();
     for (std::uint32_t i = 0; i < points; ++i) {
         const tagTrackItem p = Point(i);
-        dlg->m_arrTrack.Add(p);
+        dlg->Track().Add(p);
     }
     ASSERT_EQ(dlg->SaveState(CKestraceDlg::StateFilePath()), 1);
 }
@@ -139,7 +139,7 @@ TEST(Journal, ASessionEndedWithoutSavingComesBackAsAFullSaveWouldHaveKeptIt) {
     const Case cases[] = {
         {"the X channel changed to D3 before the run",
          [](CKestraceDlg& dlg, ScriptedPrompts&) {
-             dlg.m_oscilloSetting.arrElems[0].strName = QStringLiteral("D3");
+             dlg.Channels()[0].strName = QStringLiteral("D3");
              dlg.JournalFields();
              dlg.StartJournal();
              Decode(dlg, 0, 40);
@@ -188,15 +188,15 @@ TEST(Journal, ASessionEndedWithoutSavingComesBackAsAFullSaveWouldHaveKeptIt) {
         prompts.shown.clear();
         dlg = StartAsFound();
         EXPECT_EQ(Indexes(*dlg), c.indexes);
-        EXPECT_EQ(dlg->m_oscilloSetting.arrElems[0].strName, c.firstChannel);
-        EXPECT_EQ(dlg->m_crTrack, c.color);
-        EXPECT_EQ(dlg->m_arrSeries[0]->GetPointsCount(), c.indexes.size());
+        EXPECT_EQ(dlg->Channels()[0].strName, c.firstChannel);
+        EXPECT_EQ(dlg->StateFields().crTrack, c.color);
+        EXPECT_EQ(dlg->PlaneSeries()[0]->GetPointsCount(), c.indexes.size());
         // The state file has it all now; a start after the next clean close shows it again.
         dlg.reset();
         prompts.shown.clear();
         dlg = StartAsFound();
         EXPECT_EQ(Indexes(*dlg), c.indexes);
-        EXPECT_EQ(dlg->m_oscilloSetting.arrElems[0].strName, c.firstChannel);
+        EXPECT_EQ(dlg->Channels()[0].strName, c.firstChannel);
         EXPECT_TRUE(prompts.shown.empty());
     }
 }
@@ -282,7 +282,7 @@ TEST(Journal, AJournalThatCannotBeMergedIsKeptAsideAndTold) {
     SaveStateWith(3); // another version of the state file
     WriteJournal(bytes);
     auto dlg = StartAsFound();
-    EXPECT_EQ(dlg->m_arrTrack.GetSize(), 3u);
+    EXPECT_EQ(dlg->Track().GetSize(), 3u);
     const QFileInfoList aside = QDir(QFileInfo(CKestraceDlg::JournalPath()).path())
                                     .entryInfoList({QStringLiteral("Track.journal.unrecovered-*")});
     ASSERT_EQ(aside.size(), 1);
@@ -298,10 +298,10 @@ TEST(Journal, AStartThatLoadsTheStateFileLeavesTheChartDrawing) {
     RemoveFiles();
     SaveStateWith(3);
     auto dlg = StartAsFound();
-    ASSERT_EQ(dlg->m_arrTrack.GetSize(), 3u);
-    const int before = dlg->m_chartCtrl.RepaintCount();
-    dlg->m_chartCtrl.Redraw();
-    EXPECT_EQ(dlg->m_chartCtrl.RepaintCount(), before + 1);
+    ASSERT_EQ(dlg->Track().GetSize(), 3u);
+    const int before = dlg->Chart().RepaintCount();
+    dlg->Chart().Redraw();
+    EXPECT_EQ(dlg->Chart().RepaintCount(), before + 1);
 }
 
 TEST(Journal, ADamagedStateFileIsKeptAsideAndWhatWasReadGoesOn) {
@@ -337,10 +337,10 @@ TEST_F(JournalRun, AFullDiskIsToldOnceAndTheRunGoesOn) {
     EXPECT_TRUE(prompts.details[0].contains(QStringLiteral("No space left on device")))
         << prompts.details[0].toStdString();
     dlg->OnBnClickedRun();
-    ASSERT_EQ(dlg->m_bRunning, 1);
-    const std::size_t before = dlg->m_arrTrack.GetSize();
-    ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > before + 50; }));
-    EXPECT_EQ(dlg->m_bRunning, 1);
+    ASSERT_TRUE(dlg->IsRunning());
+    const std::size_t before = dlg->Track().GetSize();
+    ASSERT_TRUE(WaitFor([&] { return dlg->Track().GetSize() > before + 50; }));
+    EXPECT_TRUE(dlg->IsRunning());
     EXPECT_EQ(prompts.shown.size(), 1u);
     dlg->OnBnClickedRun();
     EXPECT_EQ(dlg->SaveState(CKestraceDlg::StateFilePath()), 1);
@@ -390,10 +390,10 @@ TEST(Journal, AKilledRunIsRecoveredUpToTheLastSecondBeforeTheKill) {
         }
         ASSERT_TRUE(QFile::exists(CKestraceDlg::JournalPath()));
         auto dlg = StartAsFound();
-        const std::size_t points = dlg->m_arrTrack.GetSize();
+        const std::size_t points = dlg->Track().GetSize();
         EXPECT_GE(points, safe);
         for (std::size_t i = 0; i < points; ++i) {
-            ASSERT_EQ(dlg->m_arrTrack[i].dwIndex, i);
+            ASSERT_EQ(dlg->Track()[i].dwIndex, i);
         }
         EXPECT_EQ(prompts.shown, std::vector<QString>{Recovered(int(points))});
     }

@@ -28,21 +28,21 @@ protected:
     void TearDown() override { dlg.reset(); }
 
     void Move(QPoint pos, Qt::MouseButtons held = Qt::NoButton) {
-        QMouseEvent e(QEvent::MouseMove, QPointF(pos), dlg->m_chartCtrl.mapToGlobal(QPointF(pos)),
+        QMouseEvent e(QEvent::MouseMove, QPointF(pos), dlg->Chart().mapToGlobal(QPointF(pos)),
                       Qt::NoButton, held, Qt::NoModifier);
-        QApplication::sendEvent(&dlg->m_chartCtrl, &e);
+        QApplication::sendEvent(&dlg->Chart(), &e);
     }
     void Button(QEvent::Type type, QPoint pos, Qt::MouseButton button) {
-        QMouseEvent e(type, QPointF(pos), dlg->m_chartCtrl.mapToGlobal(QPointF(pos)), button,
+        QMouseEvent e(type, QPointF(pos), dlg->Chart().mapToGlobal(QPointF(pos)), button,
                       type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&dlg->m_chartCtrl, &e);
+        QApplication::sendEvent(&dlg->Chart(), &e);
     }
     void SelectPlane(int plane) {
-        dlg->m_comboPlane->setCurrentIndex(plane);
-        emit dlg->m_comboPlane->activated(plane);
+        dlg->PlaneCombo()->setCurrentIndex(plane);
+        emit dlg->PlaneCombo()->activated(plane);
     }
     void AddPoint(double x, double y, double z) {
-        dlg->m_arrTrack.Add(tagTrackItem{std::uint32_t(dlg->m_arrTrack.GetSize()), x, y, z});
+        dlg->Track().Add(tagTrackItem{std::uint32_t(dlg->Track().GetSize()), x, y, z});
     }
 
     ScriptedPrompts prompts;
@@ -51,16 +51,17 @@ protected:
 
 TEST_F(MainDialog, StartsWithCaptionPlanesAndDefaults) {
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("NORVAK-Kestrace Software(V1.0.1)"));
-    EXPECT_EQ(dlg->m_comboPlane->count(), 6);
-    EXPECT_EQ(dlg->m_comboPlane->itemText(5), QStringLiteral("ZY"));
+    EXPECT_EQ(dlg->PlaneCombo()->count(), 6);
+    EXPECT_EQ(dlg->PlaneCombo()->itemText(5), QStringLiteral("ZY"));
     EXPECT_EQ(dlg->Item<QLineEdit>(IDC_EDIT_PERIOD)->text(), QStringLiteral("20"));
     EXPECT_EQ(dlg->Item<QComboBox>(IDC_COMBO_TYPE)->currentIndex(), 1);
-    ASSERT_EQ(dlg->m_oscilloSetting.arrElems.size(), 3u);
-    EXPECT_EQ(dlg->m_oscilloSetting.arrElems[2].strName, QStringLiteral("D2"));
-    EXPECT_EQ(dlg->m_arrSeries.size(), 6u);
-    EXPECT_EQ(dlg->m_arrTrack.GetGrowBy(), 100000u);
-    EXPECT_EQ(dlg->GetDlgItem(IDC_CHART), &dlg->m_chartCtrl);
-    const auto* ip = reinterpret_cast<const unsigned char*>(&dlg->m_serialInfo.dwIPAddress);
+    ASSERT_EQ(dlg->Channels().size(), 3u);
+    EXPECT_EQ(dlg->Channels()[2].strName, QStringLiteral("D2"));
+    EXPECT_EQ(dlg->PlaneSeries().size(), 6u);
+    EXPECT_EQ(dlg->Track().GetGrowBy(), 100000u);
+    EXPECT_EQ(dlg->GetDlgItem(IDC_CHART), &dlg->Chart());
+    const tagStateFields fields = dlg->StateFields();
+    const auto* ip = reinterpret_cast<const unsigned char*>(&fields.serialInfo.dwIPAddress);
     EXPECT_EQ(ip[0], 0xC0);
     EXPECT_EQ(ip[3], 0x0A);
 }
@@ -91,34 +92,34 @@ TEST_F(MainDialog, RightColumnGridAndChartFollowTheWindow) {
     for (int id : right) {
         before[id] = dlg->GetDlgItem(id)->geometry();
     }
-    const QRect grid = dlg->m_gridChannel.geometry();
-    const QRect chart = dlg->m_chartCtrl.geometry();
+    const QRect grid = dlg->ChannelGrid().geometry();
+    const QRect chart = dlg->Chart().geometry();
     const int d = 120, e = 70;
     dlg->resize(dlg->width() + d, dlg->height() + e);
     for (int id : right) {
         EXPECT_EQ(dlg->GetDlgItem(id)->geometry(), before[id].translated(d, 0)) << id;
     }
-    EXPECT_EQ(dlg->m_gridChannel.geometry(),
+    EXPECT_EQ(dlg->ChannelGrid().geometry(),
               QRect(grid.x(), grid.y() + e, grid.width() + d, grid.height()));
-    EXPECT_EQ(dlg->m_chartCtrl.geometry(),
+    EXPECT_EQ(dlg->Chart().geometry(),
               QRect(chart.x(), chart.y(), chart.width() + d, chart.height() + e));
     // The grid ends 3 pixels above the window's bottom edge (frame included).
     const QRect frame = dlg->frameGeometry();
     const QPoint gridBottom =
-        dlg->mapToGlobal(QPoint(0, dlg->m_gridChannel.geometry().bottom() + 1));
+        dlg->mapToGlobal(QPoint(0, dlg->ChannelGrid().geometry().bottom() + 1));
     EXPECT_EQ(gridBottom.y(), frame.y() + frame.height() - 3);
 }
 
 TEST_F(MainDialog, MaximisedFlagFollowsTheWindowState) {
     dlg->showMaximized();
     QApplication::processEvents();
-    EXPECT_EQ(dlg->m_bMaximized, 1);
+    EXPECT_EQ(dlg->StateFields().bMaximized, 1);
     dlg->showMinimized();
     QApplication::processEvents();
-    EXPECT_EQ(dlg->m_bMaximized, 1);
+    EXPECT_EQ(dlg->StateFields().bMaximized, 1);
     dlg->showNormal();
     QApplication::processEvents();
-    EXPECT_EQ(dlg->m_bMaximized, 0);
+    EXPECT_EQ(dlg->StateFields().bMaximized, 0);
 }
 
 TEST_F(MainDialog, EnterNeverClosesTheDialog) {
@@ -139,42 +140,42 @@ TEST_F(MainDialog, EnterNeverClosesTheDialog) {
 TEST_F(MainDialog, PlaneSwitchSwapsTitlesAndShowsTheMirroredTrack) {
     AddPoint(10, 20, 30);
     AddPoint(50, 60, 70);
-    EXPECT_EQ(dlg->m_pAxisBottom->GetTitle(), QStringLiteral("Axis X"));
+    EXPECT_EQ(dlg->AxisBottom()->GetTitle(), QStringLiteral("Axis X"));
     SelectPlane(PLANE_YX);
-    EXPECT_EQ(dlg->m_nPlane, PLANE_YX);
-    EXPECT_EQ(dlg->m_pAxisBottom->GetTitle(), QStringLiteral("Axis Y"));
-    EXPECT_EQ(dlg->m_pAxisLeft->GetTitle(), QStringLiteral("Axis X"));
+    EXPECT_EQ(dlg->StateFields().nPlane, PLANE_YX);
+    EXPECT_EQ(dlg->AxisBottom()->GetTitle(), QStringLiteral("Axis Y"));
+    EXPECT_EQ(dlg->AxisLeft()->GetTitle(), QStringLiteral("Axis X"));
     for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(dlg->m_arrSeries[std::size_t(k)]->IsVisible(), k == PLANE_YX) << k;
+        EXPECT_EQ(dlg->PlaneSeries()[std::size_t(k)]->IsVisible(), k == PLANE_YX) << k;
     }
-    EXPECT_EQ(dlg->m_arrSeries[PLANE_YX]->GetPoint(1).X, 60);
-    EXPECT_EQ(dlg->m_arrSeries[PLANE_YX]->GetPoint(1).Y, 50);
+    EXPECT_EQ(dlg->PlaneSeries()[PLANE_YX]->GetPoint(1).X, 60);
+    EXPECT_EQ(dlg->PlaneSeries()[PLANE_YX]->GetPoint(1).Y, 50);
     // Auto Adjust frames the new plane: Y 20..60 with margins of 40/18.
-    EXPECT_NEAR(dlg->m_pAxisBottom->GetMin(), 20 - 40.0 / 18, 1e-9);
-    EXPECT_EQ(dlg->m_arrSeries[PLANE_ZY]->GetPoint(0).X, 30);
+    EXPECT_NEAR(dlg->AxisBottom()->GetMin(), 20 - 40.0 / 18, 1e-9);
+    EXPECT_EQ(dlg->PlaneSeries()[PLANE_ZY]->GetPoint(0).X, 30);
 }
 
 TEST_F(MainDialog, TooltipNamesTheHitPointOnlyWhenIdleAndNotPanning) {
     AddPoint(0, 0, 0);
     AddPoint(100, -35, 0);
     dlg->UpdateAxisRange(true);
-    const CChartLineSerie* serie = dlg->m_arrSeries[PLANE_XY];
+    const CChartLineSerie* serie = dlg->PlaneSeries()[PLANE_XY];
     const QPoint newest = serie->PixelOf(1);
     Move(newest);
-    EXPECT_EQ(dlg->m_strLastTip, QStringLiteral("X=100\r\nY=-35"));
+    EXPECT_EQ(dlg->LastTip(), QStringLiteral("X=100\r\nY=-35"));
 
     const QPoint middle = (serie->PixelOf(0) + newest) / 2;
     Move(middle);
-    EXPECT_EQ(dlg->m_strLastTip, QStringLiteral("X=0\r\nY=0"));
+    EXPECT_EQ(dlg->LastTip(), QStringLiteral("X=0\r\nY=0"));
 
-    dlg->m_bRunning = 1;
+    CKestraceDlgTestPeer::SetRunning(*dlg, true);
     Move(newest);
-    EXPECT_EQ(dlg->m_strLastTip, QString());
-    dlg->m_bRunning = 0;
+    EXPECT_EQ(dlg->LastTip(), QString());
+    CKestraceDlgTestPeer::SetRunning(*dlg, false);
 
     Button(QEvent::MouseButtonPress, middle, Qt::RightButton);
     Move(middle, Qt::RightButton);
-    EXPECT_EQ(dlg->m_strLastTip, QString());
+    EXPECT_EQ(dlg->LastTip(), QString());
     Button(QEvent::MouseButtonRelease, middle, Qt::RightButton);
 }
 
@@ -183,24 +184,24 @@ TEST_F(MainDialog, ClearTrackAsksFirst) {
     AddPoint(4, 5, 6);
     prompts.answers = {IDNO, IDYES};
     dlg->Item<QPushButton>(IDC_CLEAR_TRACK)->click();
-    EXPECT_EQ(dlg->m_arrTrack.GetSize(), 2u);
+    EXPECT_EQ(dlg->Track().GetSize(), 2u);
     EXPECT_EQ(prompts.shown.back(), QStringLiteral("Are you sure you want to clear the data?"));
     EXPECT_EQ(prompts.captions.back(), QStringLiteral("Kestrace Software"));
     dlg->Item<QPushButton>(IDC_CLEAR_TRACK)->click();
-    EXPECT_EQ(dlg->m_arrTrack.GetSize(), 0u);
-    for (CChartLineSerie* serie : dlg->m_arrSeries) {
+    EXPECT_EQ(dlg->Track().GetSize(), 0u);
+    for (CChartLineSerie* serie : dlg->PlaneSeries()) {
         EXPECT_EQ(serie->GetPointsCount(), 0u);
     }
-    EXPECT_EQ(dlg->m_pAxisBottom->GetMin(), -10000); // the stored range of X
+    EXPECT_EQ(dlg->AxisBottom()->GetMin(), -10000); // the stored range of X
 }
 
 TEST_F(MainDialog, TrackColourCancelledOrChosen) {
     dlg->OnSysCommand(SYSCMD_TRACK_COLOR); // cancelled
-    EXPECT_EQ(dlg->m_crTrack, 0x0080FFu);
+    EXPECT_EQ(dlg->StateFields().crTrack, 0x0080FFu);
     prompts.color = MakeColorRef(0, 200, 0);
     dlg->OnSysCommand(SYSCMD_TRACK_COLOR);
-    EXPECT_EQ(dlg->m_crTrack, MakeColorRef(0, 200, 0));
-    for (CChartLineSerie* serie : dlg->m_arrSeries) {
+    EXPECT_EQ(dlg->StateFields().crTrack, MakeColorRef(0, 200, 0));
+    for (CChartLineSerie* serie : dlg->PlaneSeries()) {
         EXPECT_EQ(serie->GetLineColor(), MakeColorRef(0, 200, 0));
     }
     EXPECT_EQ(prompts.colorDialogs, 2);
@@ -209,26 +210,28 @@ TEST_F(MainDialog, TrackColourCancelledOrChosen) {
 TEST_F(MainDialog, RangesFollowAutoAdjustResetRangeAndStoredValues) {
     AddPoint(3, 4, 5);
     dlg->UpdateAxisRange(false);
-    EXPECT_EQ(dlg->m_pAxisBottom->GetMin(), 2);
-    EXPECT_EQ(dlg->m_pAxisLeft->GetMax(), 5);
+    EXPECT_EQ(dlg->AxisBottom()->GetMin(), 2);
+    EXPECT_EQ(dlg->AxisLeft()->GetMax(), 5);
 
     // Auto Adjust off: new data change nothing; Reset Range shows the stored ranges.
     dlg->Item<QCheckBox>(IDC_CHECK_AUTO_ADJUST)->click();
-    EXPECT_EQ(dlg->m_bAutoAdjust, 0);
+    EXPECT_EQ(dlg->StateFields().bAutoAdjust, 0);
     AddPoint(300, 400, 500);
     dlg->UpdateAxisRange(false);
-    EXPECT_EQ(dlg->m_pAxisBottom->GetMin(), 2);
-    dlg->m_dAxisRange[1] = -50;
-    dlg->m_dAxisRange[4] = 50;
+    EXPECT_EQ(dlg->AxisBottom()->GetMin(), 2);
+    EditStateFields(*dlg, [](tagStateFields& f) {
+        f.dAxisRange[1] = -50;
+        f.dAxisRange[4] = 50;
+    });
     dlg->Item<QPushButton>(IDC_RESET_RANGE)->click();
-    EXPECT_EQ(dlg->m_pAxisBottom->GetMin(), -10000);
-    EXPECT_EQ(dlg->m_pAxisLeft->GetMin(), -50);
-    EXPECT_EQ(dlg->m_pAxisLeft->GetMax(), 50);
+    EXPECT_EQ(dlg->AxisBottom()->GetMin(), -10000);
+    EXPECT_EQ(dlg->AxisLeft()->GetMin(), -50);
+    EXPECT_EQ(dlg->AxisLeft()->GetMax(), 50);
 
     // Equal Scale ticked while Auto Adjust is off changes nothing.
     dlg->Item<QCheckBox>(IDC_CHECK_EQUAL_SCALE)->click();
-    EXPECT_EQ(dlg->m_bEqualScale, 1);
-    EXPECT_EQ(dlg->m_pAxisLeft->GetMin(), -50);
+    EXPECT_EQ(dlg->StateFields().bEqualScale, 1);
+    EXPECT_EQ(dlg->AxisLeft()->GetMin(), -50);
 }
 
 TEST_F(MainDialog, WindowMenuOffersLanguageTrackColourThenAnalysis) {
@@ -272,52 +275,52 @@ private:
 TEST_F(MainDialog, RightDragInTheChartOnlyPansAndNothingStaysStuck) {
     MenuWatch watch;
     QWindow* window = dlg->windowHandle();
-    const QRect plot = dlg->m_chartCtrl.GetPlottingRect();
-    const QPoint start = dlg->m_chartCtrl.mapTo(dlg.get(), plot.center());
-    const double min0 = dlg->m_pAxisBottom->GetMin();
+    const QRect plot = dlg->Chart().GetPlottingRect();
+    const QPoint start = dlg->Chart().mapTo(dlg.get(), plot.center());
+    const double min0 = dlg->AxisBottom()->GetMin();
     QTest::mousePress(window, Qt::RightButton, {}, start);
     QTest::mouseMove(window, start + QPoint(50, 0));
     QTest::mouseRelease(window, Qt::RightButton, {}, start + QPoint(50, 0));
     EXPECT_EQ(watch.menus, 0);
-    EXPECT_LT(dlg->m_pAxisBottom->GetMin(), min0); // dragged right: the view moved left
+    EXPECT_LT(dlg->AxisBottom()->GetMin(), min0); // dragged right: the view moved left
 
-    const double min1 = dlg->m_pAxisBottom->GetMin();
+    const double min1 = dlg->AxisBottom()->GetMin();
     QTest::mouseMove(window, start + QPoint(90, 40));
-    EXPECT_EQ(dlg->m_pAxisBottom->GetMin(), min1); // a plain move does not pan
-    EXPECT_EQ(dlg->m_chartCtrl.m_bTrackingActive, 1);
+    EXPECT_EQ(dlg->AxisBottom()->GetMin(), min1); // a plain move does not pan
+    EXPECT_EQ(dlg->Chart().m_bTrackingActive, 1);
 
     QTest::mousePress(window, Qt::LeftButton, {}, start);
     QTest::mouseMove(window, start + QPoint(60, 60));
     QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(60, 60));
-    EXPECT_LT(dlg->m_pAxisBottom->GetMax() - dlg->m_pAxisBottom->GetMin(), 20000.0); // zoomed
+    EXPECT_LT(dlg->AxisBottom()->GetMax() - dlg->AxisBottom()->GetMin(), 20000.0); // zoomed
     EXPECT_EQ(watch.menus, 0);
 }
 
 // However the chart loses the mouse in the middle of a gesture, the gesture ends.
 TEST_F(MainDialog, LostMouseEndsPanAndZoomBox) {
-    const QPoint inside = dlg->m_chartCtrl.GetPlottingRect().center();
+    const QPoint inside = dlg->Chart().GetPlottingRect().center();
     const std::function<void()> losses[] = {
         [&] { Move(inside + QPoint(5, 5)); }, // a move with no button held: the release went
                                               // elsewhere
         [&] {
             QEvent e(QEvent::WindowDeactivate);
-            QApplication::sendEvent(&dlg->m_chartCtrl, &e);
+            QApplication::sendEvent(&dlg->Chart(), &e);
         },
         [&] {
             QEvent e(QEvent::Leave); // a pop-up took the mouse
-            QApplication::sendEvent(&dlg->m_chartCtrl, &e);
+            QApplication::sendEvent(&dlg->Chart(), &e);
         },
     };
     for (std::size_t i = 0; i < std::size(losses); ++i) {
         for (Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
             Button(QEvent::MouseButtonPress, inside, button);
             losses[i]();
-            const double min = dlg->m_pAxisBottom->GetMin();
+            const double min = dlg->AxisBottom()->GetMin();
             Move(inside + QPoint(30, 30));
-            EXPECT_EQ(dlg->m_chartCtrl.m_bTrackingActive, 1) << i << " " << button;
-            EXPECT_EQ(dlg->m_pAxisBottom->GetMin(), min) << i << " " << button;
+            EXPECT_EQ(dlg->Chart().m_bTrackingActive, 1) << i << " " << button;
+            EXPECT_EQ(dlg->AxisBottom()->GetMin(), min) << i << " " << button;
             Button(QEvent::MouseButtonRelease, inside + QPoint(30, 30), button);
-            EXPECT_EQ(dlg->m_pAxisBottom->GetMin(), min) << i << " " << button; // no zoom
+            EXPECT_EQ(dlg->AxisBottom()->GetMin(), min) << i << " " << button; // no zoom
         }
     }
 }
@@ -338,13 +341,13 @@ TEST_F(MainDialog, WindowMenuOpensFromTheFreeAreaOnly) {
 TEST_F(MainDialog, ChartIsTheFirstTabStopAndHasTheFocusAtStart) {
     dlg->activateWindow();
     QApplication::processEvents();
-    EXPECT_EQ(dlg->focusWidget(), &dlg->m_chartCtrl);
+    EXPECT_EQ(dlg->focusWidget(), &dlg->Chart());
     QTest::keyClick(dlg->focusWidget(), Qt::Key_5); // typing at start-up leaves the period alone
     EXPECT_EQ(dlg->Item<QLineEdit>(IDC_EDIT_PERIOD)->text(), QStringLiteral("20"));
     // Then the template's order: the channel table, the period.
-    QTest::keyClick(&dlg->m_chartCtrl, Qt::Key_Tab);
-    EXPECT_EQ(dlg->focusWidget(), &dlg->m_gridChannel);
-    QTest::keyClick(&dlg->m_gridChannel, Qt::Key_Tab);
+    QTest::keyClick(&dlg->Chart(), Qt::Key_Tab);
+    EXPECT_EQ(dlg->focusWidget(), &dlg->ChannelGrid());
+    QTest::keyClick(&dlg->ChannelGrid(), Qt::Key_Tab);
     EXPECT_EQ(dlg->focusWidget(), dlg->GetDlgItem(IDC_EDIT_PERIOD));
 }
 

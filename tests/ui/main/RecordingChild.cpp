@@ -3,6 +3,7 @@
 // points every 50 ms, so that the test killing it knows what had been recorded when.
 // Usage: recording_child TCP-PORT
 
+#include "common/DialogAccess.h"
 #include "ui/main/KestraceDlg.h"
 #include "ui/resources/Language.h"
 
@@ -25,15 +26,11 @@ int main(int argc, char** argv) {
     CKestraceDlg dlg;
     dlg.show();
     QApplication::processEvents(); // the deferred load
-    dlg.m_nInterface = INTERFACE_ETHERNET;
-    dlg.m_serialInfo.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
-    dlg.m_serialInfo.nNetPort = std::atoi(argv[1]);
-    CCommunicater::SetInterface(dlg.m_nInterface);
-    CCommunicater::SetCommunicatCPPCfg(&dlg.m_serialInfo, &dlg);
+    LinkToLocalTcp(dlg, std::atoi(argv[1]));
     dlg.OnBnClickedRun();
     QTimer report;
     QObject::connect(&report, &QTimer::timeout, [&] {
-        std::printf("%zu\n", dlg.m_arrTrack.GetSize());
+        std::printf("%zu\n", dlg.Track().GetSize());
         std::fflush(stdout);
     });
     report.start(50);

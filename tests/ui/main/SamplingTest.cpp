@@ -45,21 +45,21 @@ protected:
 TEST_F(Sampling, RunDrawsTheTrackAndStopRestoresTheControls) {
     Start({"--grant-period", "164"});
     dlg->OnBnClickedRun();
-    ASSERT_EQ(dlg->m_bRunning, 1) << CCommunicater::LastError();
-    EXPECT_EQ(dlg->m_nPeriod, 20u); // 164 / 8 is still 20
+    ASSERT_TRUE(dlg->IsRunning()) << CCommunicater::LastError();
+    EXPECT_EQ(dlg->StateFields().nPeriod, 20u); // 164 / 8 is still 20
     EXPECT_EQ(RunCaption(), QStringLiteral("Stop"));
     for (int id : {IDC_EDIT_PERIOD, IDC_COMMUNICATE, IDC_CLEAR_TRACK, IDC_EXPORT, IDC_IMPORT}) {
         EXPECT_FALSE(dlg->GetDlgItem(id)->isEnabled()) << id;
     }
     EXPECT_TRUE(dlg->GetDlgItem(IDC_WRITE)->isEnabled()); // Write stays usable
-    ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > 20; }));
+    ASSERT_TRUE(WaitFor([&] { return dlg->Track().GetSize() > 20; }));
     dlg->OnBnClickedRun();
-    EXPECT_EQ(dlg->m_bRunning, 0);
+    EXPECT_FALSE(dlg->IsRunning());
     EXPECT_EQ(RunCaption(), QStringLiteral("Run"));
     EXPECT_TRUE(ControlsEnabled());
     // Indexes arrive in order without gaps.
-    for (std::size_t i = 0; i < dlg->m_arrTrack.GetSize(); ++i) {
-        ASSERT_EQ(dlg->m_arrTrack[i].dwIndex, i);
+    for (std::size_t i = 0; i < dlg->Track().GetSize(); ++i) {
+        ASSERT_EQ(dlg->Track()[i].dwIndex, i);
     }
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -67,8 +67,8 @@ TEST_F(Sampling, RunDrawsTheTrackAndStopRestoresTheControls) {
 TEST_F(Sampling, GrantedPeriodOfFourGivesOneMillisecond) {
     Start({"--grant-period", "4"});
     dlg->OnBnClickedRun();
-    ASSERT_EQ(dlg->m_bRunning, 1);
-    EXPECT_EQ(dlg->m_nPeriod, 1u);
+    ASSERT_TRUE(dlg->IsRunning());
+    EXPECT_EQ(dlg->StateFields().nPeriod, 1u);
     EXPECT_EQ(dlg->Item<QLineEdit>(IDC_EDIT_PERIOD)->text(), QStringLiteral("1"));
     dlg->OnBnClickedRun();
 }
@@ -77,7 +77,7 @@ TEST_F(Sampling, RefusedSetOrRunStaysIdleWithItsMessage) {
     for (const char* refused : {"set", "run"}) {
         Start({"--refuse", refused});
         dlg->OnBnClickedRun();
-        EXPECT_EQ(dlg->m_bRunning, 0) << refused;
+        EXPECT_FALSE(dlg->IsRunning()) << refused;
         EXPECT_TRUE(
             Shown(refused == std::string("set") ? IDS_SET_CHANNEL_FAILED : IDS_RUN_COMMAND_FAILED))
             << refused;
@@ -100,14 +100,14 @@ TEST_F(Sampling, RefusedSetOrRunStaysIdleWithItsMessage) {
 TEST_F(Sampling, ReadFailureStopsTheRunWithMessage157) {
     Start();
     dlg->OnBnClickedRun();
-    ASSERT_EQ(dlg->m_bRunning, 1);
+    ASSERT_TRUE(dlg->IsRunning());
     sim.Signal(SIGUSR1); // the PLC goes silent
     ASSERT_TRUE(WaitFor([&] { return Shown(IDS_READ_FAILED); }, 8000));
     // The cause is the failing poll's, not that of the stop command sent after it.
     EXPECT_TRUE(
         prompts.details.back().contains(QStringLiteral("No reply within 300 ms (2 tries).")))
         << prompts.details.back().toStdString();
-    EXPECT_EQ(dlg->m_bRunning, 0);
+    EXPECT_FALSE(dlg->IsRunning());
     EXPECT_EQ(RunCaption(), QStringLiteral("Run"));
     EXPECT_TRUE(ControlsEnabled());
 }
@@ -119,16 +119,16 @@ TEST_F(Sampling, StopWhileThePollFailsEndsIdleWithAtMostOneMessage) {
     const std::string log = dir.filePath(QStringLiteral("requests.log")).toStdString();
     Start({}, log);
     dlg->OnBnClickedRun();
-    ASSERT_EQ(dlg->m_bRunning, 1);
-    ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > 0; }));
+    ASSERT_TRUE(dlg->IsRunning());
+    ASSERT_TRUE(WaitFor([&] { return dlg->Track().GetSize() > 0; }));
     sim.Signal(SIGUSR1); // silent: the poll in flight fails after its time-outs
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     dlg->OnBnClickedRun(); // Stop while that poll is failing
-    EXPECT_EQ(dlg->m_bRunning, 0);
+    EXPECT_FALSE(dlg->IsRunning());
     sim.Signal(SIGUSR1); // the PLC answers again
     WaitFor([] { return false; }, 1500);
-    EXPECT_EQ(dlg->m_bRunning, 0);
-    EXPECT_FALSE(dlg->m_thread.IsRunning());
+    EXPECT_FALSE(dlg->IsRunning());
+    EXPECT_FALSE(dlg->IsWorkerRunning());
     EXPECT_EQ(RunCaption(), QStringLiteral("Run"));
     EXPECT_TRUE(ControlsEnabled());
     EXPECT_LE(prompts.shown.size(), 1u);
@@ -144,31 +144,30 @@ TEST_F(Sampling, StopWhileThePollFailsEndsIdleWithAtMostOneMessage) {
 TEST_F(Sampling, NestedStopIsIgnored) {
     Start();
     dlg->OnBnClickedRun();
-    ASSERT_EQ(dlg->m_bRunning, 1);
+    ASSERT_TRUE(dlg->IsRunning());
     int nestedRuns = 0;
     // Fires while the outer stop waits for the worker and keeps dispatching events.
     QTimer::singleShot(0, dlg.get(), [&] {
         ++nestedRuns;
         dlg->OnBnClickedRun();
-        EXPECT_EQ(dlg->m_bRunning, 1); // nothing happened: the outer stop is still waiting
+        EXPECT_TRUE(dlg->IsRunning()); // nothing happened: the outer stop is still waiting
     });
     dlg->OnBnClickedRun();
     EXPECT_EQ(nestedRuns, 1);
-    EXPECT_EQ(dlg->m_bRunning, 0);
+    EXPECT_FALSE(dlg->IsRunning());
     EXPECT_EQ(RunCaption(), QStringLiteral("Run"));
 }
 
 TEST_F(Sampling, PendingWriteIsDoneBeforeTheNextPollOrDroppedByRunAndStop) {
     Start();
-    dlg->m_strWriteAddr = QStringLiteral("D100");
-    dlg->m_strWriteValue = QStringLiteral("77");
-    dlg->m_nWriteType = GCM_INT;
-    dlg->m_bWritePending = 1;
+    const QString value77 = QStringLiteral("77");
+    CKestraceDlgTestPeer::LeaveWritePending(*dlg, QStringLiteral("D100"), value77, GCM_INT);
     dlg->OnBnClickedRun(); // starting drops it
-    EXPECT_EQ(dlg->m_bWritePending.load(), 0);
+    EXPECT_FALSE(dlg->IsWritePending());
 
-    dlg->m_bWritePending = 1; // while running the worker performs it
-    ASSERT_TRUE(WaitFor([&] { return dlg->m_bWritePending.load() == 0; }));
+    // While running the worker performs it.
+    CKestraceDlgTestPeer::LeaveWritePending(*dlg, QStringLiteral("D100"), value77, GCM_INT);
+    ASSERT_TRUE(WaitFor([&] { return !dlg->IsWritePending(); }));
     dlg->OnBnClickedRun();
     QString value;
     ASSERT_EQ(CCommunicater::OscilloReadElem(QStringLiteral("D100"), GCM_INT, value), 1);
@@ -176,10 +175,9 @@ TEST_F(Sampling, PendingWriteIsDoneBeforeTheNextPollOrDroppedByRunAndStop) {
 
     // A failing write during a run still reports message 158.
     dlg->OnBnClickedRun();
-    dlg->m_strWriteAddr = QStringLiteral("D9000");
-    dlg->m_bWritePending = 1;
+    CKestraceDlgTestPeer::LeaveWritePending(*dlg, QStringLiteral("D9000"), value77, GCM_INT);
     ASSERT_TRUE(WaitFor([&] { return Shown(IDS_WRITE_FAILED); }));
-    EXPECT_EQ(dlg->m_bRunning, 1);
+    EXPECT_TRUE(dlg->IsRunning());
     dlg->OnBnClickedRun();
 }
 
@@ -192,33 +190,33 @@ TEST_F(Sampling, NextRunSamplesTheChannelChosenInTheTable) {
         dialog->Item<QLineEdit>(IDC_EDIT_ELEM_ADDR)->setText(QStringLiteral("12")); // D12: size
         dialog->Item<QPushButton>(IDOK)->click();
     });
-    CVSFlexGrid& grid = dlg->m_gridChannel;
+    CVSFlexGrid& grid = dlg->ChannelGrid();
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
                       grid.visualRect(grid.model()->index(1, COL_GEAR)).center());
-    ASSERT_EQ(dlg->m_oscilloSetting.arrElems[0].strName, QStringLiteral("D12"));
+    ASSERT_EQ(dlg->Channels()[0].strName, QStringLiteral("D12"));
     dlg->OnBnClickedRun();
-    ASSERT_EQ(dlg->m_bRunning, 1);
-    ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > 10; }));
+    ASSERT_TRUE(dlg->IsRunning());
+    ASSERT_TRUE(WaitFor([&] { return dlg->Track().GetSize() > 10; }));
     dlg->OnBnClickedRun();
-    for (std::size_t i = 0; i < dlg->m_arrTrack.GetSize(); ++i) {
-        ASSERT_EQ(dlg->m_arrTrack[i].dX, 8000.0) << i; // the figure's size, not D0's position
+    for (std::size_t i = 0; i < dlg->Track().GetSize(); ++i) {
+        ASSERT_EQ(dlg->Track()[i].dX, 8000.0) << i; // the figure's size, not D0's position
     }
 }
 
 TEST_F(Sampling, SlowDecoderLosesNoSample) {
     Start({"--speed", "20"}); // 20 simulated seconds a second: 1000 samples a second at 20 ms
     dlg->OnBnClickedRun();
-    ASSERT_EQ(dlg->m_bRunning, 1);
+    ASSERT_TRUE(dlg->IsRunning());
     // The dialog thread is busy elsewhere for a while, several times: the worker keeps
     // appending to its buffer until the dialog takes the next one.
     for (int i = 0; i < 4; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         QApplication::processEvents();
     }
-    ASSERT_TRUE(WaitFor([&] { return dlg->m_arrTrack.GetSize() > 600; }));
+    ASSERT_TRUE(WaitFor([&] { return dlg->Track().GetSize() > 600; }));
     dlg->OnBnClickedRun();
-    for (std::size_t i = 0; i < dlg->m_arrTrack.GetSize(); ++i) {
-        ASSERT_EQ(dlg->m_arrTrack[i].dwIndex, i);
+    for (std::size_t i = 0; i < dlg->Track().GetSize(); ++i) {
+        ASSERT_EQ(dlg->Track()[i].dwIndex, i);
     }
 }
 

@@ -104,7 +104,7 @@ TEST_F(StateFile, DefaultStateIs178BytesAndRoundTrips) {
 }
 
 TEST_F(StateFile, PointsRoundTripWithTheirBytes) {
-    dlg->m_arrTrack.Add(tagTrackItem{7, 1.5, -2.0, 0.0});
+    dlg->Track().Add(tagTrackItem{7, 1.5, -2.0, 0.0});
     ASSERT_EQ(dlg->SaveState(path), 1);
     EXPECT_EQ(Read().mid(178 - 4),
               Hex("01000000 07000000 000000000000F83F 00000000000000C0 0000000000000000"));
@@ -162,38 +162,40 @@ TEST_F(StateFile, ReadingTable) {
         CKestraceDlg& fresh = *started;
         Write(c.bytes);
         EXPECT_EQ(fresh.LoadState(path), c.result) << c.what;
-        EXPECT_EQ(fresh.m_oscilloSetting.arrElems[0].strName, c.channel0) << c.what;
-        EXPECT_EQ(fresh.m_oscilloSetting.arrElems[2].strName, c.channel2) << c.what;
-        EXPECT_EQ(fresh.m_nPlane, c.plane) << c.what;
-        EXPECT_EQ(fresh.m_arrTrack.GetSize(), c.points) << c.what;
-        EXPECT_EQ(fresh.m_arrSeries[0]->GetPointsCount(), c.points) << c.what;
-        EXPECT_EQ(fresh.m_oscilloSetting.arrElems.size(), 3u) << c.what;
+        EXPECT_EQ(fresh.Channels()[0].strName, c.channel0) << c.what;
+        EXPECT_EQ(fresh.Channels()[2].strName, c.channel2) << c.what;
+        EXPECT_EQ(fresh.StateFields().nPlane, c.plane) << c.what;
+        EXPECT_EQ(fresh.Track().GetSize(), c.points) << c.what;
+        EXPECT_EQ(fresh.PlaneSeries()[0]->GetPointsCount(), c.points) << c.what;
+        EXPECT_EQ(fresh.Channels().size(), 3u) << c.what;
     }
 }
 
 TEST_F(StateFile, LongNameUsesTheSixteenBitLengthForm) {
-    dlg->m_oscilloSetting.arrElems[1].strName = QString(300, QLatin1Char('A'));
+    dlg->Channels()[1].strName = QString(300, QLatin1Char('A'));
     ASSERT_EQ(dlg->SaveState(path), 1);
     EXPECT_EQ(Read().mid(52 + 18, 6), Hex("FFFEFF FF 2C01"));
     auto fresh = MakeStartedDialog();
     CKestraceDlg& other = *fresh;
     ASSERT_EQ(other.LoadState(path), 1);
-    EXPECT_EQ(other.m_oscilloSetting.arrElems[1].strName, QString(300, QLatin1Char('A')));
+    EXPECT_EQ(other.Channels()[1].strName, QString(300, QLatin1Char('A')));
 }
 
 TEST_F(StateFile, LoadedColourLinkSettingsAndWindowState) {
-    dlg->m_crTrack = 0x00FFFF;
-    dlg->m_nInterface = INTERFACE_USB;
-    dlg->m_bMaximized = 1;
-    dlg->m_nPeriod = 55;
+    EditStateFields(*dlg, [](tagStateFields& f) {
+        f.crTrack = 0x00FFFF;
+        f.nInterface = INTERFACE_USB;
+        f.bMaximized = 1;
+        f.nPeriod = 55;
+    });
     ASSERT_EQ(dlg->SaveState(path), 1);
     auto fresh = MakeStartedDialog();
     CKestraceDlg& other = *fresh;
     ASSERT_EQ(other.LoadState(path), 1);
-    for (CChartLineSerie* serie : other.m_arrSeries) {
+    for (CChartLineSerie* serie : other.PlaneSeries()) {
         EXPECT_EQ(serie->GetLineColor(), 0x00FFFFu);
     }
-    EXPECT_EQ(other.m_nInterface, INTERFACE_USB);
+    EXPECT_EQ(other.StateFields().nInterface, INTERFACE_USB);
     EXPECT_TRUE(other.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(other.Item<QLineEdit>(IDC_EDIT_PERIOD)->text(), QStringLiteral("55"));
     EXPECT_EQ(other.LoadState(dir.filePath(QStringLiteral("absent.data"))), 0);
@@ -203,7 +205,7 @@ TEST_F(StateFile, FailedSaveLeavesThePreviousFileIntact) {
     ASSERT_EQ(dlg->SaveState(path), 1);
     const QByteArray before = Read();
     for (int i = 0; i < 20000; ++i) {
-        dlg->m_arrTrack.Add(tagTrackItem{std::uint32_t(i), 1, 2, 3});
+        dlg->Track().Add(tagTrackItem{std::uint32_t(i), 1, 2, 3});
     }
     // Files may not grow past 64 KiB for a moment: the save of 560 KB fails part way.
     struct rlimit old {};

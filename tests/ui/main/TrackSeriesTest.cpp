@@ -20,24 +20,24 @@ protected:
     void SetUp() override { dlg = MakeStartedDialog(); }
 
     void SelectPlane(int plane) {
-        dlg->m_comboPlane->setCurrentIndex(plane);
+        dlg->PlaneCombo()->setCurrentIndex(plane);
         dlg->OnSelchangePlane();
     }
     // Point i lies at (i, -2i, i % 1000): every plane's pair tells which point it is.
     void Append(std::size_t from, std::size_t to) {
-        dlg->m_chartCtrl.EnableRedraw(false);
+        dlg->Chart().EnableRedraw(false);
         for (std::size_t i = from; i < to; ++i) {
             const double x = double(i), y = -2.0 * double(i), z = double(i % 1000);
-            dlg->m_arrTrack.Add(tagTrackItem{std::uint32_t(i), x, y, z});
+            dlg->Track().Add(tagTrackItem{std::uint32_t(i), x, y, z});
         }
-        dlg->m_chartCtrl.EnableRedraw(true);
+        dlg->Chart().EnableRedraw(true);
     }
     // Every plane's series shows the store's points in its two coordinates, with its extents.
     void ExpectSeriesFollowTheStore() {
-        const CTrack& track = dlg->m_arrTrack;
+        const CTrack& track = dlg->Track();
         for (int plane = 0; plane < PLANE_COUNT; ++plane) {
             SCOPED_TRACE(kPlaneNames[plane]);
-            const CChartLineSerie* serie = dlg->m_arrSeries[std::size_t(plane)];
+            const CChartLineSerie* serie = dlg->PlaneSeries()[std::size_t(plane)];
             ASSERT_EQ(serie->GetPointsCount(), track.GetSize());
             int h = 0, v = 1;
             PlaneCoordinates(plane, h, v);
@@ -48,7 +48,7 @@ protected:
                 EXPECT_EQ(serie->GetPoint(i).Y, track[i].*members[v]) << i;
             }
             double lo = 0, hi = 0;
-            const bool shown = plane == dlg->m_nPlane;
+            const bool shown = plane == dlg->StateFields().nPlane;
             ASSERT_EQ(serie->GetHorzExtent(lo, hi), shown);
             if (shown) {
                 double expectLo = track[0].*members[h], expectHi = expectLo;
@@ -75,23 +75,23 @@ TEST_F(TrackSeries, TrimmingWithThePlaneSwitchedBetweenAppendsThenEveryPlaneRedr
     SelectPlane(PLANE_ZX);
     Append(kTrimAt / 2, kTrimAt);
     dlg->TrimTrack();
-    ASSERT_EQ(dlg->m_arrTrack.GetSize(), kTrimAt / 2);
-    EXPECT_EQ(dlg->m_arrTrack[0].dwIndex, kTrimAt / 2);
+    ASSERT_EQ(dlg->Track().GetSize(), kTrimAt / 2);
+    EXPECT_EQ(dlg->Track()[0].dwIndex, kTrimAt / 2);
     ExpectSeriesFollowTheStore();
 
     // Every plane draws the marker on the newest point it visits (every k-th of a long track).
-    const std::size_t count = dlg->m_arrTrack.GetSize();
+    const std::size_t count = dlg->Track().GetSize();
     const std::size_t step = ReductionStep(count);
-    const tagTrackItem& newest = dlg->m_arrTrack[(count - 1) / step * step];
+    const tagTrackItem& newest = dlg->Track()[(count - 1) / step * step];
     const double coordinates[3] = {newest.dX, newest.dY, newest.dZ};
     for (int plane = 0; plane < PLANE_COUNT; ++plane) {
         SCOPED_TRACE(kPlaneNames[plane]);
         SelectPlane(plane);
         int h = 0, v = 1;
         PlaneCoordinates(plane, h, v);
-        const QImage& image = dlg->m_chartCtrl.OffscreenImage();
-        const QPoint head(dlg->m_pAxisBottom->ValueToPixel(coordinates[h]),
-                          dlg->m_pAxisLeft->ValueToPixel(coordinates[v]));
+        const QImage& image = dlg->Chart().OffscreenImage();
+        const QPoint head(dlg->AxisBottom()->ValueToPixel(coordinates[h]),
+                          dlg->AxisLeft()->ValueToPixel(coordinates[v]));
         ASSERT_TRUE(image.rect().contains(head));
         EXPECT_EQ(image.pixel(head) | 0xFF000000u, 0xFFFFFF00u) << "yellow head marker";
     }
@@ -102,15 +102,15 @@ TEST_F(TrackSeries, ClearingWhileAnotherPlaneIsShown) {
     SelectPlane(PLANE_XZ);
     dlg->ClearTrack();
     SelectPlane(PLANE_XY);
-    for (const CChartLineSerie* serie : dlg->m_arrSeries) {
+    for (const CChartLineSerie* serie : dlg->PlaneSeries()) {
         EXPECT_EQ(serie->GetPointsCount(), 0u);
     }
     double lo = 0, hi = 0;
-    EXPECT_FALSE(dlg->m_arrSeries[PLANE_XY]->GetHorzExtent(lo, hi));
+    EXPECT_FALSE(dlg->PlaneSeries()[PLANE_XY]->GetHorzExtent(lo, hi));
     Append(0, 3); // a new track frames on its own points, not the old ones
     dlg->UpdateAxisRange(false);
     ExpectSeriesFollowTheStore();
-    EXPECT_LT(dlg->m_pAxisBottom->GetMax(), 10.0);
+    EXPECT_LT(dlg->AxisBottom()->GetMax(), 10.0);
 }
 
 TEST_F(TrackSeries, AnImportOfMoreThanTheTrimmingPointIsKeptWhole) {
@@ -129,7 +129,7 @@ TEST_F(TrackSeries, AnImportOfMoreThanTheTrimmingPointIsKeptWhole) {
     dlg->OnBnClickedImport();
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0], QStringLiteral("Data import successful"));
-    EXPECT_EQ(dlg->m_arrTrack.GetSize(), kTrimAt + 10);
+    EXPECT_EQ(dlg->Track().GetSize(), kTrimAt + 10);
     ExpectSeriesFollowTheStore();
 }
 
@@ -145,8 +145,8 @@ TEST_F(TrackSeries, AStateFileLoadsEveryPointAcrossBlocksWithItsExtents) {
     SelectPlane(PLANE_YZ);
     ASSERT_EQ(dlg->LoadState(path), 1);
     dlg->ApplyPlane(); // as at start-up: the plane comes from the file
-    EXPECT_EQ(dlg->m_nPlane, PLANE_XY);
-    const CTrack& track = dlg->m_arrTrack;
+    EXPECT_EQ(dlg->StateFields().nPlane, PLANE_XY);
+    const CTrack& track = dlg->Track();
     ASSERT_EQ(track.GetSize(), count);
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < count; ++i) {
