@@ -3,6 +3,7 @@
 // sums the same points' coordinates of the plane. Goal: at most 10, so that the analysis
 // window stays interactive on the longest track.
 
+#include "analysis/CircleIso.h"
 #include "analysis/CircleTest.h"
 #include "analysis/PathMetrics.h"
 
@@ -62,6 +63,29 @@ void BM_CircleTestRatio(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CircleTestRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The circle test with the ISO 230-4 set (directions, data arcs, hysteresis), as `circle` runs
+// it; goal: within 10 plain passes.
+void BM_CircleIsoRatio(benchmark::State& state) {
+    const CTrackStore& track = LongTrack();
+    for (auto _ : state) {
+        double sink = 0;
+        const double plain = BestSeconds([&] { sink += PlainSum(track); });
+        CircleResult result;
+        CircleIsoResult iso;
+        const double seconds = BestSeconds([&] {
+            result = RunCircleTest(track, PathSelection{});
+            iso = RunCircleIso(track, PathSelection{}, 10.0);
+        });
+        benchmark::DoNotOptimize(sink);
+        benchmark::DoNotOptimize(result);
+        benchmark::DoNotOptimize(iso);
+        state.counters["plain_ms"] = plain * 1e3;
+        state.counters["analysis_ms"] = seconds * 1e3;
+        state.counters["ratio"] = seconds / plain;
+    }
+}
+BENCHMARK(BM_CircleIsoRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What the window adds on a refresh: the polar deviation and the thinned, speed-coloured path.
 void BM_WindowRefresh(benchmark::State& state) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CircleTest.h"
 
+#include "CircleFit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,23 +44,16 @@ CircleResult RunCircleTest(const CTrackStore& track, const PathSelection& sel, d
     const double meanH = sumH / double(n);
     const double meanV = sumV / double(n);
 
-    // Pass 2: the moments of the algebraic (Kasa) fit, and twice the signed area swept about
+    // Pass 2: the moments of the least-squares fit, and twice the signed area swept about
     // the mean for the direction.
-    double suu = 0, svv = 0, suv = 0, suuu = 0, svvv = 0, suvv = 0, svuu = 0, area = 0;
+    CCircleMoments moments(meanH, meanV);
+    double area = 0;
     double lastU = 0, lastV = 0;
     bool first = true;
     ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
+        moments.Add(h, v);
         const double u = h - meanH;
         const double w = v - meanV;
-        const double uu = u * u;
-        const double ww = w * w;
-        suu += uu;
-        svv += ww;
-        suv += u * w;
-        suuu += uu * u;
-        svvv += ww * w;
-        suvv += u * ww;
-        svuu += w * uu;
         if (!first) {
             area += lastU * w - u * lastV;
         }
@@ -66,17 +61,13 @@ CircleResult RunCircleTest(const CTrackStore& track, const PathSelection& sel, d
         lastU = u;
         lastV = w;
     });
-    const double det = suu * svv - suv * suv;
-    if (!(std::fabs(det) > 1e-12 * (suu * svv + 1e-300))) {
+    const CircleFit fit = moments.Solve();
+    if (!fit.bValid) {
         return result; // all points on one line (or one point)
     }
-    const double rhsU = 0.5 * (suuu + suvv);
-    const double rhsV = 0.5 * (svvv + svuu);
-    const double uc = (rhsU * svv - rhsV * suv) / det;
-    const double vc = (suu * rhsV - suv * rhsU) / det;
-    const double centreH = meanH + uc;
-    const double centreV = meanV + vc;
-    const double radius = std::sqrt(uc * uc + vc * vc + (suu + svv) / double(n));
+    const double centreH = fit.dCentreH;
+    const double centreV = fit.dCentreV;
+    const double radius = fit.dRadius;
     result.bValid = true;
     result.dCentreH = centreH;
     result.dCentreV = centreV;

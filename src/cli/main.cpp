@@ -269,12 +269,16 @@ int Circle(const QStringList& args) {
         selection.nFirst = runs[std::size_t(run - 1)].nFirst;
         selection.nLast = runs[std::size_t(run - 1)].nLast;
     }
-    const auto circle = RunCircleTest(file.track, selection, options->dNominal);
+    tagCircleReport report;
+    report.circle = RunCircleTest(file.track, selection, options->dNominal);
+    // A CSV track does not say its period: no feed is made up for it.
+    report.dPeriodMs = file.bKeepsPeriod ? double(file.fields.nPeriod) : 0.0;
+    report.iso = kestrace::analysis::RunCircleIso(file.track, selection, report.dPeriodMs);
     const tagCircleRun which{run, int(runs.size())};
-    const QString text = options->bJson ? CircleJson(circle, options->nPlane, which)
-                                        : CircleText(circle, options->nPlane, which);
+    const QString text = options->bJson ? CircleJson(report, options->nPlane, which)
+                                        : CircleText(report, options->nPlane, which);
     std::fputs(text.toUtf8().constData(), stdout);
-    return circle.bValid ? EXIT_DONE : EXIT_NO_CIRCLE;
+    return report.circle.bValid ? EXIT_DONE : EXIT_NO_CIRCLE;
 }
 
 } // namespace

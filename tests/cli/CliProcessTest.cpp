@@ -9,6 +9,8 @@
 #include "storage/TrackFile.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -324,6 +326,49 @@ TEST_F(CliProcess, CircleTestOfAFile) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("holds 2 runs; there is no run 3")))
         << r.err.toStdString();
+
+    // Out and back: counter-clockwise at radius 100, clockwise at 100.5, a degree a sample at
+    // the file's 20 ms; the ISO figures per direction and both together.
+    tagTrackFile outAndBack;
+    double angle = 0.0;
+    std::uint32_t index = 0;
+    for (const double sign : {1.0, -1.0}) {
+        const double radius = sign > 0 ? 100.0 : 100.5;
+        for (int i = 0; i < 400; ++i, angle += sign * 3.14159265358979323846 / 180.0) {
+            outAndBack.track.Add(
+                tagTrackItem{index++, radius * std::cos(angle), radius * std::sin(angle), 0.0});
+        }
+    }
+    ASSERT_TRUE(SaveTrackFile(Path("both.data"), outAndBack, error))
+        << error.Describe().toStdString();
+    r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), Path("both.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject both = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    const QJsonObject directions = both.value(QStringLiteral("directions")).toObject();
+    EXPECT_NEAR(directions.value(QStringLiteral("ccw"))
+                    .toObject()
+                    .value(QStringLiteral("turns"))
+                    .toDouble(),
+                400.0 / 360.0, 0.01)
+        << r.out.toStdString();
+    EXPECT_NEAR(
+        directions.value(QStringLiteral("cw")).toObject().value(QStringLiteral("G")).toDouble(),
+        0.0, 1e-6);
+    EXPECT_NEAR(both.value(QStringLiteral("H")).toDouble(), 0.5, 1e-3);
+    EXPECT_NEAR(both.value(QStringLiteral("G_bidirectional")).toDouble(), 0.5, 1e-3);
+    EXPECT_NEAR(both.value(QStringLiteral("feed")).toDouble(),
+                100.25 * 3.14159265358979323846 / 180.0 * 3000.0, 1.0);
+    EXPECT_EQ(both.value(QStringLiteral("arc_degrees")).toDouble(), 360.0);
+    // Without a stored period (CSV, whose INT channels keep whole numbers) there is no feed, in
+    // words and in JSON.
+    ASSERT_EQ(Cli({QStringLiteral("convert"), Path("both.data"), Path("both.csv")}).exitCode, 0);
+    r = Cli({QStringLiteral("circle"), Path("both.csv")});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("feed: period unknown\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("directions: counter-clockwise 1.11 turns")))
+        << r.out.toStdString();
+    r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), Path("both.csv")});
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("feed")).isNull());
 
     // The XY plane of this track is a line: no circle.
     r = Cli({QStringLiteral("circle"), Path("circle.data")});

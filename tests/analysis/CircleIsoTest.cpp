@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/CircleIso.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace kestrace::analysis;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kCx = 50.0;
+constexpr double kCy = -20.0;
+
+// A recorded circle test: optionally an approach from the centre, then each leg's turns (sign:
+// counter-clockwise positive) at a radius of its own, each sample a quarter degree further, with
+// uniform noise of +-noise on the radius.
+struct Leg {
+    double dTurns;
+    double dRadius;
+};
+CTrackStore Record(bool approach, std::initializer_list<Leg> legs, double noise = 0.0,
+                   double startDegrees = 0.0) {
+    CTrackStore track;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> jitter(-noise, noise);
+    std::uint32_t index = 0;
+    double angle = startDegrees * kPi / 180.0;
+    const double r0 = legs.begin()->dRadius;
+    if (approach) {
+        for (int i = 0; i < 100; ++i) {
+            const double r = r0 * i / 100.0;
+            track.Add({index++, kCx + r * std::cos(angle), kCy + r * std::sin(angle), 0.0});
+        }
+    }
+    for (const Leg& leg : legs) {
+        const int steps = int(std::lround(std::fabs(leg.dTurns) * 1440.0));
+        const double step = (leg.dTurns > 0 ? 0.25 : -0.25) * kPi / 180.0;
+        for (int i = 0; i < steps; ++i) {
+            const double r = leg.dRadius + jitter(rng);
+            track.Add({index++, kCx + r * std::cos(angle), kCy + r * std::sin(angle), 0.0});
+            angle += step;
+        }
+    }
+    return track;
+}
+
+TEST(CircleIso, BothDirectionsTheirGAndTheHysteresis) {
+    // Out counter-clockwise at 1000, back clockwise 0.5 further out.
+    const CTrackStore track = Record(true, {{1.25, 1000.0}, {-1.25, 1000.5}}, 0.05);
+    const CircleIsoResult r = RunCircleIso(track, PathSelection{}, 10.0);
+    ASSERT_TRUE(r.bValid);
+    ASSERT_TRUE(r.ccw.bPresent);
+    ASSERT_TRUE(r.cw.bPresent);
+    EXPECT_NEAR(r.ccw.dTurns, 1.25, 0.03);
+    EXPECT_NEAR(r.cw.dTurns, 1.25, 0.03);
+    EXPECT_NEAR(r.ccw.dRadius, 1000.0, 0.01);
+    EXPECT_NEAR(r.cw.dRadius, 1000.5, 0.01);
+    EXPECT_LT(r.ccw.dG, 0.11); // the noise band: the approach is left out
+    EXPECT_LT(r.cw.dG, 0.11);
+    EXPECT_TRUE(r.bBidirectional);
+    EXPECT_NEAR(r.dH, 0.5, 0.06);
+    EXPECT_NEAR(r.dGBidirectional, 0.6, 0.06);
+    EXPECT_TRUE(r.bFullTurn);
+    EXPECT_DOUBLE_EQ(r.dArcDegrees, 360.0);
+    EXPECT_GE(r.nLeftOut, 100u); // the approach and the overshoot arcs
+    // A quarter degree a sample every 10 ms.
+    EXPECT_NEAR(r.dFeedPerMinute, 1000.25 * kPi / 720.0 * 6000.0, 5.0);
+    EXPECT_NEAR(r.dSamplesPerDegree, 4.0, 0.05);
+}
+
+TEST(CircleIso, OneDirectionAPartialArcAndAnUnknownPeriod) {
+    struct Case {
+        const char* what;
+        Leg leg;
+        bool full;
+        double arc;
+    } const cases[] = {
+        {"one clockwise turn and a bit", {-1.1, 500.0}, true, 360.0},
+        {"a quarter arc", {0.25, 500.0}, false, 90.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CircleIsoResult r =
+            RunCircleIso(Record(false, {c.leg}, 0.0, 10.0), PathSelection{}, 0.0);
+        ASSERT_TRUE(r.bValid);
+        EXPECT_EQ(r.ccw.bPresent, c.leg.dTurns > 0);
+        EXPECT_EQ(r.cw.bPresent, c.leg.dTurns < 0);
+        EXPECT_FALSE(r.bBidirectional);
+        EXPECT_EQ(r.bFullTurn, c.full);
+        EXPECT_NEAR(r.dArcDegrees, c.arc, 1.01);
+        EXPECT_LT(r.dFeedPerMinute, 0.0); // no period: no feed
+        const CircleDirection& d = c.leg.dTurns > 0 ? r.ccw : r.cw;
+        EXPECT_NEAR(d.dRadius, 500.0, 1e-6);
+        EXPECT_NEAR(d.dG, 0.0, 1e-6);
+    }
+}
+
+TEST(CircleIso, TooFewPointsOrALineAreNoCircle) {
+    CTrackStore track;
+    EXPECT_FALSE(RunCircleIso(track, PathSelection{}, 10.0).bValid);
+    for (std::uint32_t i = 0; i < 50; ++i) {
+        track.Add({i, double(i), 2.0 * i, 0.0});
+    }
+    EXPECT_FALSE(RunCircleIso(track, PathSelection{}, 10.0).bValid);
+}
+
+} // namespace
