@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The least-squares circle through points (the algebraic, Kasa, fit): the moments are taken
-// about a point near the points' mean, so that it stays exact in doubles for paths far from
-// the origin.
+// about the points' mean, so that it stays exact in doubles for paths far from the origin.
 
 #include <cstddef>
 
@@ -17,7 +16,7 @@ struct CircleFit {
 
 class CCircleMoments {
 public:
-    // dRefH, dRefV: the points' mean (or any point near it).
+    // dRefH, dRefV: the points' mean; the solution takes the moments as centred.
     CCircleMoments(double dRefH, double dRefV) : m_refH(dRefH), m_refV(dRefV) {}
     void Add(double h, double v) {
         const double u = h - m_refH;

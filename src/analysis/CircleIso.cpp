@@ -32,10 +32,22 @@ struct Range {
     std::size_t first, last; // [first, last)
 };
 
-// The least-squares circle of the points in some ranges of the path; dRefH, dRefV near their
-// mean.
-CircleFit FitRanges(const Path& p, const std::vector<Range>& ranges, double dRefH, double dRefV) {
-    CCircleMoments moments(dRefH, dRefV);
+// The least-squares circle of the points in some ranges of the path.
+CircleFit FitRanges(const Path& p, const std::vector<Range>& ranges) {
+    double sumH = 0.0;
+    double sumV = 0.0;
+    std::size_t n = 0;
+    for (const Range& r : ranges) {
+        for (std::size_t i = r.first; i < r.last; ++i) {
+            sumH += p.h[i];
+            sumV += p.v[i];
+        }
+        n += r.last - r.first;
+    }
+    if (n == 0) {
+        return {};
+    }
+    CCircleMoments moments(sumH / double(n), sumV / double(n)); // about the mean, as it needs
     for (const Range& r : ranges) {
         for (std::size_t i = r.first; i < r.last; ++i) {
             moments.Add(p.h[i], p.v[i]);
@@ -241,7 +253,7 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     for (int d = 0; d < 2; ++d) {
         CircleDirection& out = *directions[d];
         out.dTurns = travelled[d] / kTurn;
-        const CircleFit own = FitRanges(p, arcs[d], fit.dCentreH, fit.dCentreV);
+        const CircleFit own = FitRanges(p, arcs[d]);
         if (!own.bValid) {
             continue;
         }
@@ -258,7 +270,7 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     // Both directions about one centre; the angle covered; the hysteresis.
     std::vector<Range> both = arcs[0];
     both.insert(both.end(), arcs[1].begin(), arcs[1].end());
-    const CircleFit common = FitRanges(p, both, fit.dCentreH, fit.dCentreV);
+    const CircleFit common = FitRanges(p, both);
     const CircleFit& centre = common.bValid ? common : fit;
     std::vector<double> sum[2] = {std::vector<double>(kBins, 0.0), std::vector<double>(kBins, 0.0)};
     std::vector<std::size_t> count[2] = {std::vector<std::size_t>(kBins, 0),
