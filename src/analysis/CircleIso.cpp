@@ -4,7 +4,9 @@
 #include "CircleFit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace kestrace::analysis {
@@ -19,167 +21,24 @@ constexpr double kReversalRadians = 10.0 * kPi / 180.0;
 // Bins of the angle for the arc covered and the hysteresis.
 constexpr int kBins = 360;
 
-struct Path {
-    std::vector<double> h, v;
-    double RadiusAt(std::size_t i, double ch, double cv) const {
-        const double dh = h[i] - ch;
-        const double dv = v[i] - cv;
-        return std::sqrt(dh * dh + dv * dv);
-    }
-};
-
-struct Range {
-    std::size_t first, last; // [first, last)
-};
-
-// The least-squares circle of the points in some ranges of the path.
-CircleFit FitRanges(const Path& p, const std::vector<Range>& ranges) {
-    double sumH = 0.0;
-    double sumV = 0.0;
-    std::size_t n = 0;
-    for (const Range& r : ranges) {
-        for (std::size_t i = r.first; i < r.last; ++i) {
-            sumH += p.h[i];
-            sumV += p.v[i];
-        }
-        n += r.last - r.first;
-    }
-    if (n == 0) {
-        return {};
-    }
-    CCircleMoments moments(sumH / double(n), sumV / double(n)); // about the mean, as it needs
-    for (const Range& r : ranges) {
-        for (std::size_t i = r.first; i < r.last; ++i) {
-            moments.Add(p.h[i], p.v[i]);
-        }
-    }
-    return moments.Solve();
+// The selected points numbered from 0; every figure is taken in passes over the track, so
+// that a long track needs no copy of its points.
+template <class F> void Walk(const CTrackStore& track, const PathSelection& sel, F&& f) {
+    std::size_t k = 0;
+    ForEachSelected(track, sel,
+                    [&](double h, double v, const tagTrackItem&, std::size_t) { f(k++, h, v); });
 }
 
-CircleFit FitSpan(const Path& p, std::size_t first, std::size_t last) {
-    return FitCircle(p.h.data() + first, p.v.data() + first, last - first);
-}
-
-// The points on the circle: the leading and trailing points whose radius stands off the fitted
-// one by more than the spread of the rest allows (an approach from the centre, a leaving).
-// The spread is taken from at most 100,000 points spread over the path.
-void TrimOffCircle(const Path& p, std::size_t& first, std::size_t& last) {
-    for (int pass = 0; pass < 3; ++pass) {
-        const CircleFit fit = FitSpan(p, first, last);
-        if (!fit.bValid) {
-            return;
-        }
-        const auto off = [&](std::size_t i) {
-            return std::fabs(p.RadiusAt(i, fit.dCentreH, fit.dCentreV) - fit.dRadius);
-        };
-        std::vector<double> sample;
-        const std::size_t stride = (last - first) / 100000 + 1;
-        for (std::size_t i = first; i < last; i += stride) {
-            sample.push_back(off(i));
-        }
-        const auto mid = sample.begin() + std::ptrdiff_t(sample.size() / 2);
-        std::nth_element(sample.begin(), mid, sample.end());
-        const double limit = std::max(8.0 * 1.4826 * *mid, 0.02 * fit.dRadius);
-        std::size_t f = first;
-        std::size_t l = last;
-        while (f < l && off(f) > limit) {
-            ++f;
-        }
-        while (l > f && off(l - 1) > limit) {
-            --l;
-        }
-        if ((f == first && l == last) || l - f < 3) {
-            return;
-        }
-        first = f;
-        last = l;
-    }
-}
-
-struct Segment {
-    std::size_t first, last; // [first, last)
-    double dAngle;           // signed angle travelled, counter-clockwise positive
-};
-
-// The path split where it turns back, by its unwrapped angle about the centre.
-std::vector<Segment> SplitByDirection(const std::vector<double>& angle, std::size_t first,
-                                      std::size_t last) {
-    std::vector<Segment> segments;
-    std::size_t start = first;
-    std::size_t extreme = first;
-    int sign = 0;
-    for (std::size_t i = first + 1; i < last; ++i) {
-        if (sign == 0) {
-            // Not yet gone far enough from the start to have a direction.
-            const double fromStart = angle[i] - angle[start];
-            if (std::fabs(fromStart) >= kReversalRadians) {
-                sign = fromStart > 0 ? 1 : -1;
-                extreme = i;
-            }
-            continue;
-        }
-        const double moved = angle[i] - angle[extreme];
-        if (moved * sign > 0) {
-            extreme = i;
-        } else if (-moved * sign >= kReversalRadians) {
-            segments.push_back({start, extreme + 1, angle[extreme] - angle[start]});
-            start = extreme;
-            sign = -sign;
-            extreme = i;
-        }
-    }
-    if (last > start + 1) {
-        segments.push_back({start, last, angle[last - 1] - angle[start]});
-    }
-    return segments;
-}
-
-// A direction's data arc: its whole turns, the overshoot beyond them cut from both ends alike.
-Range DataArc(const std::vector<double>& angle, const Segment& s) {
-    const double travelled = std::fabs(s.dAngle);
-    if (travelled < kTurn) {
-        return {s.first, s.last};
-    }
-    const double keep = std::floor(travelled / kTurn) * kTurn;
-    const double cut = 0.5 * (travelled - keep);
-    const double sign = s.dAngle > 0 ? 1.0 : -1.0;
-    const double from = angle[s.first] + sign * cut;
-    const double to = angle[s.first] + sign * (cut + keep);
-    std::size_t f = s.first;
-    while (f < s.last && (angle[f] - from) * sign < 0) {
-        ++f;
-    }
-    std::size_t l = s.last;
-    while (l > f && (angle[l - 1] - to) * sign > 0) {
-        --l;
-    }
-    return {f, l};
-}
-
-double GAbout(const Path& p, const std::vector<Range>& ranges, double ch, double cv) {
-    double lo = HUGE_VAL;
-    double hi = -HUGE_VAL;
-    for (const Range& r : ranges) {
-        for (std::size_t i = r.first; i < r.last; ++i) {
-            const double radius = p.RadiusAt(i, ch, cv);
-            lo = radius < lo ? radius : lo;
-            hi = radius > hi ? radius : hi;
-        }
-    }
-    return hi >= lo ? hi - lo : 0.0;
-}
-
-// The bin of an unwrapped angle.
-std::size_t BinOf(double dAngle) {
-    double a = std::fmod(dAngle, kTurn);
-    a = a < 0 ? a + kTurn : a;
-    return std::size_t(std::min(kBins - 1, int(a / kTurn * kBins)));
+double Radius(double h, double v, double ch, double cv) {
+    const double dh = h - ch;
+    const double dv = v - cv;
+    return std::sqrt(dh * dh + dv * dv);
 }
 
 // The angle from one radius vector to the next, counter-clockwise positive. Steps between
 // samples are small: their arc tangent from its series (to 1e-8 at a tenth of a radian), the
 // library's only for a wide step.
-double StepAngle(double h0, double v0, double h1, double v1) {
+[[gnu::always_inline]] inline double StepAngle(double h0, double v0, double h1, double v1) {
     const double cross = h0 * v1 - v0 * h1;
     const double dot = h0 * h1 + v0 * v1;
     if (dot > 0.0 && std::fabs(cross) < 0.1 * dot) {
@@ -190,100 +49,342 @@ double StepAngle(double h0, double v0, double h1, double v1) {
     return std::atan2(cross, dot);
 }
 
+// The unwrapped angle about a centre along points first..last-1, the same in every pass.
+class CAngleWalk {
+public:
+    CAngleWalk(double ch, double cv, std::size_t first) : m_ch(ch), m_cv(cv), m_first(first) {}
+    double Next(std::size_t k, double h, double v) {
+        const double dh = h - m_ch;
+        const double dv = v - m_cv;
+        m_angle = k == m_first ? std::atan2(dv, dh) : m_angle + StepAngle(m_h, m_v, dh, dv);
+        m_h = dh;
+        m_v = dv;
+        return m_angle;
+    }
+
+private:
+    double m_ch, m_cv;
+    std::size_t m_first;
+    double m_angle = 0.0, m_h = 0.0, m_v = 0.0;
+};
+
+// The fit of points first..last-1; `last` beyond the points is cut to their number.
+CircleFit FitSpan(const CTrackStore& track, const PathSelection& sel, std::size_t first,
+                  std::size_t& last) {
+    double sumH = 0.0;
+    double sumV = 0.0;
+    std::size_t count = 0;
+    Walk(track, sel, [&](std::size_t k, double h, double v) {
+        if (k >= first && k < last) {
+            sumH += h;
+            sumV += v;
+            ++count;
+        }
+    });
+    last = first + count;
+    if (count < 3) {
+        return {};
+    }
+    const double n = double(count);
+    CCircleMoments moments(sumH / n, sumV / n);
+    Walk(track, sel, [&](std::size_t k, double h, double v) {
+        if (k >= first && k < last) {
+            moments.Add(h, v);
+        }
+    });
+    return moments.Solve();
+}
+
+// The points on the circle: the leading and trailing points whose radius stands off the fitted
+// one by more than the spread of the rest allows (an approach from the centre, a leaving).
+// The spread is taken from at most 100,000 points spread over the path.
+CircleFit TrimOffCircle(const CTrackStore& track, const PathSelection& sel, std::size_t& first,
+                        std::size_t& last, std::size_t& n) {
+    CircleFit fit = FitSpan(track, sel, first, last);
+    n = last;
+    for (int pass = 0; pass < 3 && fit.bValid; ++pass) {
+        std::vector<double> sample;
+        const std::size_t stride = (last - first) / 100000 + 1;
+        Walk(track, sel, [&](std::size_t k, double h, double v) {
+            if (k >= first && k < last && (k - first) % stride == 0) {
+                sample.push_back(std::fabs(Radius(h, v, fit.dCentreH, fit.dCentreV) - fit.dRadius));
+            }
+        });
+        const auto mid = sample.begin() + std::ptrdiff_t(sample.size() / 2);
+        std::nth_element(sample.begin(), mid, sample.end());
+        const double limit = std::max(8.0 * 1.4826 * *mid, 0.02 * fit.dRadius);
+        std::size_t f = last;
+        std::size_t l = first;
+        Walk(track, sel, [&](std::size_t k, double h, double v) {
+            if (k >= first && k < last &&
+                std::fabs(Radius(h, v, fit.dCentreH, fit.dCentreV) - fit.dRadius) <= limit) {
+                f = std::min(f, k);
+                l = k + 1;
+            }
+        });
+        if ((f == first && l == last) || f >= l || l - f < 3) {
+            break;
+        }
+        first = f;
+        last = l;
+        fit = FitSpan(track, sel, first, last);
+    }
+    return fit;
+}
+
+struct Segment {
+    std::size_t first, last; // [first, last)
+    double dStart, dEnd;     // unwrapped angles at first and last - 1
+    double Travelled() const { return dEnd - dStart; }
+};
+
+// Splits the path where it turns back, as its angle arrives point by point.
+class CDirectionSplit {
+public:
+    void Next(std::size_t k, double angle) {
+        if (!m_bStarted) {
+            m_bStarted = true;
+            m_start = m_extreme = k;
+            m_aStart = m_aExtreme = angle;
+            m_last = k;
+            m_aLast = angle;
+            return;
+        }
+        m_last = k;
+        m_aLast = angle;
+        if (m_sign == 0) {
+            // Not yet gone far enough from the start to have a direction.
+            if (std::fabs(angle - m_aStart) >= kReversalRadians) {
+                m_sign = angle > m_aStart ? 1 : -1;
+                m_extreme = k;
+                m_aExtreme = angle;
+            }
+            return;
+        }
+        const double moved = angle - m_aExtreme;
+        if (moved * m_sign > 0) {
+            m_extreme = k;
+            m_aExtreme = angle;
+        } else if (-moved * m_sign >= kReversalRadians) {
+            m_segments.push_back({m_start, m_extreme + 1, m_aStart, m_aExtreme});
+            m_start = m_extreme;
+            m_aStart = m_aExtreme;
+            m_sign = -m_sign;
+            m_extreme = k;
+            m_aExtreme = angle;
+        }
+    }
+    std::vector<Segment> Finish() {
+        if (m_bStarted && m_last > m_start) {
+            m_segments.push_back({m_start, m_last + 1, m_aStart, m_aLast});
+        }
+        return std::move(m_segments);
+    }
+
+private:
+    bool m_bStarted = false;
+    int m_sign = 0;
+    std::size_t m_start = 0, m_extreme = 0, m_last = 0;
+    double m_aStart = 0.0, m_aExtreme = 0.0, m_aLast = 0.0;
+    std::vector<Segment> m_segments;
+};
+
+// A direction's data arc: its whole turns, the overshoot beyond them cut from both ends alike.
+// Its points are those from the first at or past `from` to the last not past `to`.
+struct DataArc {
+    int nDirection = 0; // 0 counter-clockwise, 1 clockwise
+    double dSign = 1.0;
+    double dFrom = 0.0, dTo = 0.0;
+    std::size_t first = 0, last = 0; // [first, last), found in a pass
+    double dFirstAngle = 0.0, dLastAngle = 0.0;
+};
+
+DataArc ArcOf(const Segment& s) {
+    DataArc arc;
+    arc.nDirection = s.Travelled() > 0 ? 0 : 1;
+    arc.dSign = s.Travelled() > 0 ? 1.0 : -1.0;
+    const double travelled = std::fabs(s.Travelled());
+    const double keep = travelled < kTurn ? travelled : std::floor(travelled / kTurn) * kTurn;
+    const double cut = 0.5 * (travelled - keep);
+    arc.dFrom = s.dStart + arc.dSign * cut;
+    arc.dTo = s.dStart + arc.dSign * (cut + keep);
+    arc.first = s.last; // none found yet
+    arc.last = s.first;
+    return arc;
+}
+
+std::size_t BinOf(double dAngle) {
+    const double a = dAngle - kTurn * std::floor(dAngle / kTurn);
+    return std::size_t(std::min(kBins - 1, int(a / kTurn * kBins)));
+}
+
 } // namespace
 
 CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel, double dPeriodMs) {
     CircleIsoResult result;
-    Path p;
-    p.h.reserve(track.GetSize());
-    p.v.reserve(track.GetSize());
-    ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
-        p.h.push_back(h);
-        p.v.push_back(v);
-    });
+    std::size_t n = 0;
     std::size_t first = 0;
-    std::size_t last = p.h.size();
-    if (last < 3) {
-        return result;
-    }
-    TrimOffCircle(p, first, last);
-    const CircleFit fit = FitSpan(p, first, last);
+    std::size_t last = SIZE_MAX; // all the selected points, counted by the first fit
+    const CircleFit fit = TrimOffCircle(track, sel, first, last, n);
     if (!fit.bValid) {
         return result;
     }
     result.bValid = true;
 
-    // The unwrapped angle about the centre along the path.
-    std::vector<double> angle(p.h.size(), 0.0);
-    angle[first] = std::atan2(p.v[first] - fit.dCentreV, p.h[first] - fit.dCentreH);
-    for (std::size_t i = first + 1; i < last; ++i) {
-        angle[i] = angle[i - 1] + StepAngle(p.h[i - 1] - fit.dCentreH, p.v[i - 1] - fit.dCentreV,
-                                            p.h[i] - fit.dCentreH, p.v[i] - fit.dCentreV);
+    // Pass: the directions, by the unwrapped angle about the centre.
+    CDirectionSplit split;
+    {
+        CAngleWalk walk(fit.dCentreH, fit.dCentreV, first);
+        Walk(track, sel, [&](std::size_t k, double h, double v) {
+            if (k >= first && k < last) {
+                split.Next(k, walk.Next(k, h, v));
+            }
+        });
+    }
+    std::vector<Segment> segments = split.Finish();
+    std::vector<DataArc> arcs;
+    double travelled[2] = {0.0, 0.0};
+    for (const Segment& s : segments) {
+        if (std::fabs(s.Travelled()) >= kReversalRadians) {
+            arcs.push_back(ArcOf(s));
+            travelled[arcs.back().nDirection] += std::fabs(s.Travelled());
+        } else {
+            arcs.push_back(DataArc{}); // a waver: no data arc
+            arcs.back().first = arcs.back().last = s.first;
+            arcs.back().nDirection = -1;
+        }
     }
 
-    std::vector<Range> arcs[2]; // the data arcs: counter-clockwise, clockwise
-    double travelled[2] = {0.0, 0.0};
-    std::size_t kept = 0;
-    double arcRadians = 0.0;
-    double length = 0.0;
-    std::size_t steps = 0;
-    for (const Segment& s : SplitByDirection(angle, first, last)) {
-        if (std::fabs(s.dAngle) < kReversalRadians) {
-            continue;
-        }
-        const int d = s.dAngle > 0 ? 0 : 1;
-        travelled[d] += std::fabs(s.dAngle);
-        const Range arc = DataArc(angle, s);
-        if (arc.last <= arc.first) {
-            continue;
-        }
-        arcs[d].push_back(arc);
-        arcRadians += std::fabs(angle[arc.last - 1] - angle[arc.first]);
-        for (std::size_t i = arc.first + 1; i < arc.last; ++i) {
-            const double dh = p.h[i] - p.h[i - 1];
-            const double dv = p.v[i] - p.v[i - 1];
-            length += std::sqrt(dh * dh + dv * dv);
-        }
-        steps += arc.last - arc.first - 1;
-        kept += arc.last - arc.first;
+    // Pass: where each data arc begins and ends, with the sums of its points kept as far as
+    // its last point (what lies after it moves on only once a later point belongs).
+    std::vector<CCircleMoments> committed(arcs.size(), CCircleMoments(fit.dCentreH, fit.dCentreV));
+    std::vector<double> length(arcs.size(), 0.0);
+    {
+        CAngleWalk walk(fit.dCentreH, fit.dCentreV, first);
+        std::size_t s = 0;
+        CCircleMoments pending(fit.dCentreH, fit.dCentreV);
+        double pendingLength = 0.0;
+        double lastH = 0.0, lastV = 0.0;
+        bool inArc = false;
+        Walk(track, sel, [&](std::size_t k, double h, double v) {
+            if (k < first || k >= last) {
+                return;
+            }
+            const double angle = walk.Next(k, h, v);
+            // Segments share their turning point: a point belongs to the later one.
+            while (s + 1 < segments.size() && k >= segments[s + 1].first) {
+                ++s;
+                pending = CCircleMoments(fit.dCentreH, fit.dCentreV);
+                pendingLength = 0.0;
+                inArc = false;
+            }
+            DataArc& arc = arcs[s];
+            if (arc.nDirection < 0) {
+                return;
+            }
+            if (!inArc) {
+                if ((angle - arc.dFrom) * arc.dSign < 0) {
+                    return;
+                }
+                inArc = true;
+                arc.first = k;
+                arc.dFirstAngle = angle;
+            } else {
+                const double dh = h - lastH;
+                const double dv = v - lastV;
+                pendingLength += std::sqrt(dh * dh + dv * dv);
+            }
+            lastH = h;
+            lastV = v;
+            pending.Add(h, v);
+            if ((angle - arc.dTo) * arc.dSign <= 0) {
+                committed[s].Merge(pending);
+                length[s] += pendingLength;
+                pending = CCircleMoments(fit.dCentreH, fit.dCentreV);
+                pendingLength = 0.0;
+                arc.last = k + 1;
+                arc.dLastAngle = angle;
+            }
+        });
     }
-    result.nLeftOut = p.h.size() - kept;
+
+    CCircleMoments byDirection[2] = {CCircleMoments(fit.dCentreH, fit.dCentreV),
+                                     CCircleMoments(fit.dCentreH, fit.dCentreV)};
+    CCircleMoments both(fit.dCentreH, fit.dCentreV);
+    std::size_t kept = 0;
+    std::size_t steps = 0;
+    double pathLength = 0.0;
+    double arcRadians = 0.0;
+    for (std::size_t i = 0; i < arcs.size(); ++i) {
+        const DataArc& arc = arcs[i];
+        if (arc.nDirection < 0 || arc.last <= arc.first) {
+            continue;
+        }
+        byDirection[arc.nDirection].Merge(committed[i]);
+        both.Merge(committed[i]);
+        kept += arc.last - arc.first;
+        steps += arc.last - arc.first - 1;
+        pathLength += length[i];
+        arcRadians += std::fabs(arc.dLastAngle - arc.dFirstAngle);
+    }
+    result.nLeftOut = n - kept;
 
     CircleDirection* directions[2] = {&result.ccw, &result.cw};
+    CircleFit own[2];
     for (int d = 0; d < 2; ++d) {
         CircleDirection& out = *directions[d];
         out.dTurns = travelled[d] / kTurn;
-        const CircleFit own = FitRanges(p, arcs[d]);
-        if (!own.bValid) {
+        own[d] = byDirection[d].Solve();
+        if (!own[d].bValid) {
             continue;
         }
         out.bPresent = true;
-        for (const Range& r : arcs[d]) {
-            out.nPoints += r.last - r.first;
-        }
-        out.dCentreH = own.dCentreH;
-        out.dCentreV = own.dCentreV;
-        out.dRadius = own.dRadius;
-        out.dG = GAbout(p, arcs[d], own.dCentreH, own.dCentreV);
+        out.nPoints = byDirection[d].Count();
+        out.dCentreH = own[d].dCentreH;
+        out.dCentreV = own[d].dCentreV;
+        out.dRadius = own[d].dRadius;
     }
-
-    // Both directions about one centre; the angle covered; the hysteresis.
-    std::vector<Range> both = arcs[0];
-    both.insert(both.end(), arcs[1].begin(), arcs[1].end());
-    const CircleFit common = FitRanges(p, both);
+    const CircleFit common = both.Solve();
     const CircleFit& centre = common.bValid ? common : fit;
-    std::vector<double> sum[2] = {std::vector<double>(kBins, 0.0), std::vector<double>(kBins, 0.0)};
-    std::vector<std::size_t> count[2] = {std::vector<std::size_t>(kBins, 0),
-                                         std::vector<std::size_t>(kBins, 0)};
-    for (int d = 0; d < 2; ++d) {
-        for (const Range& r : arcs[d]) {
-            // Binned by the angle about the first centre: the two differ by far less than a
-            // bin.
-            for (std::size_t i = r.first; i < r.last; ++i) {
-                const std::size_t b = BinOf(angle[i]);
-                sum[d][b] += p.RadiusAt(i, centre.dCentreH, centre.dCentreV);
-                ++count[d][b];
+
+    // Pass: each direction's radial span about its own centre and both about theirs, and the
+    // mean radius by angle (binned by the angle about the first centre: the two differ by far
+    // less than a bin).
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    std::array<std::vector<double>, 2> sum{std::vector<double>(kBins, 0.0),
+                                           std::vector<double>(kBins, 0.0)};
+    std::array<std::vector<std::size_t>, 2> count{std::vector<std::size_t>(kBins, 0),
+                                                  std::vector<std::size_t>(kBins, 0)};
+    {
+        CAngleWalk walk(fit.dCentreH, fit.dCentreV, first);
+        std::size_t a = 0;
+        Walk(track, sel, [&](std::size_t k, double h, double v) {
+            if (k < first || k >= last) {
+                return;
             }
+            const double angle = walk.Next(k, h, v);
+            while (a < arcs.size() && (arcs[a].nDirection < 0 || k >= arcs[a].last)) {
+                ++a; // past it, or a waver without a data arc
+            }
+            if (a >= arcs.size() || k < arcs[a].first) {
+                return;
+            }
+            const int d = arcs[a].nDirection;
+            const double r = Radius(h, v, own[d].dCentreH, own[d].dCentreV);
+            lo[d] = std::min(lo[d], r);
+            hi[d] = std::max(hi[d], r);
+            const double rc = Radius(h, v, centre.dCentreH, centre.dCentreV);
+            lo[2] = std::min(lo[2], rc);
+            hi[2] = std::max(hi[2], rc);
+            const std::size_t b = BinOf(angle);
+            sum[std::size_t(d)][b] += rc;
+            ++count[std::size_t(d)][b];
+        });
+    }
+    for (int d = 0; d < 2; ++d) {
+        if (directions[d]->bPresent && hi[d] >= lo[d]) {
+            directions[d]->dG = hi[d] - lo[d];
         }
     }
     int covered = 0;
@@ -302,14 +403,14 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     result.dArcDegrees = result.bFullTurn ? 360.0 : 360.0 * covered / kBins;
     result.bBidirectional = result.ccw.bPresent && result.cw.bPresent && hSeen;
     if (result.bBidirectional) {
-        result.dGBidirectional = GAbout(p, both, centre.dCentreH, centre.dCentreV);
+        result.dGBidirectional = hi[2] - lo[2];
         result.dH = h;
     }
     if (arcRadians > 0.0) {
         result.dSamplesPerDegree = double(kept) / (arcRadians * 180.0 / kPi);
     }
     if (dPeriodMs > 0.0 && steps > 0) {
-        result.dFeedPerMinute = length / (double(steps) * dPeriodMs) * 60000.0;
+        result.dFeedPerMinute = pathLength / (double(steps) * dPeriodMs) * 60000.0;
     }
     return result;
 }
