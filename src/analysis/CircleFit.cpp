@@ -31,10 +31,10 @@ CircleFit CCircleMoments::Solve() const {
     const double sww = m_sww - n * mw * mw;
     const double suw = m_suw - n * mu * mw;
     // Sums of u' (u'^2 + w'^2) and w' (u'^2 + w'^2) with u' = u - mu, w' = w - mw.
-    const double surr = m_surr - mu * m_srr - 2.0 * (mu * m_suu + mw * m_suw) +
-                        2.0 * n * mu * (mu * mu + mw * mw);
-    const double swrr = m_swrr - mw * m_srr - 2.0 * (mu * m_suw + mw * m_sww) +
-                        2.0 * n * mw * (mu * mu + mw * mw);
+    const double surr =
+        m_surr - mu * m_srr - 2.0 * (mu * m_suu + mw * m_suw) + 2.0 * n * mu * (mu * mu + mw * mw);
+    const double swrr =
+        m_swrr - mw * m_srr - 2.0 * (mu * m_suw + mw * m_sww) + 2.0 * n * mw * (mu * mu + mw * mw);
     const double det = suu * sww - suw * suw;
     if (!(std::fabs(det) > 1e-12 * (suu * sww + 1e-300))) {
         return fit; // all points on one line
