@@ -338,6 +338,7 @@ void CAnalysisDlg::Refresh() {
     m_dwSeenLast = m_nSeenSize > 0 ? track[m_nSeenSize - 1].dwIndex : 0;
 
     m_circle = RunCircleTest(track, m_selection, m_dNominal);
+    m_iso = RunCircleIso(track, m_selection, m_view.dPeriodSeconds * 1000.0);
     m_gaps = CountGaps(track);
     const int bins = int(std::clamp<std::size_t>(m_circle.nPoints / kPointsPerPolarBin,
                                                  kPolarBinsMin, kPolarBinsMax));
@@ -519,7 +520,7 @@ void CAnalysisDlg::FramePolar(const QSize& size) {
 }
 
 void CAnalysisDlg::UpdateTexts() {
-    m_pResults->setText(ReportHtml(CircleReport(m_circle, m_gaps)));
+    m_pResults->setText(ReportHtml(CircleReport(m_circle, m_iso, m_gaps)));
     if (m_measurement && m_measureA && m_measureB) {
         m_pMeasureText->setText(
             ReportHtml(MeasurementReport(*m_measureA, *m_measureB, *m_measurement, m_view.nPlane)));
@@ -708,7 +709,7 @@ void CAnalysisDlg::Render(QPainter& painter, const QSize& requested) {
     m_polarChart.EnableRedraw(true);
 
     // The numbers under the polar plot, label and value in two columns.
-    std::vector<tagReportLine> lines = CircleReport(m_circle, m_gaps);
+    std::vector<tagReportLine> lines = CircleReport(m_circle, m_iso, m_gaps);
     if (m_measurement && m_measureA && m_measureB) {
         const auto measured =
             MeasurementReport(*m_measureA, *m_measureB, *m_measurement, m_view.nPlane);

@@ -4,6 +4,7 @@
 // broken, the circle test with a polar plot of the radial deviation, a two-point measurement,
 // and the picture of it all as PNG or SVG. It reads the track and never changes it.
 
+#include "analysis/CircleIso.h"
 #include "analysis/CircleTest.h"
 #include "analysis/PathMetrics.h"
 #include "lib/support/ColorRef.h"
@@ -65,6 +66,7 @@ public:
 
     // What it shows.
     const kestrace::analysis::CircleResult& Circle() const { return m_circle; }
+    const kestrace::analysis::CircleIsoResult& Iso() const { return m_iso; }
     const kestrace::analysis::GapSummary& Gaps() const { return m_gaps; }
     const std::optional<kestrace::analysis::Measurement>& LastMeasurement() const {
         return m_measurement;
@@ -118,6 +120,7 @@ private:
     double m_dPerDivision = 1.0;
 
     kestrace::analysis::CircleResult m_circle;
+    kestrace::analysis::CircleIsoResult m_iso;
     kestrace::analysis::GapSummary m_gaps;
     std::vector<kestrace::analysis::PolarBin> m_polar;
     std::vector<double> m_pathValues; // speed or age of each point drawn

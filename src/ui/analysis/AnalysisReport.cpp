@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 using namespace kestrace::analysis;
 
 namespace {
@@ -26,7 +28,8 @@ QString AnalysisNumber(double dValue) {
     return text == QLatin1String("-0.0000") ? QStringLiteral("0.0000") : text;
 }
 
-std::vector<tagReportLine> CircleReport(const CircleResult& circle, const GapSummary& gaps) {
+std::vector<tagReportLine> CircleReport(const CircleResult& circle, const CircleIsoResult& iso,
+                                        const GapSummary& gaps) {
     std::vector<tagReportLine> lines;
     lines.push_back({LoadResString(IDS_ANALYSIS_POINTS), QString::number(circle.nPoints)});
     lines.push_back(
@@ -51,6 +54,31 @@ std::vector<tagReportLine> CircleReport(const CircleResult& circle, const GapSum
                        : QStringLiteral("-"));
     }
     lines.push_back({LoadResString(IDS_ANALYSIS_SPIKES), spikes.join(QStringLiteral(" / "))});
+    if (!iso.bValid) {
+        return lines;
+    }
+    const std::pair<int, const CircleDirection*> directions[] = {{IDS_ANALYSIS_CCW, &iso.ccw},
+                                                                 {IDS_ANALYSIS_CW, &iso.cw}};
+    for (const auto& [name, d] : directions) {
+        if (d->bPresent) {
+            lines.push_back({LoadResString(name),
+                             ResFormat(IDS_ANALYSIS_TURNS_G, QString::number(d->dTurns, 'f', 2),
+                                       AnalysisNumber(d->dG))});
+        }
+    }
+    if (iso.bBidirectional) {
+        lines.push_back({LoadResString(IDS_ANALYSIS_G_BOTH), AnalysisNumber(iso.dGBidirectional)});
+        lines.push_back({LoadResString(IDS_ANALYSIS_HYSTERESIS), AnalysisNumber(iso.dH)});
+    }
+    const QString arc = QString::number(iso.dArcDegrees, 'f', 0);
+    lines.push_back(
+        {LoadResString(IDS_ANALYSIS_ARC),
+         iso.bFullTurn ? arc + QStringLiteral("°") : ResFormat(IDS_ANALYSIS_ARC_PARTIAL, arc)});
+    if (iso.dFeedPerMinute >= 0.0) {
+        lines.push_back(
+            {LoadResString(IDS_ANALYSIS_FEED),
+             ResFormat(IDS_ANALYSIS_FEED_VALUE, QString::number(iso.dFeedPerMinute, 'f', 1))});
+    }
     return lines;
 }
 

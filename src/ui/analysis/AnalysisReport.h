@@ -3,6 +3,7 @@
 // The analysis window's numbers as lines of text in the user's language: the circle test, the
 // gaps and a two-point measurement. Shared by the window and its exported picture.
 
+#include "analysis/CircleIso.h"
 #include "analysis/CircleTest.h"
 #include "analysis/PathMetrics.h"
 
@@ -17,7 +18,9 @@ struct tagReportLine {
 // A number in the channels' units, four decimals, the point as decimal separator.
 QString AnalysisNumber(double dValue);
 
+// The circle test, its ISO 230-4 figures when they could be taken, and the gaps.
 std::vector<tagReportLine> CircleReport(const kestrace::analysis::CircleResult& circle,
+                                        const kestrace::analysis::CircleIsoResult& iso,
                                         const kestrace::analysis::GapSummary& gaps);
 
 // The two points and what lies between them, named by the plane's axes.

@@ -211,4 +211,12 @@ inline constexpr int IDS_FILE_CALL_FAILED = 269;
 inline constexpr int IDS_FILE_DAMAGED = 270;
 inline constexpr int IDS_FILE_DONE = 271;
 inline constexpr int IDS_FILE_CONTENTS = 272;
+// The circle test's ISO 230-4 figures in the analysis window.
+inline constexpr int IDS_ANALYSIS_TURNS_G = 273;
+inline constexpr int IDS_ANALYSIS_G_BOTH = 274;
+inline constexpr int IDS_ANALYSIS_HYSTERESIS = 275;
+inline constexpr int IDS_ANALYSIS_ARC = 276;
+inline constexpr int IDS_ANALYSIS_ARC_PARTIAL = 277;
+inline constexpr int IDS_ANALYSIS_FEED = 278;
+inline constexpr int IDS_ANALYSIS_FEED_VALUE = 279;
 inline constexpr int IDS_APP_TITLE = 57344;

@@ -70,6 +70,19 @@ TEST_F(AnalysisWindow, ShowsTheCircleTestGapsAndTheSpeedColouredPath) {
     EXPECT_EQ(dlg->Gaps().nGaps, 1u);
     EXPECT_EQ(dlg->Gaps().nMissing, 50u);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Analysis - XY"));
+    // The ISO figures: one direction, two turns, the feed from the track's period.
+    const auto& iso = dlg->Iso();
+    ASSERT_TRUE(iso.ccw.bPresent);
+    EXPECT_FALSE(iso.cw.bPresent);
+    EXPECT_NEAR(iso.ccw.dTurns, 2.0, 0.01);
+    EXPECT_TRUE(iso.bFullTurn);
+    EXPECT_NEAR(iso.dFeedPerMinute, 100 * 2 * kPi / kPerTurn / 0.002 * 60, 1.0);
+    const std::vector<tagReportLine> lines = CircleReport(circle, iso, dlg->Gaps());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3].strLabel, QStringLiteral("Counter-clockwise"));
+    EXPECT_TRUE(lines[lines.size() - 3].strValue.startsWith(QStringLiteral("2.00 turns, G ")));
+    EXPECT_EQ(lines[lines.size() - 2].strValue, QStringLiteral("360°"));
+    EXPECT_EQ(lines.back().strValue, QStringLiteral("5236.0 per minute"));
 
     // The path is drawn in the speed's colours, broken once; the picture shows colours other
     // than the track's own.
