@@ -2,6 +2,7 @@
 #include "CircleIso.h"
 
 #include "CircleFit.h"
+#include "LeastSquares.h"
 
 #include <algorithm>
 #include <array>
@@ -213,9 +214,131 @@ DataArc ArcOf(const Segment& s) {
     return arc;
 }
 
+// The model's columns (docs/circle-diagnostics.md).
+enum EnumTerm {
+    T_OFFSET,
+    T_COS1,
+    T_SIN1,
+    T_COS2,
+    T_SIN2,
+    T_SIN2_DIR,
+    T_COS3,
+    T_SIN3,
+    T_BACKLASH_H_POS,
+    T_BACKLASH_H_NEG,
+    T_BACKLASH_V_POS,
+    T_BACKLASH_V_NEG,
+    T_LATERAL_H,
+    T_LATERAL_V,
+    T_COUNT
+};
+// Near a reversal the path holds spikes the model leaves to the residual.
+constexpr double kReversalGapRadians = 2.0 * kPi / 180.0;
+
+double Sign(double x) {
+    return x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0;
+}
+
+// One point's row of the model: theta its angle, dir +1 counter-clockwise, -1 clockwise.
+std::array<double, T_COUNT> ModelRow(double theta, double dir, bool bBothDirections) {
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    const double c2 = c * c - s * s;
+    const double s2 = 2 * s * c;
+    // Moving round the circle the axes' velocities are (-dir sin, dir cos).
+    const double sgnH = -dir * Sign(s);
+    const double sgnV = dir * Sign(c);
+    std::array<double, T_COUNT> x{};
+    x[T_OFFSET] = 1.0;
+    x[T_COS1] = c;
+    x[T_SIN1] = s;
+    x[T_COS2] = c2;
+    x[T_SIN2] = s2;
+    x[T_SIN2_DIR] = bBothDirections ? dir * s2 : 0.0;
+    x[T_COS3] = c * c2 - s * s2;
+    x[T_SIN3] = s * c2 + c * s2;
+    x[c > 0 ? T_BACKLASH_H_POS : T_BACKLASH_H_NEG] = -0.5 * sgnH * c;
+    x[s > 0 ? T_BACKLASH_V_POS : T_BACKLASH_V_NEG] = -0.5 * sgnV * s;
+    x[T_LATERAL_H] = 0.5 * sgnH * s;
+    x[T_LATERAL_V] = 0.5 * sgnV * c;
+    return x;
+}
+
+// The sideways part of the steps the fit found at a point: the steps move an axis, and an
+// axis's move has a part along the path as well as across it.
+double TangentialStep(const CLeastSquares<T_COUNT>::Solution& fit, double theta, double dir) {
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    const double sgnH = -dir * Sign(s);
+    const double sgnV = dir * Sign(c);
+    const auto& k = fit.c;
+    const double bh = k[c > 0 ? T_BACKLASH_H_POS : T_BACKLASH_H_NEG];
+    const double bv = k[s > 0 ? T_BACKLASH_V_POS : T_BACKLASH_V_NEG];
+    const double dh = -0.5 * bh * sgnH + 0.5 * k[T_LATERAL_V] * sgnV;
+    const double dv = -0.5 * bv * sgnV + 0.5 * k[T_LATERAL_H] * sgnH;
+    return -dh * s + dv * c;
+}
+
+bool SecondOrderMatters(const CLeastSquares<T_COUNT>::Solution& fit, double r0) {
+    double largest = 0.0;
+    for (int t : {T_BACKLASH_H_POS, T_BACKLASH_H_NEG, T_BACKLASH_V_POS, T_BACKLASH_V_NEG,
+                  T_LATERAL_H, T_LATERAL_V}) {
+        largest = std::max(largest, std::fabs(fit.c[std::size_t(t)]));
+    }
+    return largest * largest / (8.0 * r0) > 0.1 * fit.dRms;
+}
+
+bool NearReversal(double theta) {
+    const double quarter = 0.5 * kPi;
+    const double off = theta - quarter * std::round(theta / quarter);
+    return std::fabs(off) < kReversalGapRadians;
+}
+
+DiagnosticValue Value(const CLeastSquares<T_COUNT>::Solution& fit, int term, double scale) {
+    DiagnosticValue v;
+    if (!fit.bValid || !fit.determined[std::size_t(term)]) {
+        return v;
+    }
+    v.bKnown = true;
+    v.dValue = fit.c[std::size_t(term)] * scale;
+    v.dError = fit.se[std::size_t(term)] * std::fabs(scale);
+    v.bSignificant = std::fabs(v.dValue) > 3.0 * v.dError;
+    return v;
+}
+
 std::size_t BinOf(double dAngle) {
     const double a = dAngle - kTurn * std::floor(dAngle / kTurn);
     return std::size_t(std::min(kBins - 1, int(a / kTurn * kBins)));
+}
+
+// The causes from the model's coefficients (docs/circle-diagnostics.md).
+void Diagnose(const CLeastSquares<T_COUNT>::Solution& fit, double r0, bool bBothDirections,
+              double dFeedPerSecond, CircleDiagnostics& out) {
+    if (!fit.bValid || r0 <= 0.0) {
+        return;
+    }
+    out.bValid = true;
+    out.dNoiseRms = fit.dRms;
+    out.backlash[0][0] = Value(fit, T_BACKLASH_H_POS, 1.0);
+    out.backlash[0][1] = Value(fit, T_BACKLASH_H_NEG, 1.0);
+    out.backlash[1][0] = Value(fit, T_BACKLASH_V_POS, 1.0);
+    out.backlash[1][1] = Value(fit, T_BACKLASH_V_NEG, 1.0);
+    out.lateralPlay[0] = Value(fit, T_LATERAL_H, 1.0);
+    out.lateralPlay[1] = Value(fit, T_LATERAL_V, 1.0);
+    out.scaleMismatchPpm = Value(fit, T_COS2, 2.0 / r0 * 1e6);
+    // Straightness: the bow of the horizontal axis about 4 b3, of the vertical one -4 a3.
+    out.straightness[0] = Value(fit, T_SIN3, 4.0);
+    out.straightness[1] = Value(fit, T_COS3, -4.0);
+    if (bBothDirections) {
+        // b2 of each direction is the common term plus or minus the direction-signed one:
+        // squareness (b2_ccw + b2_cw) / R0, servo mismatch (b2_ccw - b2_cw) / F.
+        out.squarenessUrad = Value(fit, T_SIN2, 2.0 / r0 * 1e6);
+        if (dFeedPerSecond > 0.0) {
+            out.servoMismatchMs = Value(fit, T_SIN2_DIR, 2.0 / dFeedPerSecond * 1e3);
+        }
+    } else {
+        out.ovality45 = Value(fit, T_SIN2, 1.0);
+    }
 }
 
 } // namespace
@@ -346,6 +469,8 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     }
     const CircleFit common = both.Solve();
     const CircleFit& centre = common.bValid ? common : fit;
+    const bool bothDirections = own[0].bValid && own[1].bValid;
+    CLeastSquares<T_COUNT> model;
 
     // Pass: each direction's radial span about its own centre and both about theirs, and the
     // mean radius by angle (binned by the angle about the first centre: the two differ by far
@@ -356,7 +481,8 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
                                            std::vector<double>(kBins, 0.0)};
     std::array<std::vector<std::size_t>, 2> count{std::vector<std::size_t>(kBins, 0),
                                                   std::vector<std::size_t>(kBins, 0)};
-    {
+    // f(angle, direction, h, v) for every point of the data arcs.
+    const auto forEachArcPoint = [&](auto&& f) {
         CAngleWalk walk(fit.dCentreH, fit.dCentreV, first);
         std::size_t a = 0;
         Walk(track, sel, [&](std::size_t k, double h, double v) {
@@ -370,7 +496,11 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
             if (a >= arcs.size() || k < arcs[a].first) {
                 return;
             }
-            const int d = arcs[a].nDirection;
+            f(angle, arcs[a].nDirection, h, v);
+        });
+    };
+    {
+        forEachArcPoint([&](double angle, int d, double h, double v) {
             const double r = Radius(h, v, own[d].dCentreH, own[d].dCentreV);
             lo[d] = std::min(lo[d], r);
             hi[d] = std::max(hi[d], r);
@@ -380,7 +510,29 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
             const std::size_t b = BinOf(angle);
             sum[std::size_t(d)][b] += rc;
             ++count[std::size_t(d)][b];
+            if (!NearReversal(angle)) {
+                model.Add(ModelRow(angle, d == 0 ? 1.0 : -1.0, bothDirections),
+                          rc - centre.dRadius);
+            }
         });
+    }
+    CLeastSquares<T_COUNT>::Solution solution = model.Solve();
+    // Steps large against the radius move a point along the path as well (t): its radius
+    // grows by t^2/2R, and the angle the model is read at moves by t/R, which takes t^2/R off
+    // the step's own term: -t^2/2R in all, put back and fitted again when it stands out of
+    // the noise.
+    if (solution.bValid && SecondOrderMatters(solution, centre.dRadius)) {
+        CLeastSquares<T_COUNT> refined;
+        forEachArcPoint([&](double angle, int d, double h, double v) {
+            if (!NearReversal(angle)) {
+                const double dir = d == 0 ? 1.0 : -1.0;
+                const double t = TangentialStep(solution, angle, dir);
+                refined.Add(ModelRow(angle, dir, bothDirections),
+                            Radius(h, v, centre.dCentreH, centre.dCentreV) - centre.dRadius +
+                                t * t / (2.0 * centre.dRadius));
+            }
+        });
+        solution = refined.Solve();
     }
     for (int d = 0; d < 2; ++d) {
         if (directions[d]->bPresent && hi[d] >= lo[d]) {
@@ -411,6 +563,10 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     }
     if (dPeriodMs > 0.0 && steps > 0) {
         result.dFeedPerMinute = pathLength / (double(steps) * dPeriodMs) * 60000.0;
+    }
+    if (result.bFullTurn) {
+        Diagnose(solution, centre.dRadius, bothDirections, result.dFeedPerMinute / 60.0,
+                 result.diagnostics);
     }
     return result;
 }

@@ -22,6 +22,30 @@ struct CircleDirection {
     double dRadius = 0.0;
 };
 
+// One cause's size as the fit found it, with its standard error; significant when it stands
+// clear of its error (three times) and of the noise's effect on it.
+struct DiagnosticValue {
+    bool bKnown = false; // the data determine it
+    double dValue = 0.0;
+    double dError = 0.0;
+    bool bSignificant = false;
+};
+
+// The radial error split into named causes by one least-squares fit over the data arcs (model
+// and derivation in docs/circle-diagnostics.md). Axes are the plane's: 0 horizontal,
+// 1 vertical.
+struct CircleDiagnostics {
+    bool bValid = false;            // needs a whole turn
+    DiagnosticValue backlash[2][2]; // [axis][0 at its positive end, 1 at its negative end]
+    DiagnosticValue lateralPlay[2]; // [axis whose reversal moves the other]
+    DiagnosticValue scaleMismatchPpm;
+    DiagnosticValue squarenessUrad;  // both directions
+    DiagnosticValue servoMismatchMs; // both directions and a known feed
+    DiagnosticValue ovality45;       // one direction: squareness and servo mismatch together
+    DiagnosticValue straightness[2]; // [axis] its bow over the diameter
+    double dNoiseRms = 0.0;          // of what the model leaves
+};
+
 struct CircleIsoResult {
     bool bValid = false;          // a circle could be fitted
     std::size_t nLeftOut = 0;     // points of the approach, the leaving and the overshoot arcs
@@ -34,6 +58,7 @@ struct CircleIsoResult {
     bool bFullTurn = false;       // the path covers the whole circle
     double dFeedPerMinute = -1.0; // path speed in units a minute; below 0 when unknown
     double dSamplesPerDegree = 0.0;
+    CircleDiagnostics diagnostics;
 };
 
 // dPeriodMs: the period the track was recorded with; at or below 0 when unknown.

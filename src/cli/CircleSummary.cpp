@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 using namespace kestrace::analysis;
@@ -18,7 +20,110 @@ QString Number(double value) {
     return QString::number(value == 0.0 ? 0.0 : value, 'f', 6);
 }
 
-QString IsoText(const CircleIsoResult& iso, double dPeriodMs) {
+// The plane's two axis letters.
+std::pair<QString, QString> AxisLetters(int nPlane) {
+    static const char* const kLetters[3] = {"X", "Y", "Z"};
+    int h = 0;
+    int v = 1;
+    PlaneCoordinates(nPlane, h, v);
+    return {QLatin1String(kLetters[h]), QLatin1String(kLetters[v])};
+}
+
+QString DiagnosticText(const DiagnosticValue& d, const char* unit) {
+    if (!d.bKnown) {
+        return QStringLiteral("not determined");
+    }
+    // No more digits than the value's error allows.
+    const int decimals =
+        d.dError > 0.0 ? std::clamp(int(std::ceil(-std::log10(d.dError))) + 1, 0, 6) : 6;
+    QString text = QStringLiteral("%1 +- %2%3")
+                       .arg(QString::number(d.dValue, 'f', decimals),
+                            QString::number(d.dError, 'f', decimals), QLatin1String(unit));
+    if (!d.bSignificant) {
+        text += QStringLiteral(" (not significant)");
+    }
+    return text;
+}
+
+QString DiagnosticsText(const CircleDiagnostics& d, int nPlane) {
+    if (!d.bValid) {
+        return QStringLiteral("diagnostics: need a whole turn\n");
+    }
+    const auto [h, v] = AxisLetters(nPlane);
+    const QString axes[2] = {h, v};
+    QString out;
+    for (int a = 0; a < 2; ++a) {
+        out += QStringLiteral("backlash %1: + end %2, - end %3\n")
+                   .arg(axes[a], DiagnosticText(d.backlash[a][0], ""),
+                        DiagnosticText(d.backlash[a][1], ""));
+    }
+    for (int a = 0; a < 2; ++a) {
+        out += QStringLiteral("lateral play at %1 reversals: %2\n")
+                   .arg(axes[a], DiagnosticText(d.lateralPlay[a], ""));
+    }
+    out += QStringLiteral("scale mismatch: %1\n").arg(DiagnosticText(d.scaleMismatchPpm, " ppm"));
+    if (d.ovality45.bKnown) {
+        out +=
+            QStringLiteral("squareness and servo mismatch (one direction): 45-degree ovality %1\n")
+                .arg(DiagnosticText(d.ovality45, ""));
+    } else {
+        out += QStringLiteral("squareness: %1\n").arg(DiagnosticText(d.squarenessUrad, " urad"));
+        out += QStringLiteral("servo mismatch: %1\n")
+                   .arg(d.servoMismatchMs.bKnown ? DiagnosticText(d.servoMismatchMs, " ms")
+                                                 : QStringLiteral("needs the period"));
+    }
+    for (int a = 0; a < 2; ++a) {
+        out += QStringLiteral("straightness of %1: %2\n")
+                   .arg(axes[a], DiagnosticText(d.straightness[a], ""));
+    }
+    out += QStringLiteral("noise (RMS): %1\n").arg(Number(d.dNoiseRms));
+    return out;
+}
+
+QJsonValue DiagnosticJson(const DiagnosticValue& d) {
+    return d.bKnown ? QJsonValue(d.dValue) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject DiagnosticsJson(const CircleDiagnostics& d, int nPlane) {
+    const auto [h, v] = AxisLetters(nPlane);
+    const QString axes[2] = {h, v};
+    QJsonObject backlash;
+    QJsonObject lateral;
+    QJsonObject straightness;
+    QJsonObject significant;
+    for (int a = 0; a < 2; ++a) {
+        backlash.insert(axes[a],
+                        QJsonObject{{QStringLiteral("pos"), DiagnosticJson(d.backlash[a][0])},
+                                    {QStringLiteral("neg"), DiagnosticJson(d.backlash[a][1])}});
+        lateral.insert(axes[a], DiagnosticJson(d.lateralPlay[a]));
+        straightness.insert(axes[a], DiagnosticJson(d.straightness[a]));
+        significant.insert(QStringLiteral("backlash.%1.pos").arg(axes[a]),
+                           d.backlash[a][0].bSignificant);
+        significant.insert(QStringLiteral("backlash.%1.neg").arg(axes[a]),
+                           d.backlash[a][1].bSignificant);
+        significant.insert(QStringLiteral("lateral_play.%1").arg(axes[a]),
+                           d.lateralPlay[a].bSignificant);
+        significant.insert(QStringLiteral("straightness.%1").arg(axes[a]),
+                           d.straightness[a].bSignificant);
+    }
+    significant.insert(QStringLiteral("scale_mismatch_ppm"), d.scaleMismatchPpm.bSignificant);
+    significant.insert(QStringLiteral("squareness_urad"), d.squarenessUrad.bSignificant);
+    significant.insert(QStringLiteral("servo_mismatch_ms"), d.servoMismatchMs.bSignificant);
+    significant.insert(QStringLiteral("ovality_45"), d.ovality45.bSignificant);
+    return QJsonObject{{QStringLiteral("backlash"), backlash},
+                       {QStringLiteral("reversal_spikes"), QJsonValue(QJsonValue::Null)},
+                       {QStringLiteral("lateral_play"), lateral},
+                       {QStringLiteral("scale_mismatch_ppm"), DiagnosticJson(d.scaleMismatchPpm)},
+                       {QStringLiteral("squareness_urad"), DiagnosticJson(d.squarenessUrad)},
+                       {QStringLiteral("servo_mismatch_ms"), DiagnosticJson(d.servoMismatchMs)},
+                       {QStringLiteral("ovality_45"), DiagnosticJson(d.ovality45)},
+                       {QStringLiteral("straightness"), straightness},
+                       {QStringLiteral("cyclic_error"), QJsonValue(QJsonValue::Null)},
+                       {QStringLiteral("noise_rms"), d.dNoiseRms},
+                       {QStringLiteral("significant"), significant}};
+}
+
+QString IsoText(const CircleIsoResult& iso, double dPeriodMs, int nPlane) {
     QString out;
     QStringList directions;
     const std::pair<const char*, const CircleDirection*> both[] = {{"counter-clockwise", &iso.ccw},
@@ -49,7 +154,7 @@ QString IsoText(const CircleIsoResult& iso, double dPeriodMs) {
                                      : QStringLiteral("feed: period unknown\n");
     out += QStringLiteral("samples per degree: %1\n").arg(iso.dSamplesPerDegree, 0, 'f', 2);
     out += QStringLiteral("left out: %1 points (approach, leaving, overshoot)\n").arg(iso.nLeftOut);
-    return out;
+    return out + DiagnosticsText(iso.diagnostics, nPlane);
 }
 
 QJsonValue OrNull(bool bKnown, double value) {
@@ -84,7 +189,7 @@ QString CircleText(const tagCircleReport& report, int nPlane, const tagCircleRun
                                                        : QStringLiteral("not passed"));
     }
     if (report.iso.bValid) {
-        out += IsoText(report.iso, report.dPeriodMs);
+        out += IsoText(report.iso, report.dPeriodMs, nPlane);
     }
     return out + runLine;
 }
@@ -135,6 +240,9 @@ QString CircleJson(const tagCircleReport& report, int nPlane, const tagCircleRun
         o.insert(QStringLiteral("full_turn"), iso.bFullTurn);
         o.insert(QStringLiteral("samples_per_degree"), iso.dSamplesPerDegree);
         o.insert(QStringLiteral("left_out"), double(iso.nLeftOut));
+        o.insert(QStringLiteral("diagnostics"),
+                 iso.diagnostics.bValid ? QJsonValue(DiagnosticsJson(iso.diagnostics, nPlane))
+                                        : QJsonValue(QJsonValue::Null));
     }
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
 }

@@ -108,3 +108,109 @@ TEST(CircleIso, TooFewPointsOrALineAreNoCircle) {
 }
 
 } // namespace
+
+namespace {
+
+// A machine's errors on its axes, as the doc's model states them.
+struct Injected {
+    double dBacklashH = 0.0;  // lost motion of the horizontal axis
+    double dSquareness = 0.0; // h += alpha v (radians)
+    double dScale = 0.0;      // h *= 1 + s
+    double dLagH = 0.0;       // seconds the horizontal axis lags its command
+    double dNoise = 0.0;
+};
+
+// Counter-clockwise then clockwise, 1.2 turns each, radius 100 about (kCx, kCy), a quarter
+// degree a sample every 10 ms.
+CTrackStore Machine(const Injected& e) {
+    CTrackStore track;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> jitter(-e.dNoise, e.dNoise);
+    const double r = 100.0;
+    const double step = 0.25 * kPi / 180.0;
+    const double omega = step / 0.010; // radians a second
+    double theta = 0.3;
+    std::uint32_t index = 0;
+    for (const double dir : {1.0, -1.0}) {
+        for (int i = 0; i < int(1.2 * 1440); ++i, theta += dir * step) {
+            const double lagged = theta - dir * omega * e.dLagH;
+            double h = r * std::cos(lagged);
+            const double v = r * std::sin(theta);
+            const double vh = -dir * std::sin(theta);
+            h -= 0.5 * e.dBacklashH * (vh > 0 ? 1.0 : vh < 0 ? -1.0 : 0.0);
+            h = h * (1.0 + e.dScale) + e.dSquareness * v;
+            track.Add({index++, kCx + h + jitter(rng), kCy + v + jitter(rng), 0.0});
+        }
+    }
+    return track;
+}
+
+} // namespace
+
+TEST(CircleDiagnostics, EachInjectedCauseIsNamedAndSized) {
+    struct Case {
+        const char* what;
+        Injected injected;
+        double expected;
+        const DiagnosticValue& (*pick)(const CircleDiagnostics&);
+    } const cases[] = {
+        {"backlash of X, positive end",
+         {10.0, 0, 0, 0, 0.2},
+         10.0,
+         [](const CircleDiagnostics& d) -> const DiagnosticValue& { return d.backlash[0][0]; }},
+        {"backlash of X, negative end",
+         {10.0, 0, 0, 0, 0.2},
+         10.0,
+         [](const CircleDiagnostics& d) -> const DiagnosticValue& { return d.backlash[0][1]; }},
+        {"squareness 100 urad",
+         {0, 100e-6, 0, 0, 0.002},
+         100.0,
+         [](const CircleDiagnostics& d) -> const DiagnosticValue& { return d.squarenessUrad; }},
+        {"scale mismatch 100 ppm",
+         {0, 0, 100e-6, 0, 0.002},
+         100.0,
+         [](const CircleDiagnostics& d) -> const DiagnosticValue& { return d.scaleMismatchPpm; }},
+        {"servo lag 2 ms on X",
+         {0, 0, 0, 0.002, 0.002},
+         2.0,
+         [](const CircleDiagnostics& d) -> const DiagnosticValue& { return d.servoMismatchMs; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CircleIsoResult r = RunCircleIso(Machine(c.injected), PathSelection{}, 10.0);
+        ASSERT_TRUE(r.diagnostics.bValid);
+        const DiagnosticValue& v = c.pick(r.diagnostics);
+        ASSERT_TRUE(v.bKnown);
+        EXPECT_NEAR(v.dValue, c.expected, 0.05 * std::fabs(c.expected));
+        EXPECT_TRUE(v.bSignificant);
+    }
+}
+
+TEST(CircleDiagnostics, ANoiseBandNamesNothingAndAQuarterArcNoCause) {
+    const CircleIsoResult noise = RunCircleIso(Machine({0, 0, 0, 0, 2.0}), PathSelection{}, 10.0);
+    ASSERT_TRUE(noise.diagnostics.bValid);
+    const CircleDiagnostics& d = noise.diagnostics;
+    for (const DiagnosticValue* v :
+         {&d.backlash[0][0], &d.backlash[0][1], &d.backlash[1][0], &d.backlash[1][1],
+          &d.lateralPlay[0], &d.lateralPlay[1], &d.scaleMismatchPpm, &d.squarenessUrad,
+          &d.servoMismatchMs, &d.straightness[0], &d.straightness[1]}) {
+        EXPECT_FALSE(v->bSignificant) << v->dValue << " +- " << v->dError;
+    }
+    EXPECT_NEAR(d.dNoiseRms, 2.0 / std::sqrt(3.0), 0.3); // of a uniform band on two axes
+    const CircleIsoResult quarter =
+        RunCircleIso(Record(false, {{0.25, 500.0}}), PathSelection{}, 10.0);
+    EXPECT_FALSE(quarter.diagnostics.bValid);
+}
+
+// A step a tenth of the radius moves points along the path too; that second-order part is
+// taken out, so it does not pass for a scale mismatch or squareness.
+TEST(CircleDiagnostics, ALargeBacklashLeavesTheOtherCausesClear) {
+    const CircleIsoResult r = RunCircleIso(Machine({10.0, 0, 0, 0, 0.2}), PathSelection{}, 10.0);
+    ASSERT_TRUE(r.diagnostics.bValid);
+    const CircleDiagnostics& d = r.diagnostics;
+    for (const DiagnosticValue* v :
+         {&d.scaleMismatchPpm, &d.squarenessUrad, &d.servoMismatchMs, &d.backlash[1][0],
+          &d.backlash[1][1], &d.lateralPlay[0], &d.lateralPlay[1]}) {
+        EXPECT_FALSE(v->bSignificant) << v->dValue << " +- " << v->dError;
+    }
+}

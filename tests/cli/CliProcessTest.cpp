@@ -359,6 +359,15 @@ TEST_F(CliProcess, CircleTestOfAFile) {
     EXPECT_NEAR(both.value(QStringLiteral("feed")).toDouble(),
                 100.25 * 3.14159265358979323846 / 180.0 * 3000.0, 1.0);
     EXPECT_EQ(both.value(QStringLiteral("arc_degrees")).toDouble(), 360.0);
+    // The diagnostics by the plane's axis letters; what cannot be determined is null.
+    const QJsonObject diagnostics = both.value(QStringLiteral("diagnostics")).toObject();
+    EXPECT_TRUE(
+        diagnostics.value(QStringLiteral("backlash")).toObject().contains(QStringLiteral("X")));
+    EXPECT_TRUE(
+        diagnostics.value(QStringLiteral("backlash")).toObject().contains(QStringLiteral("Y")));
+    EXPECT_TRUE(diagnostics.value(QStringLiteral("servo_mismatch_ms")).isDouble());
+    EXPECT_TRUE(diagnostics.value(QStringLiteral("cyclic_error")).isNull());
+    EXPECT_TRUE(diagnostics.value(QStringLiteral("noise_rms")).isDouble());
     // Without a stored period (CSV, whose INT channels keep whole numbers) there is no feed, in
     // words and in JSON.
     ASSERT_EQ(Cli({QStringLiteral("convert"), Path("both.data"), Path("both.csv")}).exitCode, 0);
