@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace kestrace::analysis {
@@ -45,7 +47,8 @@ double Radius(double h, double v, double ch, double cv) {
     if (dot > 0.0 && std::fabs(cross) < 0.1 * dot) {
         const double t = cross / dot;
         const double t2 = t * t;
-        return t * (1.0 - t2 * (1.0 / 3.0 - t2 * (1.0 / 5.0 - t2 / 7.0)));
+        constexpr double kThird = 1.0 / 3.0, kFifth = 1.0 / 5.0, kSeventh = 1.0 / 7.0;
+        return t * (1.0 - t2 * (kThird - t2 * (kFifth - t2 * kSeventh)));
     }
     return std::atan2(cross, dot);
 }
@@ -70,31 +73,53 @@ private:
 };
 
 // The fit of points first..last-1; `last` beyond the points is cut to their number.
+// The fit of points first..last-1 in one pass, its sums about the span's first point; `last`
+// beyond the points is cut to their number.
 CircleFit FitSpan(const CTrackStore& track, const PathSelection& sel, std::size_t first,
                   std::size_t& last) {
-    double sumH = 0.0;
-    double sumV = 0.0;
+    std::optional<CCircleMoments> moments;
     std::size_t count = 0;
     Walk(track, sel, [&](std::size_t k, double h, double v) {
         if (k >= first && k < last) {
-            sumH += h;
-            sumV += v;
+            if (!moments) {
+                moments.emplace(h, v);
+            }
+            moments->Add(h, v);
             ++count;
         }
     });
     last = first + count;
-    if (count < 3) {
-        return {};
-    }
-    const double n = double(count);
-    CCircleMoments moments(sumH / n, sumV / n);
-    Walk(track, sel, [&](std::size_t k, double h, double v) {
-        if (k >= first && k < last) {
-            moments.Add(h, v);
-        }
-    });
-    return moments.Solve();
+    return moments ? moments->Solve() : CircleFit{};
 }
+
+// The selected points by their number without a pass, when the selection is a plain range of
+// track positions (no box, no index range): what the trim looks at.
+class CDirectPoints {
+public:
+    CDirectPoints(const CTrackStore& track, const PathSelection& sel) : m_track(track) {
+        m_bDirect =
+            !sel.bBox && sel.dwFrom == 0 && sel.dwTo == std::numeric_limits<std::uint32_t>::max();
+        int hc = 0;
+        int vc = 1;
+        PlaneCoordinates(sel.nPlane, hc, vc);
+        m_h = CoordinateMember(hc);
+        m_v = CoordinateMember(vc);
+        m_first = sel.nFirst;
+    }
+    bool IsDirect() const { return m_bDirect; }
+    void At(std::size_t k, double& h, double& v) const {
+        const tagTrackItem& item = m_track[m_first + k];
+        h = item.*m_h;
+        v = item.*m_v;
+    }
+
+private:
+    const CTrackStore& m_track;
+    bool m_bDirect = false;
+    std::size_t m_first = 0;
+    double tagTrackItem::*m_h = nullptr;
+    double tagTrackItem::*m_v = nullptr;
+};
 
 // The points on the circle: the leading and trailing points whose radius stands off the fitted
 // one by more than the spread of the rest allows (an approach from the centre, a leaving).
@@ -103,26 +128,56 @@ CircleFit TrimOffCircle(const CTrackStore& track, const PathSelection& sel, std:
                         std::size_t& last, std::size_t& n) {
     CircleFit fit = FitSpan(track, sel, first, last);
     n = last;
+    const CDirectPoints direct(track, sel);
     for (int pass = 0; pass < 3 && fit.bValid; ++pass) {
+        const auto off = [&](double h, double v) {
+            return std::fabs(Radius(h, v, fit.dCentreH, fit.dCentreV) - fit.dRadius);
+        };
         std::vector<double> sample;
         const std::size_t stride = (last - first) / 100000 + 1;
-        Walk(track, sel, [&](std::size_t k, double h, double v) {
-            if (k >= first && k < last && (k - first) % stride == 0) {
-                sample.push_back(std::fabs(Radius(h, v, fit.dCentreH, fit.dCentreV) - fit.dRadius));
+        if (direct.IsDirect()) {
+            for (std::size_t k = first; k < last; k += stride) {
+                double h = 0.0, v = 0.0;
+                direct.At(k, h, v);
+                sample.push_back(off(h, v));
             }
-        });
+        } else {
+            Walk(track, sel, [&](std::size_t k, double h, double v) {
+                if (k >= first && k < last && (k - first) % stride == 0) {
+                    sample.push_back(off(h, v));
+                }
+            });
+        }
         const auto mid = sample.begin() + std::ptrdiff_t(sample.size() / 2);
         std::nth_element(sample.begin(), mid, sample.end());
         const double limit = std::max(8.0 * 1.4826 * *mid, 0.02 * fit.dRadius);
         std::size_t f = last;
         std::size_t l = first;
-        Walk(track, sel, [&](std::size_t k, double h, double v) {
-            if (k >= first && k < last &&
-                std::fabs(Radius(h, v, fit.dCentreH, fit.dCentreV) - fit.dRadius) <= limit) {
-                f = std::min(f, k);
-                l = k + 1;
+        if (direct.IsDirect()) {
+            // Only the ends are looked at: in from the first point, back from the last.
+            double h = 0.0, v = 0.0;
+            for (std::size_t k = first; k < last; ++k) {
+                direct.At(k, h, v);
+                if (off(h, v) <= limit) {
+                    f = k;
+                    break;
+                }
             }
-        });
+            for (std::size_t k = last; k > f; --k) {
+                direct.At(k - 1, h, v);
+                if (off(h, v) <= limit) {
+                    l = k;
+                    break;
+                }
+            }
+        } else {
+            Walk(track, sel, [&](std::size_t k, double h, double v) {
+                if (k >= first && k < last && off(h, v) <= limit) {
+                    f = std::min(f, k);
+                    l = k + 1;
+                }
+            });
+        }
         if ((f == first && l == last) || f >= l || l - f < 3) {
             break;
         }
@@ -232,6 +287,9 @@ enum EnumTerm {
     T_LATERAL_V,
     T_COUNT
 };
+// The model is fitted to the radial error summed in bins of a tenth of a degree per direction:
+// its columns change far more slowly, and a long track costs a few additions a point.
+constexpr int kModelBins = 3600;
 // Near a reversal the path holds spikes the model leaves to the residual.
 constexpr double kReversalGapRadians = 2.0 * kPi / 180.0;
 
@@ -306,8 +364,22 @@ DiagnosticValue Value(const CLeastSquares<T_COUNT>::Solution& fit, int term, dou
     return v;
 }
 
+// The angle within one turn, 0 to 2 pi. std::floor is a library call without SSE 4.1; this is
+// the hot loop's.
+double WithinTurn(double dAngle) {
+    const double turns = dAngle / kTurn;
+    double whole = double(std::int64_t(turns));
+    whole -= whole > turns ? 1.0 : 0.0;
+    return dAngle - kTurn * whole;
+}
+
+std::size_t FineBinOf(double dAngle) {
+    const double a = WithinTurn(dAngle);
+    return std::size_t(std::min(kModelBins - 1, int(a / kTurn * kModelBins)));
+}
+
 std::size_t BinOf(double dAngle) {
-    const double a = dAngle - kTurn * std::floor(dAngle / kTurn);
+    const double a = WithinTurn(dAngle);
     return std::size_t(std::min(kBins - 1, int(a / kTurn * kBins)));
 }
 
@@ -470,7 +542,14 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     const CircleFit common = both.Solve();
     const CircleFit& centre = common.bValid ? common : fit;
     const bool bothDirections = own[0].bValid && own[1].bValid;
-    CLeastSquares<T_COUNT> model;
+    // The radial error about the common centre by direction and fine angle: sum, sum of
+    // squares, count.
+    struct ErrorBin {
+        double sum = 0.0, squares = 0.0;
+        std::size_t n = 0;
+    };
+    std::array<std::vector<ErrorBin>, 2> errors{std::vector<ErrorBin>(kModelBins),
+                                                std::vector<ErrorBin>(kModelBins)};
 
     // Pass: each direction's radial span about its own centre and both about theirs, and the
     // mean radius by angle (binned by the angle about the first centre: the two differ by far
@@ -510,29 +589,43 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
             const std::size_t b = BinOf(angle);
             sum[std::size_t(d)][b] += rc;
             ++count[std::size_t(d)][b];
-            if (!NearReversal(angle)) {
-                model.Add(ModelRow(angle, d == 0 ? 1.0 : -1.0, bothDirections),
-                          rc - centre.dRadius);
-            }
+            const double e = rc - centre.dRadius;
+            ErrorBin& bin = errors[std::size_t(d)][FineBinOf(angle)];
+            bin.sum += e;
+            bin.squares += e * e;
+            ++bin.n;
         });
     }
-    CLeastSquares<T_COUNT>::Solution solution = model.Solve();
+    // The model from the bins; `second` gives what each point of a bin is to get added.
+    const auto fitModel = [&](auto&& second) {
+        CLeastSquares<T_COUNT> model;
+        for (std::size_t d = 0; d < 2; ++d) {
+            const double dir = d == 0 ? 1.0 : -1.0;
+            for (std::size_t b = 0; b < std::size_t(kModelBins); ++b) {
+                const ErrorBin& bin = errors[d][b];
+                const double theta = (double(b) + 0.5) * kTurn / kModelBins;
+                if (bin.n == 0 || NearReversal(theta)) {
+                    continue;
+                }
+                const double add = second(theta, dir);
+                const double n = double(bin.n);
+                model.AddGroup(ModelRow(theta, dir, bothDirections), bin.sum + n * add,
+                               bin.squares + 2.0 * add * bin.sum + n * add * add, bin.n);
+            }
+        }
+        return model.Solve();
+    };
+    CLeastSquares<T_COUNT>::Solution solution = fitModel([](double, double) { return 0.0; });
     // Steps large against the radius move a point along the path as well (t): its radius
     // grows by t^2/2R, and the angle the model is read at moves by t/R, which takes t^2/R off
     // the step's own term: -t^2/2R in all, put back and fitted again when it stands out of
     // the noise.
     if (solution.bValid && SecondOrderMatters(solution, centre.dRadius)) {
-        CLeastSquares<T_COUNT> refined;
-        forEachArcPoint([&](double angle, int d, double h, double v) {
-            if (!NearReversal(angle)) {
-                const double dir = d == 0 ? 1.0 : -1.0;
-                const double t = TangentialStep(solution, angle, dir);
-                refined.Add(ModelRow(angle, dir, bothDirections),
-                            Radius(h, v, centre.dCentreH, centre.dCentreV) - centre.dRadius +
-                                t * t / (2.0 * centre.dRadius));
-            }
+        const CLeastSquares<T_COUNT>::Solution first = solution;
+        solution = fitModel([&](double theta, double dir) {
+            const double t = TangentialStep(first, theta, dir);
+            return t * t / (2.0 * centre.dRadius);
         });
-        solution = refined.Solve();
     }
     for (int d = 0; d < 2; ++d) {
         if (directions[d]->bPresent && hi[d] >= lo[d]) {

@@ -13,18 +13,20 @@ namespace kestrace::analysis {
 template <std::size_t N> class CLeastSquares {
 public:
     // One observation y = sum x[j] c[j] + noise.
-    void Add(const std::array<double, N>& x, double y) {
+    void Add(const std::array<double, N>& x, double y) { AddGroup(x, y, y * y, 1); }
+    // n observations that share their row x: the sum of their y and of their squares.
+    void AddGroup(const std::array<double, N>& x, double ySum, double yySum, std::size_t n) {
         for (std::size_t i = 0; i < N; ++i) {
             if (x[i] == 0.0) {
                 continue;
             }
             for (std::size_t j = 0; j < N; ++j) {
-                m_ata[i][j] += x[i] * x[j];
+                m_ata[i][j] += double(n) * x[i] * x[j];
             }
-            m_aty[i] += x[i] * y;
+            m_aty[i] += x[i] * ySum;
         }
-        m_yy += y * y;
-        ++m_n;
+        m_yy += yySum;
+        m_n += n;
     }
 
     struct Solution {
