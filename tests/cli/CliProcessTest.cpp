@@ -388,3 +388,41 @@ TEST_F(CliProcess, CircleTestOfAFile) {
 }
 
 } // namespace
+
+namespace {
+
+// A machine with a backlash of 20 on X, a squareness of 300 urad and a lag of 2 ms on Y,
+// circling out and back a pass at a time: record it, and the circle test names the three.
+TEST_F(CliProcess, InjectedMachineErrorsAreRecoveredFromARecording) {
+    ASSERT_TRUE(sim.Start({"--tcp", "0", "--speed", "16", "--set", "D11=1", "--set", "D19=1",
+                           "--set", "D13=20", "--set", "D15=300", "--set", "D18=20"}))
+        << sim.Error();
+    CliRun r = Cli({QStringLiteral("record"), QStringLiteral("--link"),
+                    QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()),
+                    QStringLiteral("--period"), QStringLiteral("2"), QStringLiteral("--duration"),
+                    QStringLiteral("2.2"), QStringLiteral("--out"), Path("machine.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), Path("machine.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject circle = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    const QJsonObject d = circle.value(QStringLiteral("diagnostics")).toObject();
+    const QJsonObject backlash = d.value(QStringLiteral("backlash")).toObject();
+    const QJsonObject significant = d.value(QStringLiteral("significant")).toObject();
+    for (const char* end : {"pos", "neg"}) {
+        EXPECT_NEAR(
+            backlash.value(QStringLiteral("X")).toObject().value(QLatin1String(end)).toDouble(),
+            20.0, 1.0)
+            << end << r.out.toStdString();
+        EXPECT_FALSE(
+            significant.value(QStringLiteral("backlash.Y.%1").arg(QLatin1String(end))).toBool())
+            << r.out.toStdString();
+    }
+    EXPECT_NEAR(d.value(QStringLiteral("squareness_urad")).toDouble(), 300.0, 20.0)
+        << r.out.toStdString();
+    EXPECT_NEAR(d.value(QStringLiteral("servo_mismatch_ms")).toDouble(), -2.0, 0.2)
+        << r.out.toStdString();
+    EXPECT_FALSE(significant.value(QStringLiteral("scale_mismatch_ppm")).toBool())
+        << r.out.toStdString();
+}
+
+} // namespace

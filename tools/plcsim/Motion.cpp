@@ -21,16 +21,25 @@ std::uint32_t Mix(std::uint32_t x) {
 
 } // namespace
 
-void Motion::SetParameters(double t, int speedPercent, int figure, int size) {
+void Motion::SetParameters(double t, int speedPercent, int figure, int size, int reverseTurns) {
     m_phase0 = PhaseAt(t);
     m_t0 = t;
+    m_reverseTurns = std::clamp(reverseTurns, 0, 1000);
     m_omega = kTwoPi / kCycleSeconds * std::clamp(speedPercent, -1000, 1000) / 100.0;
     m_figure = figure >= FIGURE_FLOWER && figure <= FIGURE_EIGHT ? figure : FIGURE_FLOWER;
     m_size = std::clamp(size, 100, 30000);
 }
 
 double Motion::PhaseAt(double t) const {
-    return m_phase0 + m_omega * (t - m_t0);
+    const double travel = m_omega * (t - m_t0);
+    if (m_reverseTurns <= 0.0) {
+        return m_phase0 + travel;
+    }
+    // Out and back: a triangle of the angle travelled, each leg reverseTurns passes long.
+    const double leg = m_reverseTurns * kTwoPi;
+    const double u = std::fmod(std::fabs(travel), 2.0 * leg);
+    const double along = u <= leg ? u : 2.0 * leg - u;
+    return m_phase0 + (travel < 0 ? -along : along);
 }
 
 void Motion::Shape(double phase, double& x, double& y, double& z) const {
@@ -69,12 +78,12 @@ Position Motion::At(double t) const {
     Position p;
     const double phase = PhaseAt(t);
     Shape(phase, p.x, p.y, p.z);
-    // Velocity by a small central difference of the shape.
+    // Velocity by a small central difference in time (the figure may turn back).
     constexpr double h = 1e-4;
     double x1, y1, z1, x2, y2, z2;
-    Shape(phase - h, x1, y1, z1);
-    Shape(phase + h, x2, y2, z2);
-    const double k = m_omega / (2 * h);
+    Shape(PhaseAt(t - h), x1, y1, z1);
+    Shape(PhaseAt(t + h), x2, y2, z2);
+    const double k = 1.0 / (2 * h);
     p.vx = (x2 - x1) * k;
     p.vy = (y2 - y1) * k;
     p.vz = (z2 - z1) * k;

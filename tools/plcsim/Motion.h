@@ -24,7 +24,8 @@ public:
     explicit Motion(std::uint32_t seed) : m_seed(seed) {}
 
     // New parameters from time t on; the path goes on from where it is.
-    void SetParameters(double t, int speedPercent, int figure, int size);
+    // reverseTurns > 0: the figure turns back after that many passes, and again, for ever.
+    void SetParameters(double t, int speedPercent, int figure, int size, int reverseTurns = 0);
     Position At(double t) const;
     // Small deterministic jitter of a sample, in units, for a machine-like track.
     double Noise(std::uint32_t index, int axis) const;
@@ -38,6 +39,7 @@ private:
     double m_phase0 = 0;
     double m_omega = 2 * 3.14159265358979323846 / kCycleSeconds;
     int m_figure = FIGURE_FLOWER;
+    double m_reverseTurns = 0.0;
     double m_size = kDefaultSize;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -105,6 +106,7 @@ const char* UsageText() {
            "  --speed X            simulated seconds per real second (default 1)\n"
            "  --buffer N           samples the oscilloscope keeps (default 65536)\n"
            "  --grant-period N     always grant this period, in 0.125 ms steps\n"
+           "  --set Dn=VALUE       a D register's value at start (repeatable)\n"
            "\n"
            "Faults:\n"
            "  --silent             never answer (SIGUSR1 toggles this at run time)\n"
@@ -123,8 +125,10 @@ const char* UsageText() {
            "  --help               this text\n"
            "\n"
            "The motion program draws a figure with D0, D1, D2 and axes 0 to 2; write D10\n"
-           "(speed in percent), D11 (figure: 0 flower, 1 circle, 2 square, 3 eight) and D12\n"
-           "(size) to change it.\n";
+           "(speed in percent), D11 (figure: 0 flower, 1 circle, 2 square, 3 eight), D12\n"
+           "(size) to change it, D19 (passes between reversals, 0 never) to make it turn\n"
+           "back. Machine errors: D13, D14 backlash of X, Y (units), D15 squareness\n"
+           "(microradians), D16 scale mismatch of X (ppm), D17, D18 lag of X, Y (0.1 ms).\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -205,6 +209,18 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!number(16, 16777216, n))
                 return false;
             o.plc.bufferCapacity = std::size_t(n);
+        } else if (arg == "--set") {
+            if (!value(v))
+                return false;
+            unsigned address = 0;
+            int word = 0;
+            char tail = 0;
+            if (std::sscanf(v, "D%u=%d%c", &address, &word, &tail) != 2 || address > 65535 ||
+                word < -32768 || word > 32767) {
+                error = std::string("--set: expected Dn=VALUE (-32768 to 32767), got ") + v;
+                return false;
+            }
+            o.plc.initialWords.emplace_back(address, std::int16_t(word));
         } else if (arg == "--grant-period") {
             if (!number(1, 65535, o.plc.grantPeriod))
                 return false;

@@ -15,6 +15,10 @@ namespace {
 constexpr std::uint32_t kSpeedRegister = 10;
 constexpr std::uint32_t kFigureRegister = 11;
 constexpr std::uint32_t kSizeRegister = 12;
+// D13 backlash X, D14 backlash Y (units), D15 squareness (microradians), D16 scale mismatch of
+// X (ppm), D17 and D18 servo lag of X and Y (0.1 ms), D19 turns between reversals (0 never).
+constexpr std::uint32_t kBacklashXRegister = 13;
+constexpr std::uint32_t kReverseRegister = 19;
 constexpr int kAxisCount = 32;
 
 std::uint16_t ClampToInt16(double v) {
@@ -31,6 +35,9 @@ Plc::Plc(const PlcConfig& config) : m_config(config), m_motion(config.seed) {
     m_memory.SetWord("D", kSpeedRegister, kDefaultSpeedPercent);
     m_memory.SetWord("D", kFigureRegister, FIGURE_FLOWER);
     m_memory.SetWord("D", kSizeRegister, kDefaultSize);
+    for (const auto& [address, value] : config.initialWords) {
+        m_memory.SetWord("D", address, std::uint16_t(value));
+    }
     ApplyMotionParameters(0);
     UpdatePositions(0, 0, false);
 }
@@ -45,13 +52,36 @@ std::uint16_t Plc::GrantPeriod(std::uint16_t requested) const {
 }
 
 void Plc::ApplyMotionParameters(double t) {
-    m_motion.SetParameters(t, std::int16_t(m_memory.GetWord("D", kSpeedRegister)),
-                           std::int16_t(m_memory.GetWord("D", kFigureRegister)),
-                           std::int16_t(m_memory.GetWord("D", kSizeRegister)));
+    const auto word = [&](std::uint32_t address) {
+        return double(std::int16_t(m_memory.GetWord("D", address)));
+    };
+    m_motion.SetParameters(t, int(word(kSpeedRegister)), int(word(kFigureRegister)),
+                           int(word(kSizeRegister)), int(word(kReverseRegister)));
+    m_errors.backlash[0] = word(kBacklashXRegister);
+    m_errors.backlash[1] = word(kBacklashXRegister + 1);
+    m_errors.squareness = word(kBacklashXRegister + 2) * 1e-6;
+    m_errors.scale = word(kBacklashXRegister + 3) * 1e-6;
+    m_errors.lag[0] = word(kBacklashXRegister + 4) * 1e-4;
+    m_errors.lag[1] = word(kBacklashXRegister + 5) * 1e-4;
+}
+
+// Where the axes are: each follows its command late by its lag, short by half its lost motion
+// in the direction it moves, and X is scaled and leans on Y.
+Position Plc::MeasuredAt(double t) const {
+    Position p = m_motion.At(t);
+    const Position forX = m_errors.lag[0] != 0.0 ? m_motion.At(t - m_errors.lag[0]) : p;
+    const Position forY = m_errors.lag[1] != 0.0 ? m_motion.At(t - m_errors.lag[1]) : p;
+    const auto sign = [](double v) { return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0; };
+    const double y = forY.y - 0.5 * m_errors.backlash[1] * sign(forY.vy);
+    double x = forX.x - 0.5 * m_errors.backlash[0] * sign(forX.vx);
+    x = x * (1.0 + m_errors.scale) + m_errors.squareness * y;
+    p.x = x;
+    p.y = y;
+    return p;
 }
 
 void Plc::UpdatePositions(double t, std::uint32_t noiseIndex, bool withNoise) {
-    m_position = m_motion.At(t);
+    m_position = MeasuredAt(t);
     if (withNoise) {
         m_position.x += m_motion.Noise(noiseIndex, 0);
         m_position.y += m_motion.Noise(noiseIndex, 1);
@@ -279,7 +309,7 @@ std::vector<std::uint8_t> Plc::OnWrite(const std::vector<std::uint8_t>& payload,
     }
     const Status status = m_memory.Write(request->letters, request->address, request->bit,
                                          request->dataType, request->value);
-    if (status == ST_OK && request->letters == "D" && request->address <= kSizeRegister &&
+    if (status == ST_OK && request->letters == "D" && request->address <= kReverseRegister &&
         request->address + 1 >= kSpeedRegister) {
         ApplyMotionParameters(t);
         UpdatePositions(t, 0, false);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plcsim {
@@ -24,6 +25,16 @@ struct PlcConfig {
     bool refuseRun = false;
     bool refuseWrite = false;
     std::uint8_t serialFormat = 0; // the probe's reply byte on a serial line
+    // D registers set at start (--set Dn=V), before the motion program reads them.
+    std::vector<std::pair<std::uint32_t, std::int16_t>> initialWords;
+};
+
+// Errors of a machine's axes, from D13 to D18, applied to the figure's command positions.
+struct MachineErrors {
+    double backlash[2] = {0, 0}; // lost motion of X and Y, units
+    double squareness = 0.0;     // X moves by this times Y (radians)
+    double scale = 0.0;          // X scaled by 1 + scale against Y
+    double lag[2] = {0, 0};      // seconds X and Y lag their command
 };
 
 class Plc {
@@ -55,6 +66,7 @@ private:
     void AdvanceTo(double t);
     void UpdatePositions(double t, std::uint32_t noiseIndex, bool withNoise);
     void ApplyMotionParameters(double t);
+    Position MeasuredAt(double t) const;
     std::uint32_t SampleWord(const Channel& c) const;
     std::int32_t AxisValue(int axis, std::uint16_t objCode) const;
     bool ResolveChannel(const kestrace::protocol::ChannelSpec& spec, Channel& out) const;
@@ -68,6 +80,7 @@ private:
     PlcConfig m_config;
     PlcMemory m_memory;
     Motion m_motion;
+    MachineErrors m_errors;
     Position m_position;
     double m_now = 0;
 
