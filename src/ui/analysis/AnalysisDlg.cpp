@@ -300,10 +300,11 @@ void CAnalysisDlg::OnLook() {
     const tagAnalysisView view = m_source();
     const std::size_t size = view.pTrack ? view.pTrack->GetSize() : 0;
     const std::uint32_t last = size > 0 ? (*view.pTrack)[size - 1].dwIndex : 0;
-    const bool changed =
-        m_bDirty || view.pTrack != m_view.pTrack || view.nRevision != m_view.nRevision ||
-        size != m_nSeenSize || last != m_dwSeenLast || view.nPlane != m_view.nPlane ||
-        view.dPeriodSeconds != m_view.dPeriodSeconds || view.crTrack != m_view.crTrack;
+    const bool changed = m_bDirty || view.pTrack != m_view.pTrack ||
+                         view.nRevision != m_view.nRevision || size != m_nSeenSize ||
+                         last != m_dwSeenLast || view.nPlane != m_view.nPlane ||
+                         view.dPeriodSeconds != m_view.dPeriodSeconds ||
+                         view.crTrack != m_view.crTrack || view.bRunning != m_view.bRunning;
     if (!changed) {
         return;
     }
@@ -338,7 +339,9 @@ void CAnalysisDlg::Refresh() {
     m_dwSeenLast = m_nSeenSize > 0 ? track[m_nSeenSize - 1].dwIndex : 0;
 
     m_circle = RunCircleTest(track, m_selection, m_dNominal);
-    m_iso = RunCircleIso(track, m_selection, m_view.dPeriodSeconds * 1000.0);
+    // The ISO figures are for a finished test and take several passes: once the run stops.
+    m_iso = m_view.bRunning ? CircleIsoResult{}
+                            : RunCircleIso(track, m_selection, m_view.dPeriodSeconds * 1000.0);
     m_gaps = CountGaps(track);
     const int bins = int(std::clamp<std::size_t>(m_circle.nPoints / kPointsPerPolarBin,
                                                  kPolarBinsMin, kPolarBinsMax));
