@@ -216,7 +216,7 @@ TEST_F(AnalysisWindow, FollowsARunAFewTimesASecondAndAClearAtOnce) {
     }
     const int during = dlg->RefreshCount() - before;
     EXPECT_GE(during, 2);
-    EXPECT_LE(during, 4); // at most one per 300 ms
+    EXPECT_LE(during, 4);            // at most one per 300 ms
     EXPECT_FALSE(dlg->Iso().bValid); // the ISO figures wait for the end of the run
     view.bRunning = false;
     QTRY_VERIFY_WITH_TIMEOUT(dlg->Iso().bValid, 500);
