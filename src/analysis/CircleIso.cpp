@@ -413,6 +413,68 @@ void Diagnose(const CLeastSquares<T_COUNT>::Solution& fit, double r0, bool bBoth
     }
 }
 
+// The reversal spikes from the residual by bin (see ReversalSpike). residual(d, b, value) is
+// false for a bin no point fell into.
+template <class Residual, class Bins>
+void FindSpikes(const Residual& residual, const Bins& errors, double dRms,
+                std::vector<ReversalSpike>& out) {
+    constexpr int kQuarter = kModelBins / 4;
+    constexpr int kWindow = kModelBins / 72; // 5 degrees
+    const auto wrap = [](int b) { return std::size_t((b % kModelBins + kModelBins) % kModelBins); };
+    for (std::size_t d = 0; d < 2; ++d) {
+        for (int c = 0; c < 4; ++c) {
+            int peak = 0;
+            double height = 0.0;
+            bool seen = false;
+            for (int off = -kWindow; off <= kWindow; ++off) {
+                double value = 0.0;
+                if (residual(d, wrap(c * kQuarter + off), value) &&
+                    (!seen || std::fabs(value) > std::fabs(height))) {
+                    peak = off;
+                    height = value;
+                    seen = true;
+                }
+            }
+            if (!seen) {
+                continue;
+            }
+            // Out from the peak while the residual stays above half of it, the edge halfway to
+            // the first point below; bins no point fell into (samples further apart than a
+            // bin) are passed over.
+            int above = 1; // bins with points above half the peak
+            const auto reach = [&](int step) {
+                int edge = peak;
+                for (int off = peak + step; off >= -kWindow && off <= kWindow; off += step) {
+                    double value = 0.0;
+                    if (!residual(d, wrap(c * kQuarter + off), value)) {
+                        continue;
+                    }
+                    if (value * height < 0.5 * height * height) {
+                        return 0.5 * (edge + off);
+                    }
+                    edge = off;
+                    ++above;
+                }
+                return double(edge);
+            };
+            const double lo = reach(-1);
+            const double hi = reach(1);
+            ReversalSpike spike;
+            spike.nAxis = c % 2;
+            spike.nAngle = c * 90;
+            spike.nDirection = int(d);
+            spike.dHeight = height;
+            spike.dWidthDegrees = (hi - lo) * 360.0 / kModelBins;
+            const std::size_t n = errors[d][wrap(c * kQuarter + peak)].n;
+            // A step of the model meeting the path a sample early or late (an axis's lag moves
+            // its reversal) leaves one bin off by the step: a spike needs three.
+            spike.bSignificant =
+                above >= 3 && std::fabs(height) > 5.0 * dRms / std::sqrt(double(n));
+            out.push_back(spike);
+        }
+    }
+}
+
 } // namespace
 
 CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel, double dPeriodMs) {
@@ -616,14 +678,15 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
         return model.Solve();
     };
     CLeastSquares<T_COUNT>::Solution solution = fitModel([](double, double) { return 0.0; });
+    std::optional<CLeastSquares<T_COUNT>::Solution> steps1; // the steps the second order used
     // Steps large against the radius move a point along the path as well (t): its radius
     // grows by t^2/2R, and the angle the model is read at moves by t/R, which takes t^2/R off
     // the step's own term: -t^2/2R in all, put back and fitted again when it stands out of
     // the noise.
     if (solution.bValid && SecondOrderMatters(solution, centre.dRadius)) {
-        const CLeastSquares<T_COUNT>::Solution first = solution;
+        steps1 = solution;
         solution = fitModel([&](double theta, double dir) {
-            const double t = TangentialStep(first, theta, dir);
+            const double t = TangentialStep(*steps1, theta, dir);
             return t * t / (2.0 * centre.dRadius);
         });
     }
@@ -660,6 +723,31 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     if (result.bFullTurn) {
         Diagnose(solution, centre.dRadius, bothDirections, result.dFeedPerMinute / 60.0,
                  result.diagnostics);
+        if (result.diagnostics.bValid) {
+            // The residual of each bin: its mean error, with what the second order put back,
+            // less the model.
+            const auto residual = [&](std::size_t d, std::size_t b, double& value) {
+                const ErrorBin& bin = errors[d][b];
+                if (bin.n == 0) {
+                    return false;
+                }
+                const double theta = (double(b) + 0.5) * kTurn / kModelBins;
+                const double dir = d == 0 ? 1.0 : -1.0;
+                double add = 0.0;
+                if (steps1) {
+                    const double t = TangentialStep(*steps1, theta, dir);
+                    add = t * t / (2.0 * centre.dRadius);
+                }
+                const auto row = ModelRow(theta, dir, bothDirections);
+                double model = 0.0;
+                for (std::size_t j = 0; j < row.size(); ++j) {
+                    model += row[j] * solution.c[j];
+                }
+                value = bin.sum / double(bin.n) + add - model;
+                return true;
+            };
+            FindSpikes(residual, errors, solution.dRms, result.diagnostics.spikes);
+        }
     }
     return result;
 }

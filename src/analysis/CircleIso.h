@@ -9,6 +9,7 @@
 #include "PathSelection.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace kestrace::analysis {
 
@@ -31,6 +32,19 @@ struct DiagnosticValue {
     bool bSignificant = false;
 };
 
+// What the model leaves within 5 degrees of an axis reversal, per direction: the peak of the
+// residual in 0.1-degree bins, its width where it stays above half the peak, and whether it
+// stands out of the noise (five times the noise of its bin: eight windows of a hundred bins
+// are looked at).
+struct ReversalSpike {
+    int nAxis = 0;      // 0 the horizontal axis (reversing at 0 and 180), 1 the vertical
+    int nAngle = 0;     // 0, 90, 180 or 270 degrees
+    int nDirection = 0; // 0 counter-clockwise, 1 clockwise
+    double dHeight = 0.0;
+    double dWidthDegrees = 0.0;
+    bool bSignificant = false;
+};
+
 // The radial error split into named causes by one least-squares fit over the data arcs (model
 // and derivation in docs/circle-diagnostics.md). Axes are the plane's: 0 horizontal,
 // 1 vertical.
@@ -44,6 +58,7 @@ struct CircleDiagnostics {
     DiagnosticValue ovality45;       // one direction: squareness and servo mismatch together
     DiagnosticValue straightness[2]; // [axis] its bow over the diameter
     double dNoiseRms = 0.0;          // of what the model leaves
+    std::vector<ReversalSpike> spikes;
 };
 
 struct CircleIsoResult {

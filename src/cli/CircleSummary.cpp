@@ -77,6 +77,23 @@ QString DiagnosticsText(const CircleDiagnostics& d, int nPlane) {
                    .arg(axes[a], DiagnosticText(d.straightness[a], ""));
     }
     out += QStringLiteral("noise (RMS): %1\n").arg(Number(d.dNoiseRms));
+    int shown = 0;
+    for (const ReversalSpike& spike : d.spikes) {
+        if (spike.bSignificant) {
+            out +=
+                QStringLiteral("reversal spike at %1 degrees (%2 reverses, %3): %4 high, %5 "
+                               "degrees wide\n")
+                    .arg(spike.nAngle)
+                    .arg(axes[spike.nAxis],
+                         QLatin1String(spike.nDirection == 0 ? "counter-clockwise" : "clockwise"),
+                         QString::number(spike.dHeight, 'f', 3),
+                         QString::number(spike.dWidthDegrees, 'f', 1));
+            ++shown;
+        }
+    }
+    if (shown == 0) {
+        out += QStringLiteral("reversal spikes: none significant\n");
+    }
     return out;
 }
 
@@ -107,11 +124,21 @@ QJsonObject DiagnosticsJson(const CircleDiagnostics& d, int nPlane) {
                            d.straightness[a].bSignificant);
     }
     significant.insert(QStringLiteral("scale_mismatch_ppm"), d.scaleMismatchPpm.bSignificant);
+    QJsonArray spikes;
+    for (const ReversalSpike& spike : d.spikes) {
+        spikes.append(QJsonObject{
+            {QStringLiteral("axis"), axes[spike.nAxis]},
+            {QStringLiteral("angle"), spike.nAngle},
+            {QStringLiteral("direction"), QLatin1String(spike.nDirection == 0 ? "ccw" : "cw")},
+            {QStringLiteral("height"), spike.dHeight},
+            {QStringLiteral("width_deg"), spike.dWidthDegrees},
+            {QStringLiteral("significant"), spike.bSignificant}});
+    }
     significant.insert(QStringLiteral("squareness_urad"), d.squarenessUrad.bSignificant);
     significant.insert(QStringLiteral("servo_mismatch_ms"), d.servoMismatchMs.bSignificant);
     significant.insert(QStringLiteral("ovality_45"), d.ovality45.bSignificant);
     return QJsonObject{{QStringLiteral("backlash"), backlash},
-                       {QStringLiteral("reversal_spikes"), QJsonValue(QJsonValue::Null)},
+                       {QStringLiteral("reversal_spikes"), spikes},
                        {QStringLiteral("lateral_play"), lateral},
                        {QStringLiteral("scale_mismatch_ppm"), DiagnosticJson(d.scaleMismatchPpm)},
                        {QStringLiteral("squareness_urad"), DiagnosticJson(d.squarenessUrad)},

@@ -118,6 +118,7 @@ struct Injected {
     double dScale = 0.0;      // h *= 1 + s
     double dLagH = 0.0;       // seconds the horizontal axis lags its command
     double dNoise = 0.0;
+    double dSpike = 0.0; // outward, within half a degree of 0 degrees
 };
 
 // Counter-clockwise then clockwise, 1.2 turns each, radius 100 about (kCx, kCy), a quarter
@@ -139,6 +140,8 @@ CTrackStore Machine(const Injected& e) {
             const double vh = -dir * std::sin(theta);
             h -= 0.5 * e.dBacklashH * (vh > 0 ? 1.0 : vh < 0 ? -1.0 : 0.0);
             h = h * (1.0 + e.dScale) + e.dSquareness * v;
+            const double fromZero = std::remainder(theta, 2.0 * kPi);
+            h += std::fabs(fromZero) < 0.5 * kPi / 180.0 ? e.dSpike : 0.0;
             track.Add({index++, kCx + h + jitter(rng), kCy + v + jitter(rng), 0.0});
         }
     }
@@ -196,6 +199,10 @@ TEST(CircleDiagnostics, ANoiseBandNamesNothingAndAQuarterArcNoCause) {
           &d.servoMismatchMs, &d.straightness[0], &d.straightness[1]}) {
         EXPECT_FALSE(v->bSignificant) << v->dValue << " +- " << v->dError;
     }
+    ASSERT_EQ(d.spikes.size(), 8u); // four reversals, both directions
+    for (const ReversalSpike& spike : d.spikes) {
+        EXPECT_FALSE(spike.bSignificant) << spike.nAngle << " " << spike.dHeight;
+    }
     EXPECT_NEAR(d.dNoiseRms, 2.0 / std::sqrt(3.0), 0.3); // of a uniform band on two axes
     const CircleIsoResult quarter =
         RunCircleIso(Record(false, {{0.25, 500.0}}), PathSelection{}, 10.0);
@@ -213,4 +220,28 @@ TEST(CircleDiagnostics, ALargeBacklashLeavesTheOtherCausesClear) {
           &d.backlash[1][1], &d.lateralPlay[0], &d.lateralPlay[1]}) {
         EXPECT_FALSE(v->bSignificant) << v->dValue << " +- " << v->dError;
     }
+}
+
+// A spike 10 high and a degree wide at 0 degrees: found there in both directions, its height
+// and width; nothing at the other reversals.
+TEST(CircleDiagnostics, AReversalSpikeIsFoundWithItsHeightAndWidth) {
+    Injected spiky;
+    spiky.dNoise = 0.2;
+    spiky.dSpike = 10.0;
+    const CircleIsoResult r = RunCircleIso(Machine(spiky), PathSelection{}, 10.0);
+    ASSERT_TRUE(r.diagnostics.bValid);
+    int found = 0;
+    for (const ReversalSpike& spike : r.diagnostics.spikes) {
+        SCOPED_TRACE(spike.nAngle);
+        if (spike.nAngle == 0) {
+            ++found;
+            EXPECT_EQ(spike.nAxis, 0);
+            EXPECT_TRUE(spike.bSignificant);
+            EXPECT_NEAR(spike.dHeight, 10.0, 1.0);
+            EXPECT_NEAR(spike.dWidthDegrees, 1.0, 0.3);
+        } else {
+            EXPECT_FALSE(spike.bSignificant) << spike.dHeight;
+        }
+    }
+    EXPECT_EQ(found, 2);
 }

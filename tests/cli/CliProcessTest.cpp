@@ -9,6 +9,7 @@
 #include "storage/TrackFile.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -423,6 +424,13 @@ TEST_F(CliProcess, InjectedMachineErrorsAreRecoveredFromARecording) {
         << r.out.toStdString();
     EXPECT_FALSE(significant.value(QStringLiteral("scale_mismatch_ppm")).toBool())
         << r.out.toStdString();
+    // No spike was injected: eight reversals looked at, none stands out.
+    const QJsonArray spikes = d.value(QStringLiteral("reversal_spikes")).toArray();
+    EXPECT_EQ(spikes.size(), 8);
+    for (const QJsonValue& spike : spikes) {
+        EXPECT_FALSE(spike.toObject().value(QStringLiteral("significant")).toBool())
+            << r.out.toStdString();
+    }
 }
 
 } // namespace
