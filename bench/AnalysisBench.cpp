@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -48,42 +49,35 @@ template <class F> double BestSeconds(F&& f) {
     return best;
 }
 
-void BM_CircleTestRatio(benchmark::State& state) {
+// The best time of `analysis` against one plain pass over the same track, as counters:
+// plain_ms, `name`_ms and their ratio.
+template <class F> void RatioToPlainPass(benchmark::State& state, const char* name, F&& analysis) {
     const CTrackStore& track = LongTrack();
     for (auto _ : state) {
         double sink = 0;
         const double plain = BestSeconds([&] { sink += PlainSum(track); });
-        CircleResult result;
-        const double circle = BestSeconds([&] { result = RunCircleTest(track, PathSelection{}); });
+        const double seconds = BestSeconds([&] { analysis(track); });
         benchmark::DoNotOptimize(sink);
-        benchmark::DoNotOptimize(result);
         state.counters["plain_ms"] = plain * 1e3;
-        state.counters["circle_ms"] = circle * 1e3;
-        state.counters["ratio"] = circle / plain;
+        state.counters[std::string(name) + "_ms"] = seconds * 1e3;
+        state.counters["ratio"] = seconds / plain;
     }
+}
+
+void BM_CircleTestRatio(benchmark::State& state) {
+    RatioToPlainPass(state, "circle", [](const CTrackStore& track) {
+        benchmark::DoNotOptimize(RunCircleTest(track, PathSelection{}));
+    });
 }
 BENCHMARK(BM_CircleTestRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The circle test with the ISO 230-4 set (directions, data arcs, hysteresis), as `circle` runs
-// it; goal: within 10 plain passes.
+// The circle test with the ISO 230-4 set (directions, data arcs, hysteresis, diagnostics), as
+// `circle` runs it; goal: within 10 plain passes.
 void BM_CircleIsoRatio(benchmark::State& state) {
-    const CTrackStore& track = LongTrack();
-    for (auto _ : state) {
-        double sink = 0;
-        const double plain = BestSeconds([&] { sink += PlainSum(track); });
-        CircleResult result;
-        CircleIsoResult iso;
-        const double seconds = BestSeconds([&] {
-            result = RunCircleTest(track, PathSelection{});
-            iso = RunCircleIso(track, PathSelection{}, 10.0);
-        });
-        benchmark::DoNotOptimize(sink);
-        benchmark::DoNotOptimize(result);
-        benchmark::DoNotOptimize(iso);
-        state.counters["plain_ms"] = plain * 1e3;
-        state.counters["analysis_ms"] = seconds * 1e3;
-        state.counters["ratio"] = seconds / plain;
-    }
+    RatioToPlainPass(state, "analysis", [](const CTrackStore& track) {
+        benchmark::DoNotOptimize(RunCircleTest(track, PathSelection{}));
+        benchmark::DoNotOptimize(RunCircleIso(track, PathSelection{}, 10.0));
+    });
 }
 BENCHMARK(BM_CircleIsoRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -378,11 +378,6 @@ std::size_t FineBinOf(double dAngle) {
     return std::size_t(std::min(kModelBins - 1, int(a / kTurn * kModelBins)));
 }
 
-std::size_t BinOf(double dAngle) {
-    const double a = WithinTurn(dAngle);
-    return std::size_t(std::min(kBins - 1, int(a / kTurn * kBins)));
-}
-
 // The causes from the model's coefficients (docs/circle-diagnostics.md).
 void Diagnose(const CLeastSquares<T_COUNT>::Solution& fit, double r0, bool bBothDirections,
               double dFeedPerSecond, CircleDiagnostics& out) {
@@ -614,16 +609,11 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
                                                 std::vector<ErrorBin>(kModelBins)};
 
     // Pass: each direction's radial span about its own centre and both about theirs, and the
-    // mean radius by angle (binned by the angle about the first centre: the two differ by far
+    // radial error by angle (binned by the angle about the first centre: the two differ by far
     // less than a bin).
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
     double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    std::array<std::vector<double>, 2> sum{std::vector<double>(kBins, 0.0),
-                                           std::vector<double>(kBins, 0.0)};
-    std::array<std::vector<std::size_t>, 2> count{std::vector<std::size_t>(kBins, 0),
-                                                  std::vector<std::size_t>(kBins, 0)};
-    // f(angle, direction, h, v) for every point of the data arcs.
-    const auto forEachArcPoint = [&](auto&& f) {
+    {
         CAngleWalk walk(fit.dCentreH, fit.dCentreV, first);
         std::size_t a = 0;
         Walk(track, sel, [&](std::size_t k, double h, double v) {
@@ -637,20 +627,13 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
             if (a >= arcs.size() || k < arcs[a].first) {
                 return;
             }
-            f(angle, arcs[a].nDirection, h, v);
-        });
-    };
-    {
-        forEachArcPoint([&](double angle, int d, double h, double v) {
+            const int d = arcs[a].nDirection;
             const double r = Radius(h, v, own[d].dCentreH, own[d].dCentreV);
             lo[d] = std::min(lo[d], r);
             hi[d] = std::max(hi[d], r);
             const double rc = Radius(h, v, centre.dCentreH, centre.dCentreV);
             lo[2] = std::min(lo[2], rc);
             hi[2] = std::max(hi[2], rc);
-            const std::size_t b = BinOf(angle);
-            sum[std::size_t(d)][b] += rc;
-            ++count[std::size_t(d)][b];
             const double e = rc - centre.dRadius;
             ErrorBin& bin = errors[std::size_t(d)][FineBinOf(angle)];
             bin.sum += e;
@@ -695,14 +678,24 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
             directions[d]->dG = hi[d] - lo[d];
         }
     }
+    // The arc covered and the hysteresis by whole degrees, from the fine bins: the mean
+    // radial error of each direction in a degree, about the common radius.
     int covered = 0;
     double h = 0.0;
     bool hSeen = false;
+    constexpr std::size_t kFinePerBin = kModelBins / kBins;
     for (std::size_t b = 0; b < std::size_t(kBins); ++b) {
-        covered += count[0][b] + count[1][b] > 0 ? 1 : 0;
-        if (count[0][b] > 0 && count[1][b] > 0) {
-            h = std::max(
-                h, std::fabs(sum[0][b] / double(count[0][b]) - sum[1][b] / double(count[1][b])));
+        double sum[2] = {0.0, 0.0};
+        std::size_t count[2] = {0, 0};
+        for (std::size_t d = 0; d < 2; ++d) {
+            for (std::size_t f = b * kFinePerBin; f < (b + 1) * kFinePerBin; ++f) {
+                sum[d] += errors[d][f].sum;
+                count[d] += errors[d][f].n;
+            }
+        }
+        covered += count[0] + count[1] > 0 ? 1 : 0;
+        if (count[0] > 0 && count[1] > 0) {
+            h = std::max(h, std::fabs(sum[0] / double(count[0]) - sum[1] / double(count[1])));
             hSeen = true;
         }
     }
