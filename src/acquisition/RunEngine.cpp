@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -17,10 +18,21 @@ std::uint32_t NowMs() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// Sleeps until `until` on the monotonic clock (steady_clock's), by absolute time so that the
+// wake-up does not drift with the time the call itself took.
+void SleepUntil(std::chrono::steady_clock::time_point until) {
+    using namespace std::chrono;
+    const auto ns = duration_cast<nanoseconds>(until.time_since_epoch()).count();
+    timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
+
 } // namespace
 
 bool CRunEngine::Begin(tagOscilloSetting& setting, std::uint32_t nPeriodMs, bool bSerial) {
     m_fault = {};
+    m_bHostTimed = false;
     m_bSerial = bSerial;
     m_types.clear();
     for (const tagOscilloElem& elem : setting.arrElems) {
@@ -41,6 +53,7 @@ bool CRunEngine::Begin(tagOscilloSetting& setting, std::uint32_t nPeriodMs, bool
         return false;
     }
     m_nGrantedMs = std::max(1u, std::uint32_t(setting.wActualPeriod / 8));
+    m_bHostTimed = CCommunicater::HostTiming(m_hostTiming);
     return true;
 }
 
@@ -56,13 +69,22 @@ bool CRunEngine::Poll(tagOscilloData& data, void* pOwner) {
 }
 
 void CRunEngine::Pace() const {
+    if (std::chrono::steady_clock::time_point due; CCommunicater::NextSampleDue(due)) {
+        // At the next tick, but awake at least every 50 ms so that a stop is seen soon.
+        SleepUntil(std::min(due, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
+        return;
+    }
     g_Delay(PollPauseSeconds(m_bSerial, m_nLastPollMs));
 }
 
 bool CRunEngine::End(tagOscilloSetting& setting) {
     setting.bRun = 0;
-    return CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &setting, EXECUTE_MODE_WAIT,
-                                         COMMAND_LEVEL_NORMAL) == 1;
+    const bool stopped = CCommunicater::OscilloSetData(CMD_OSCILLO_RUN, &setting, EXECUTE_MODE_WAIT,
+                                                       COMMAND_LEVEL_NORMAL) == 1;
+    if (m_bHostTimed) {
+        CCommunicater::HostTiming(m_hostTiming);
+    }
+    return stopped;
 }
 
 void CRunEngine::KeepFault(EnumRunStep eStep) {

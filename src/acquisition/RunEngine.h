@@ -7,6 +7,7 @@
 
 #include "acquisition/DataModel.h"
 #include "lib/communicater/LinkFault.h"
+#include "lib/communicater/modbus/RunTiming.h"
 
 #include <cstdint>
 #include <vector>
@@ -43,6 +44,17 @@ public:
 
     const tagRunFault& Fault() const { return m_fault; }
 
+    // For a link that times the samples on the host (Modbus): after Begin the round trip of
+    // one read, after End also the rate and the jitter of the run; null otherwise.
+    const kestrace::modbus::RunTiming* HostTiming() const {
+        return m_bHostTimed ? &m_hostTiming : nullptr;
+    }
+    // True when the link's round trip is longer than the period: the run goes on at the
+    // rate the link allows, and the ticks it cannot take are gaps.
+    bool PeriodTooShort() const {
+        return m_bHostTimed && m_hostTiming.roundTripMs > double(m_nGrantedMs);
+    }
+
 private:
     void KeepFault(EnumRunStep eStep);
 
@@ -51,6 +63,8 @@ private:
     bool m_bSerial = true;
     std::uint32_t m_nLastPollMs = 0;
     tagRunFault m_fault;
+    bool m_bHostTimed = false;
+    kestrace::modbus::RunTiming m_hostTiming;
 };
 
 template <class Sink> std::size_t CRunEngine::Decode(const tagOscilloData& data, Sink&& sink) {

@@ -2,6 +2,7 @@
 #include "CliOptions.h"
 
 #include "acquisition/TrackPlane.h"
+#include "lib/communicater/modbus/ModbusElement.h"
 #include "lib/support/GcmDataType.h"
 
 #include <QRegularExpression>
@@ -62,48 +63,86 @@ std::optional<QString> TakeValue(const QStringList& args, int& i, QString& error
 
 } // namespace
 
+namespace {
+
+// COMn[@RATE[,8N1]] into the settings; false with the reason.
+bool ParseSerialPart(const QString& text, const QString& form, tagSerialInfo& info,
+                     QString& error) {
+    const QStringList parts = text.split(QLatin1Char('@'));
+    info.nComPort = NumberAfter(parts[0], QStringLiteral("COM"));
+    if (info.nComPort < 1 || parts.size() > 2) {
+        error = QStringLiteral("expected ") + form + QStringLiteral(", got ") + text;
+        return false;
+    }
+    if (parts.size() == 2) {
+        const QStringList rate = parts[1].split(QLatin1Char(','));
+        bool ok = false;
+        info.nBaudRate = rate[0].toInt(&ok);
+        if (!ok || info.nBaudRate <= 0 || rate.size() > 2 ||
+            (rate.size() == 2 && !ParseSerialFormat(rate[1], info))) {
+            error =
+                QStringLiteral("expected a rate and a format such as @19200,8N1, got ") + parts[1];
+            return false;
+        }
+    }
+    return true;
+}
+
+// HOST[:PORT] into the settings; false with the reason.
+bool ParseTcpPart(const QString& text, tagSerialInfo& info, QString& error) {
+    QString host = text;
+    const int portAt = text.lastIndexOf(QLatin1Char(':'));
+    if (portAt >= 0) {
+        bool ok = false;
+        info.nNetPort = text.mid(portAt + 1).toInt(&ok);
+        host = text.left(portAt);
+        if (!ok || info.nNetPort < 1 || info.nNetPort > 65535) {
+            error =
+                QStringLiteral("expected a TCP port from 1 to 65535, got ") + text.mid(portAt + 1);
+            return false;
+        }
+    }
+    if (host.isEmpty() || !ResolveIpv4(host, info.dwIPAddress)) {
+        error = QStringLiteral("no IPv4 address for the host '") + host + QLatin1Char('\'');
+        return false;
+    }
+    return true;
+}
+
+// A trailing /UNIT taken off `text` (unit 1 without one); false with the reason.
+bool TakeUnit(QString& text, std::int32_t& unit, QString& error) {
+    const int slash = text.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        return true;
+    }
+    bool ok = false;
+    unit = text.mid(slash + 1).toInt(&ok);
+    if (!ok || unit < 0 || unit > 255) {
+        error =
+            QStringLiteral("expected a Modbus unit id from 0 to 255, got ") + text.mid(slash + 1);
+        return false;
+    }
+    text = text.left(slash);
+    return true;
+}
+
+} // namespace
+
 std::optional<tagLinkChoice> ParseLinkArgument(const QString& strLink, QString& error) {
     tagLinkChoice link;
     const int colon = strLink.indexOf(QLatin1Char(':'));
     const QString kind = strLink.left(colon).toLower();
-    const QString rest = colon < 0 ? QString() : strLink.mid(colon + 1);
+    QString rest = colon < 0 ? QString() : strLink.mid(colon + 1);
     if (kind == QLatin1String("serial")) {
         link.nInterface = INTERFACE_SERIAL;
-        const QStringList parts = rest.split(QLatin1Char('@'));
-        link.info.nComPort = NumberAfter(parts[0], QStringLiteral("COM"));
-        if (link.info.nComPort < 1 || parts.size() > 2) {
-            error = QStringLiteral("expected serial:COMn[@RATE[,8N1]], got ") + strLink;
+        if (!ParseSerialPart(rest, QStringLiteral("serial:COMn[@RATE[,8N1]]"), link.info, error)) {
             return std::nullopt;
-        }
-        if (parts.size() == 2) {
-            const QStringList rate = parts[1].split(QLatin1Char(','));
-            bool ok = false;
-            link.info.nBaudRate = rate[0].toInt(&ok);
-            if (!ok || link.info.nBaudRate <= 0 || rate.size() > 2 ||
-                (rate.size() == 2 && !ParseSerialFormat(rate[1], link.info))) {
-                error = QStringLiteral("expected a rate and a format such as @19200,8N1, got ") +
-                        parts[1];
-                return std::nullopt;
-            }
         }
         return link;
     }
     if (kind == QLatin1String("tcp")) {
         link.nInterface = INTERFACE_ETHERNET;
-        QString host = rest;
-        const int portAt = rest.lastIndexOf(QLatin1Char(':'));
-        if (portAt >= 0) {
-            bool ok = false;
-            link.info.nNetPort = rest.mid(portAt + 1).toInt(&ok);
-            host = rest.left(portAt);
-            if (!ok || link.info.nNetPort < 1 || link.info.nNetPort > 65535) {
-                error = QStringLiteral("expected a TCP port from 1 to 65535, got ") +
-                        rest.mid(portAt + 1);
-                return std::nullopt;
-            }
-        }
-        if (host.isEmpty() || !ResolveIpv4(host, link.info.dwIPAddress)) {
-            error = QStringLiteral("no IPv4 address for the host '") + host + QLatin1Char('\'');
+        if (!ParseTcpPart(rest, link.info, error)) {
             return std::nullopt;
         }
         return link;
@@ -117,7 +156,31 @@ std::optional<tagLinkChoice> ParseLinkArgument(const QString& strLink, QString& 
         }
         return link;
     }
-    error = QStringLiteral("a link is serial:COMn[@RATE[,8N1]], tcp:HOST[:PORT] or usb:USBn, "
+    if (kind == QLatin1String("modbus-tcp")) {
+        link.nInterface = INTERFACE_MODBUS;
+        link.info.nNetPort = 502;
+        if (!TakeUnit(rest, link.modbus.nUnit, error) || !ParseTcpPart(rest, link.info, error)) {
+            return std::nullopt;
+        }
+        return link;
+    }
+    if (kind == QLatin1String("modbus-rtu")) {
+        link.nInterface = INTERFACE_MODBUS;
+        link.modbus.bRtu = 1;
+        if (!TakeUnit(rest, link.modbus.nUnit, error) ||
+            !ParseSerialPart(rest, QStringLiteral("modbus-rtu:COMn[@RATE[,8E1]][/UNIT]"), link.info,
+                             error)) {
+            return std::nullopt;
+        }
+        if (link.modbus.nUnit < 1 || link.modbus.nUnit > 247) {
+            error = QStringLiteral("a Modbus RTU unit id is from 1 to 247, got ") +
+                    QString::number(link.modbus.nUnit);
+            return std::nullopt;
+        }
+        return link;
+    }
+    error = QStringLiteral("a link is serial:COMn[@RATE[,8N1]], tcp:HOST[:PORT], usb:USBn, "
+                           "modbus-tcp:HOST[:PORT][/UNIT] or modbus-rtu:COMn[@RATE[,8E1]][/UNIT], "
                            "got ") +
             strLink;
     return std::nullopt;
@@ -129,6 +192,7 @@ std::optional<tagRecordOptions> ParseRecordOptions(const QStringList& args, QStr
     QStringList types = {QStringLiteral("INT"), QStringLiteral("INT"), QStringLiteral("INT")};
     bool haveLink = false;
     bool haveEnd = false;
+    bool lowWordFirst = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         const auto taken = TakeValue(args, i, error);
@@ -144,6 +208,9 @@ std::optional<tagRecordOptions> ParseRecordOptions(const QStringList& args, QStr
             }
             o.link = *link;
             haveLink = true;
+        } else if (arg == QLatin1String("--word-order")) {
+            ok = value == QLatin1String("high-first") || value == QLatin1String("low-first");
+            lowWordFirst = value == QLatin1String("low-first");
         } else if (arg == QLatin1String("--channels")) {
             names = value.split(QLatin1Char(','));
         } else if (arg == QLatin1String("--types")) {
@@ -187,8 +254,22 @@ std::optional<tagRecordOptions> ParseRecordOptions(const QStringList& args, QStr
                 QStringLiteral("bad channel or type: ") + names[c] + QLatin1Char(':') + types[c];
             return std::nullopt;
         }
+        if (o.link.nInterface == INTERFACE_MODBUS) {
+            const auto element = kestrace::modbus::ParseElement(name.toStdString());
+            if (!element) {
+                error = QStringLiteral("a Modbus channel is HRn, IRn, COn, DIn or HRn.b, got ") +
+                        names[c];
+                return std::nullopt;
+            }
+            if (const std::string why = kestrace::modbus::TypeMismatch(*element, type);
+                !why.empty()) {
+                error = QString::fromStdString(why);
+                return std::nullopt;
+            }
+        }
         o.arrElems.push_back(tagOscilloElem{name, 0, type, 0});
     }
+    o.link.modbus.bLowWordFirst = lowWordFirst ? 1 : 0;
     return o;
 }
 

@@ -13,9 +13,11 @@
 struct tagLinkChoice {
     int nInterface = INTERFACE_SERIAL;
     tagSerialInfo info;
+    tagModbusInfo modbus; // INTERFACE_MODBUS: TCP or RTU, unit, word order
 };
 
-// serial:COMn[@RATE[,8N1]], tcp:HOST[:PORT] (an IPv4 address or a name), usb:USBn.
+// serial:COMn[@RATE[,8N1]], tcp:HOST[:PORT] (an IPv4 address or a name), usb:USBn,
+// modbus-tcp:HOST[:PORT][/UNIT] (port 502, unit 1 by default), modbus-rtu:COMn[@RATE[,8E1]][/UNIT].
 // Empty with the reason in `error` when the text names no usable link.
 std::optional<tagLinkChoice> ParseLinkArgument(const QString& strLink, QString& error);
 

@@ -6,6 +6,7 @@
 #include "lib/communicater/protocol/Messages.h"
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -39,13 +40,36 @@ std::string RecordFailure(const tagRecordOptions& options, const kestrace::link:
     return text;
 }
 
+std::string PeriodNotice(const kestrace::modbus::RunTiming& timing, std::uint32_t periodMs) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "one read takes %.1f ms, longer than the period of %u ms: sampling at the "
+                  "rate the link allows, the ticks it misses are gaps",
+                  timing.roundTripMs, unsigned(periodMs));
+    return text;
+}
+
+std::string TimingSummary(const kestrace::modbus::RunTiming& t) {
+    char text[300];
+    std::snprintf(text, sizeof text,
+                  "sampled by the host: %llu samples in %.1f s, %.1f a second at a period of "
+                  "%.3g ms, %llu ticks missed; reads started after their tick by %.2f ms "
+                  "(median), %.2f ms (99th percentile), %.2f ms at most",
+                  static_cast<unsigned long long>(t.samples), t.seconds, t.Rate(), t.periodMs,
+                  static_cast<unsigned long long>(t.lost), t.latenessP50Ms, t.latenessP99Ms,
+                  t.latenessMaxMs);
+    return text;
+}
+
 EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
                            const volatile std::sig_atomic_t& stop, const RecordProgress& progress,
-                           std::string& failure, const RecordSink& sink) {
+                           std::string& failure, const RecordSink& sink,
+                           const RecordNotice& notice) {
     out.fields = RecordFields(options);
     out.bKeepsPeriod = true;
     CCommunicater::SetInterface(options.link.nInterface);
     CCommunicater::SetCommunicatCPPCfg(&options.link.info, nullptr);
+    CCommunicater::SetModbusCfg(&options.link.modbus);
 
     tagOscilloSetting setting;
     setting.arrElems = options.arrElems;
@@ -53,6 +77,9 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
     if (!engine.Begin(setting, options.nPeriodMs, options.link.nInterface == INTERFACE_SERIAL)) {
         failure = RecordFailure(options, engine.Fault().fault);
         return EnumRecordResult::NotStarted;
+    }
+    if (notice && engine.PeriodTooShort()) {
+        notice(PeriodNotice(*engine.HostTiming(), engine.GrantedPeriodMs()));
     }
     out.fields.nPeriod = engine.GrantedPeriodMs();
 
@@ -91,6 +118,9 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
         engine.Pace();
     }
     engine.End(setting);
+    if (notice && engine.HostTiming()) {
+        notice(TimingSummary(*engine.HostTiming()));
+    }
     if (progress) {
         progress(out.track.GetSize(), std::chrono::duration<double>(Clock::now() - start).count());
     }

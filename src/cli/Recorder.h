@@ -14,6 +14,8 @@
 using RecordProgress = std::function<void(std::size_t, double)>;
 // Points just added to the track (the last n of it), as each poll brings them.
 using RecordSink = std::function<void(const tagTrackFile& file, std::size_t n)>;
+// A line for the user about the run (a period the link cannot keep, the rate achieved).
+using RecordNotice = std::function<void(const std::string&)>;
 
 enum class EnumRecordResult {
     Done,
@@ -25,7 +27,12 @@ enum class EnumRecordResult {
 // received, also when the link fails midway; `stop` (set by a signal) ends the run early.
 EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
                            const volatile std::sig_atomic_t& stop, const RecordProgress& progress,
-                           std::string& failure, const RecordSink& sink = {});
+                           std::string& failure, const RecordSink& sink = {},
+                           const RecordNotice& notice = {});
+
+// A host-timed run's period against the link's round trip, and what the run achieved.
+std::string PeriodNotice(const kestrace::modbus::RunTiming& timing, std::uint32_t periodMs);
+std::string TimingSummary(const kestrace::modbus::RunTiming& timing);
 
 // The set-up of a recording: its link, channels and the period asked for.
 tagStateFields RecordFields(const tagRecordOptions& options);

@@ -33,12 +33,17 @@ const char kUsage[] =
     "Usage: kestrace-cli COMMAND ...\n"
     "\n"
     "  record --link LINK [--channels D0,D1,D2] [--types INT,INT,INT] [--period MS]\n"
+    "         [--word-order high-first|low-first]\n"
     "         (--duration S | --points N) --out FILE.csv|FILE.data|-\n"
     "      samples three channels as the window's Run does and writes the track (- is\n"
     "      standard output, as CSV); Ctrl-C or a closed terminal stops early and still\n"
     "      writes it. While it runs the track is kept in FILE.journal, so that a kill loses\n"
     "      at most a second. LINK is serial:COMn[@RATE[,8N1]], tcp:HOST[:PORT] (port 9016\n"
-    "      by default) or usb:USBn.\n"
+    "      by default), usb:USBn, modbus-tcp:HOST[:PORT][/UNIT] (port 502, unit 1 by\n"
+    "      default) or modbus-rtu:COMn[@RATE[,8E1]][/UNIT]. Modbus channels are HRn, IRn\n"
+    "      (DINT and REAL take two registers, in --word-order, high word first by\n"
+    "      default), COn, DIn or HRn.b (BOOL); the host times the samples and says the\n"
+    "      rate and jitter it achieved.\n"
     "  convert IN OUT\n"
     "      a track from .data, .csv or .journal to .data or .csv, as Export Data writes it\n"
     "      (a name ending in \"data\" is the state format, any other CSV).\n"
@@ -163,7 +168,10 @@ int Record(const QStringList& args) {
     std::string failure;
     const EnumRecordResult result = RecordRun(
         *options, file, g_stop, progress, failure,
-        [&](const tagTrackFile& recorded, std::size_t n) { journal.Append(recorded, n); });
+        [&](const tagTrackFile& recorded, std::size_t n) { journal.Append(recorded, n); },
+        [&](const std::string& text) {
+            std::fprintf(stderr, "%skestrace-cli: %s\n", terminal ? "\n" : "", text.c_str());
+        });
     const std::uint64_t lostByPlc = CCommunicater::LostSamples();
     CCommunicater::Destroy();
     journal.Close();

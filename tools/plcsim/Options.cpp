@@ -100,6 +100,12 @@ const char* UsageText() {
            "  --baud RATE          the serial rate it answers at (default 19200)\n"
            "  --format 8N1         data bits, parity (N, O, E), stop bits (default 8N1)\n"
            "  --station N          its station number (default 1)\n"
+           "  --modbus-tcp PORT    also serve Modbus TCP on PORT (0: any free port)\n"
+           "  --modbus-rtu COMn    also serve Modbus RTU on a pseudo-terminal linked as COMn\n"
+           "                       (at --baud, 8N1)\n"
+           "  --modbus-unit N      its Modbus unit id (default 1)\n"
+           "  --modbus-word-order high-first|low-first\n"
+           "                       DINT and REAL registers (default high-first)\n"
            "\n"
            "Behaviour:\n"
            "  --seed N             seed of the track's jitter (default 1)\n"
@@ -116,6 +122,7 @@ const char* UsageText() {
            "  --stall MS           stop halfway through every reply for MS\n"
            "  --trickle MS         send replies one byte at a time, MS apart\n"
            "  --refuse LIST        refuse set, run and/or write (comma-separated)\n"
+           "  --modbus-exception N answer every Modbus request with exception N\n"
            "  SIGUSR2              hang up every link (serial lines come back at once)\n"
            "\n"
            "Output (nothing but errors otherwise):\n"
@@ -128,7 +135,9 @@ const char* UsageText() {
            "(speed in percent), D11 (figure: 0 flower, 1 circle, 2 square, 3 eight), D12\n"
            "(size) to change it, D19 (passes between reversals, 0 never) to make it turn\n"
            "back. Machine errors: D13, D14 backlash of X, Y (units), D15 squareness\n"
-           "(microradians), D16 scale mismatch of X (ppm), D17, D18 lag of X, Y (0.1 ms).\n";
+           "(microradians), D16 scale mismatch of X (ppm), D17, D18 lag of X, Y (0.1 ms).\n"
+           "Modbus: HR0-HR5 and IR0-IR5 the positions X, Y, Z as DINT, HR10-HR15 as REAL,\n"
+           "HR100+n the register Dn, coil n the relay Mn, discrete input n the input Xn.\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -248,6 +257,31 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 error = std::string("--refuse: expected set, run, write, got ") + v;
                 return false;
             }
+        } else if (arg == "--modbus-tcp") {
+            if (!number(0, 65535, o.modbus.tcpPort))
+                return false;
+        } else if (arg == "--modbus-rtu") {
+            if (!value(v))
+                return false;
+            if (!LineName(v, "COM", o.modbus.rtuLine)) {
+                error = arg + ": expected COMn, got " + v;
+                return false;
+            }
+        } else if (arg == "--modbus-unit") {
+            if (!number(1, 247, o.modbus.unit))
+                return false;
+        } else if (arg == "--modbus-word-order") {
+            if (!value(v))
+                return false;
+            const std::string order = v;
+            if (order != "high-first" && order != "low-first") {
+                error = arg + ": expected high-first or low-first, got " + order;
+                return false;
+            }
+            o.modbus.lowWordFirst = order == "low-first";
+        } else if (arg == "--modbus-exception") {
+            if (!number(1, 255, o.modbus.exception))
+                return false;
         } else if (arg == "--print-ready") {
             o.printReady = true;
         } else if (arg == "--ready-file") {
@@ -261,7 +295,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
-    if (o.tcpPort < 0 && o.serialLines.empty()) {
+    if (o.tcpPort < 0 && o.serialLines.empty() && o.modbus.tcpPort < 0 &&
+        o.modbus.rtuLine.empty()) {
         o.tcpPort = 9016;
     }
     if (o.deviceDir.empty()) {

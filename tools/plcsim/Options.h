@@ -2,6 +2,7 @@
 #pragma once
 // The simulator's command line.
 
+#include "ModbusServer.h"
 #include "Plc.h"
 #include "Server.h"
 
@@ -23,6 +24,7 @@ struct Options {
     int station = 1;
     PlcConfig plc;
     Faults faults;
+    ModbusOptions modbus;
     std::string readyFile;
     bool printReady = false;
     bool verbose = false;

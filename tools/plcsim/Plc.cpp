@@ -2,6 +2,7 @@
 #include "Plc.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -191,6 +192,7 @@ bool Plc::ResolveChannel(const ChannelSpec& spec, Channel& out) const {
 std::vector<std::uint8_t> Plc::Handle(std::uint8_t command,
                                       const std::vector<std::uint8_t>& payload, double wallSeconds,
                                       bool serial) {
+    std::lock_guard<std::mutex> lock(m_mutex);
     const double t = wallSeconds * m_config.speed;
     AdvanceTo(t);
     switch (command) {
@@ -222,6 +224,48 @@ std::vector<std::uint8_t> Plc::Handle(std::uint8_t command,
         return OnRead(payload);
     default:
         return EncodeStatusOnly(ST_UNKNOWN_COMMAND);
+    }
+}
+
+void Plc::ModbusRead(double wallSeconds, bool lowWordFirst, ModbusImage& image) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    AdvanceTo(wallSeconds * m_config.speed);
+    const double axes[3] = {m_position.x, m_position.y, m_position.z};
+    const auto put = [&](std::vector<std::uint16_t>& regs, std::size_t at, std::uint32_t word) {
+        const auto high = std::uint16_t(word >> 16);
+        const auto low = std::uint16_t(word & 0xFFFF);
+        regs[at] = lowWordFirst ? low : high;
+        regs[at + 1] = lowWordFirst ? high : low;
+    };
+    for (std::size_t a = 0; a < 3; ++a) {
+        const auto dint = std::uint32_t(std::int32_t(std::lround(axes[a])));
+        put(image.holding, 2 * a, dint);
+        put(image.input, 2 * a, dint);
+        put(image.holding, 10 + 2 * a, std::bit_cast<std::uint32_t>(float(axes[a])));
+    }
+    for (std::uint32_t n = 0; n < 100; ++n) {
+        image.holding[100 + n] = m_memory.GetWord("D", n);
+        image.coils[n] = std::uint8_t(m_memory.Read("M", n, kNoBit, GCM_BOOL).value_or(0) != 0);
+        image.inputs[n] = std::uint8_t(m_memory.Read("X", n, kNoBit, GCM_BOOL).value_or(0) != 0);
+    }
+}
+
+void Plc::ModbusWritten(double wallSeconds, const ModbusImage& before, const ModbusImage& after) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const double t = wallSeconds * m_config.speed;
+    bool motion = false;
+    for (std::uint32_t n = 0; n < 100; ++n) {
+        if (after.holding[100 + n] != before.holding[100 + n]) {
+            m_memory.SetWord("D", n, after.holding[100 + n]);
+            motion = motion || (n >= kSpeedRegister && n <= kReverseRegister);
+        }
+        if (after.coils[n] != before.coils[n]) {
+            m_memory.Write("M", n, kNoBit, GCM_BOOL, after.coils[n] ? "1" : "0");
+        }
+    }
+    if (motion) {
+        ApplyMotionParameters(t);
+        UpdatePositions(t, 0, false);
     }
 }
 

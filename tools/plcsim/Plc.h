@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,18 @@ public:
     std::vector<std::uint8_t> Handle(std::uint8_t command, const std::vector<std::uint8_t>& payload,
                                      double wallSeconds, bool serial);
 
+    // The Modbus view (docs/plcsim.md), at `wallSeconds`: HR0-HR5 and IR0-IR5 the positions as
+    // DINT, HR10-HR15 as REAL, HR100+n the register Dn, CO n the relay Mn, DI n the input Xn.
+    struct ModbusImage {
+        std::vector<std::uint16_t> holding = std::vector<std::uint16_t>(200);
+        std::vector<std::uint16_t> input = std::vector<std::uint16_t>(16);
+        std::vector<std::uint8_t> coils = std::vector<std::uint8_t>(100);
+        std::vector<std::uint8_t> inputs = std::vector<std::uint8_t>(100);
+    };
+    void ModbusRead(double wallSeconds, bool lowWordFirst, ModbusImage& image);
+    // Takes back what a Modbus write changed in HR100 and up and in the coils.
+    void ModbusWritten(double wallSeconds, const ModbusImage& before, const ModbusImage& after);
+
     // The period the PLC grants for a requested one (0.125 ms steps).
     std::uint16_t GrantPeriod(std::uint16_t requested) const;
 
@@ -77,6 +90,7 @@ private:
     std::vector<std::uint8_t> OnWrite(const std::vector<std::uint8_t>& payload, double t);
     std::vector<std::uint8_t> OnRead(const std::vector<std::uint8_t>& payload);
 
+    std::mutex m_mutex; // the protocol server and the Modbus server share the PLC
     PlcConfig m_config;
     PlcMemory m_memory;
     Motion m_motion;

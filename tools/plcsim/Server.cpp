@@ -303,6 +303,9 @@ void Server::Run(volatile std::sig_atomic_t& stop, volatile std::sig_atomic_t& t
         if (toggleSilent) {
             toggleSilent = 0;
             m_faults.silent = !m_faults.silent;
+            if (m_silentListener) {
+                m_silentListener(m_faults.silent);
+            }
         }
         if (dropLinks) {
             dropLinks = 0;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ public:
     // Creates a pseudo-terminal and links deviceDir/name to it.
     bool AddSerial(const SerialLine& line, const std::string& deviceDir, std::string& error);
     std::string SerialSummary() const;
+
+    // Told when SIGUSR1 switches silence on or off (the Modbus server follows it).
+    void OnSilentChange(std::function<void(bool)> listener) {
+        m_silentListener = std::move(listener);
+    }
 
     // Serves until `stop` is set. `toggleSilent` and `dropLinks` are set by signals.
     void Run(volatile std::sig_atomic_t& stop, volatile std::sig_atomic_t& toggleSilent,
@@ -76,6 +82,7 @@ private:
     int m_replies = 0;
     std::vector<std::unique_ptr<Link>> m_links;
     std::chrono::steady_clock::time_point m_start;
+    std::function<void(bool)> m_silentListener;
 };
 
 } // namespace plcsim

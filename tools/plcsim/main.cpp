@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // plcsim: a PLC for Kestrace to talk to, over TCP and pseudo-terminals.
 
+#include "ModbusServer.h"
 #include "Options.h"
 #include "Plc.h"
 #include "Server.h"
@@ -65,12 +66,27 @@ int main(int argc, char** argv) {
         }
     }
 
+    plcsim::ModbusServer modbus(plc, options.modbus, options.faults, options.baudRate);
+    if (options.modbus.tcpPort >= 0 && !modbus.ListenTcp(options.bindAddress, error)) {
+        std::fprintf(stderr, "plcsim: %s\n", error.c_str());
+        return 1;
+    }
+    if (!options.modbus.rtuLine.empty() && !modbus.AddRtu(options.deviceDir, error)) {
+        std::fprintf(stderr, "plcsim: %s\n", error.c_str());
+        return 1;
+    }
+    server.OnSilentChange([&modbus](bool silent) { modbus.SetSilent(silent); });
+    modbus.Start();
+
     std::string ready = "ready";
     if (options.tcpPort >= 0) {
         ready += " tcp=" + std::to_string(server.TcpPort());
     }
     if (const std::string serial = server.SerialSummary(); !serial.empty()) {
         ready += " " + serial;
+    }
+    if (const std::string served = modbus.Summary(); !served.empty()) {
+        ready += " " + served;
     }
     if (!options.readyFile.empty()) {
         const std::string temp = options.readyFile + ".tmp";
@@ -83,5 +99,6 @@ int main(int argc, char** argv) {
     }
 
     server.Run(g_stop, g_toggleSilent, g_dropLinks);
+    modbus.Stop();
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "lib/communicater/LinkFactory.h"
 #include "lib/communicater/SerialPortMap.h"
+#include "lib/communicater/modbus/ModbusBackend.h"
 #include "lib/communicater/protocol/Messages.h"
 #include "lib/support/LogCategories.h"
 #include "lib/support/SoftAddrMap.h"
@@ -39,6 +40,9 @@ struct LinkState {
     LinkFault lastFault;
     std::string lastError;
     bool quiet = false; // failures are expected (the format search): debug level only
+    tagModbusInfo modbusInfo;
+    modbus::Backend modbus;
+    bool modbusStale = true; // settings changed since the backend was configured
 };
 
 std::unique_ptr<LinkState> g_state;
@@ -58,6 +62,8 @@ std::string PortName(const LinkState& s) {
     }
     case INTERFACE_USB:
         return "USB" + std::to_string(s.settings.nUSBIndex);
+    case INTERFACE_MODBUS:
+        return s.modbus.PortName();
     default:
         return "COM" + std::to_string(s.settings.nComPort);
     }
@@ -65,7 +71,8 @@ std::string PortName(const LinkState& s) {
 
 int Failed(LinkState& s, LinkFault fault) {
     fault.port = PortName(s);
-    if (s.interfaceType == INTERFACE_ETHERNET) {
+    if (s.interfaceType == INTERFACE_ETHERNET ||
+        (s.interfaceType == INTERFACE_MODBUS && !s.modbusInfo.bRtu)) {
         fault.device.clear(); // the port name is the peer already
     }
     s.lastFault = std::move(fault);
@@ -88,7 +95,81 @@ int Failed(LinkState& s, LinkError e, const std::string& note = {}) {
     return Failed(s, std::move(fault));
 }
 
+std::string DottedAddress(std::int32_t address) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&address);
+    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
+           std::to_string(b[3]);
+}
+
+// The Modbus backend with the current settings; a COMn is resolved when the settings change.
+modbus::Backend& Modbus(LinkState& s) {
+    if (s.modbusStale) {
+        modbus::LinkSettings m;
+        const tagSerialInfo& info = s.settings;
+        m.rtu = s.modbusInfo.bRtu != 0;
+        m.host = DottedAddress(info.dwIPAddress);
+        m.port = info.nNetPort;
+        m.portName = "COM" + std::to_string(info.nComPort);
+        m.device = CSerialPortMap::Resolve(QString::fromStdString(m.portName)).toStdString();
+        m.baudRate = info.nBaudRate;
+        m.dataBits = info.nDataBits;
+        m.stopBits = info.nStopBits;
+        m.parity = info.nParity;
+        m.unit = s.modbusInfo.nUnit;
+        m.order =
+            s.modbusInfo.bLowWordFirst ? modbus::WordOrder::LowFirst : modbus::WordOrder::HighFirst;
+        m.replyTimeoutMs = ConnectTimeoutMsFor(info);
+        s.modbus.Configure(m);
+        s.modbusStale = false;
+    }
+    return s.modbus;
+}
+
+bool IsModbus(const LinkState& s) {
+    return s.interfaceType == INTERFACE_MODBUS;
+}
+
+// A Modbus operation's outcome as the interface answers it.
+int ModbusResult(LinkState& s, bool ok) {
+    if (ok) {
+        return 1;
+    }
+    LinkFault fault = s.modbus.Fault();
+    if (s.modbusInfo.bRtu && fault.error != LinkError::BadArgument &&
+        s.modbus.Settings().device.empty()) {
+        fault.error = LinkError::NoSuchPort;
+    }
+    return Failed(s, std::move(fault));
+}
+
+void LogRunTiming(LinkState& s) {
+    const modbus::RunTiming t = s.modbus.Timing();
+    if (t.samples == 0) {
+        return;
+    }
+    const QString text =
+        QStringLiteral("host-timed run on %1: %2 samples in %3 s (%4 a second, period %5 ms), "
+                       "%6 ticks missed; reads late by %7 ms median, %8 ms 99th percentile, "
+                       "%9 ms at most")
+            .arg(QString::fromStdString(PortName(s)))
+            .arg(t.samples)
+            .arg(t.seconds, 0, 'f', 1)
+            .arg(t.Rate(), 0, 'f', 1)
+            .arg(t.periodMs)
+            .arg(t.lost)
+            .arg(t.latenessP50Ms, 0, 'f', 2)
+            .arg(t.latenessP99Ms, 0, 'f', 2)
+            .arg(t.latenessMaxMs, 0, 'f', 2);
+    // Missed ticks are gaps in the track: worth the log file.
+    if (t.lost > 0) {
+        qCWarning(lcLink).noquote() << text;
+    } else {
+        qCInfo(lcLink).noquote() << text;
+    }
+}
+
 void CloseSession(LinkState& s) {
+    s.modbus.Close();
     if (s.session) {
         s.session->Close();
     }
@@ -246,13 +327,14 @@ int CCommunicater::SetProtocal(EnumProtocalType* pProtocol) {
 
 int CCommunicater::SetInterface(int nType) {
     Locked l = Lock();
-    if (!l.state || nType < INTERFACE_SERIAL || nType > INTERFACE_USB) {
+    if (!l.state || nType < INTERFACE_SERIAL || nType > INTERFACE_MODBUS) {
         return 0;
     }
     if (nType != l.state->interfaceType) {
         CloseSession(*l.state);
     }
     l.state->interfaceType = nType;
+    l.state->modbusStale = true;
     return 1;
 }
 
@@ -265,6 +347,7 @@ int CCommunicater::SetCommunicatCPPCfg(const tagSerialInfo* pInfo, void* /*pWind
         CloseSession(*l.state);
     }
     l.state->settings = *pInfo;
+    l.state->modbusStale = true;
     return 1;
 }
 
@@ -274,6 +357,13 @@ int CCommunicater::OpenCPPSerialPort(const tagSerialInfo* pInfo) {
         return 0;
     }
     l.state->settings = *pInfo;
+    l.state->modbusStale = true;
+    if (IsModbus(*l.state)) {
+        CloseSession(*l.state);
+        double ms = 0;
+        int exception = 0;
+        return ModbusResult(*l.state, Modbus(*l.state).Probe(ms, exception));
+    }
     return OpenSession(*l.state) == LinkError::None ? 1 : 0;
 }
 
@@ -288,6 +378,18 @@ int CCommunicater::GetGCMState(EnumGCMState* pState, void*, EnumExecuteMode, Enu
     Locked l = Lock();
     if (!l.state) {
         return 0;
+    }
+    if (IsModbus(*l.state)) {
+        // Modbus knows no controller state: a device that answers counts as running.
+        double ms = 0;
+        int exception = 0;
+        if (!ModbusResult(*l.state, Modbus(*l.state).Probe(ms, exception))) {
+            return 0;
+        }
+        if (pState) {
+            *pState = GCM_STATE_RUN;
+        }
+        return 1;
     }
     std::vector<std::uint8_t> reply;
     if (Exchange(*l.state, proto::CMD_STATE_QUERY, {}, reply) != LinkError::None) {
@@ -340,6 +442,28 @@ int CCommunicater::OscilloSetData(int nCmd, tagOscilloSetting* pSetting, EnumExe
         return 0;
     }
     LinkState& s = *l.state;
+    if (IsModbus(s)) {
+        modbus::Backend& m = Modbus(s);
+        if (nCmd == CMD_OSCILLO_SET) {
+            if (pSetting->arrElems.empty() || pSetting->arrElems.size() > proto::kMaxChannels) {
+                return Failed(s, LinkError::BadArgument, "channel count");
+            }
+            // The host keeps any period it is asked for; whether the link keeps up shows in
+            // the round trip and the gaps.
+            pSetting->wActualPeriod = std::max<std::uint16_t>(pSetting->wPeriod, 1);
+            return ModbusResult(s, m.SetChannels(pSetting->arrElems));
+        }
+        if (nCmd == CMD_OSCILLO_RUN) {
+            pSetting->wActualPeriod = std::max<std::uint16_t>(pSetting->wPeriod, 1);
+            if (!pSetting->bRun) {
+                m.StopRun();
+                LogRunTiming(s);
+                return 1;
+            }
+            return ModbusResult(s, m.StartRun(pSetting->wActualPeriod));
+        }
+        return Failed(s, LinkError::BadArgument, "command " + std::to_string(nCmd));
+    }
     std::vector<std::uint8_t> request;
     if (nCmd == CMD_OSCILLO_SET) {
         proto::OscilloSetRequest r;
@@ -384,6 +508,9 @@ int CCommunicater::OscilloGetData(tagOscilloData* pData, void*, EnumExecuteMode,
         return 0;
     }
     LinkState& s = *l.state;
+    if (IsModbus(s)) {
+        return ModbusResult(s, Modbus(s).Poll(*pData));
+    }
     if (EnsureOpen(s) != LinkError::None) {
         return 0;
     }
@@ -447,6 +574,14 @@ int CCommunicater::OscilloWriteElem(CSoftAddrMap* pMap) {
     if (!l.state || !pMap || pMap->GetCount() == 0) {
         return 0;
     }
+    if (IsModbus(*l.state)) {
+        for (const auto& [key, entry] : *pMap) {
+            if (!ModbusResult(*l.state, Modbus(*l.state).Write(*entry))) {
+                return 0;
+            }
+        }
+        return 1;
+    }
     for (const auto& [key, entry] : *pMap) {
         proto::ElemRequest r;
         if (!ToElemRequest(*entry, r) ||
@@ -470,6 +605,15 @@ int CCommunicater::OscilloReadElem(const QString& strName, EnumGCMDataType eType
     if (!l.state) {
         return 0;
     }
+    if (IsModbus(*l.state)) {
+        std::string text;
+        if (!ModbusResult(*l.state, Modbus(*l.state).ReadElem(strName.trimmed().toStdString(),
+                                                              eType, text))) {
+            return 0;
+        }
+        strValue = QString::fromStdString(text);
+        return 1;
+    }
     tagSoftAddr entry(strName.trimmed(), QString(), eType);
     entry.OctToDec();
     proto::ElemRequest r;
@@ -489,6 +633,49 @@ int CCommunicater::OscilloReadElem(const QString& strName, EnumGCMDataType eType
     return 1;
 }
 
+int CCommunicater::SetModbusCfg(const tagModbusInfo* pInfo) {
+    Locked l = Lock();
+    if (!l.state || !pInfo) {
+        return 0;
+    }
+    l.state->modbusInfo = *pInfo;
+    l.state->modbusStale = true;
+    return 1;
+}
+
+int CCommunicater::ModbusProbe(double* pRoundTripMs, int* pException) {
+    Locked l = Lock();
+    if (!l.state) {
+        return 0;
+    }
+    double ms = 0;
+    int exception = 0;
+    if (!ModbusResult(*l.state, Modbus(*l.state).Probe(ms, exception))) {
+        return 0;
+    }
+    if (pRoundTripMs) {
+        *pRoundTripMs = ms;
+    }
+    if (pException) {
+        *pException = exception;
+    }
+    return 1;
+}
+
+bool CCommunicater::NextSampleDue(std::chrono::steady_clock::time_point& due) {
+    Locked l = Lock();
+    return l.state && IsModbus(*l.state) && l.state->modbus.NextDue(due);
+}
+
+bool CCommunicater::HostTiming(kestrace::modbus::RunTiming& timing) {
+    Locked l = Lock();
+    if (!l.state || !IsModbus(*l.state)) {
+        return false;
+    }
+    timing = l.state->modbus.Timing();
+    return true;
+}
+
 LinkFault CCommunicater::LastFault() {
     Locked l = Lock();
     if (!l.state) {
@@ -502,6 +689,9 @@ LinkFault CCommunicater::LastFault() {
 
 std::uint64_t CCommunicater::LostSamples() {
     Locked l = Lock();
+    if (l.state && IsModbus(*l.state)) {
+        return l.state->modbus.Timing().lost;
+    }
     return l.state ? l.state->lostSamples : 0;
 }
 

@@ -8,8 +8,10 @@
 
 #include "lib/communicater/LinkFault.h"
 #include "lib/communicater/OscilloRecords.h"
+#include "lib/communicater/modbus/RunTiming.h"
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +35,16 @@ enum EnumInterfaceType : std::int32_t {
     INTERFACE_SERIAL = 0,
     INTERFACE_ETHERNET = 1,
     INTERFACE_USB = 2,
+    // Any make's controller over Modbus TCP (dwIPAddress, nNetPort) or RTU (nComPort and the
+    // serial format), with tagModbusInfo; samples are timed by the host.
+    INTERFACE_MODBUS = 3,
+};
+
+// What a Modbus link needs beyond tagSerialInfo.
+struct tagModbusInfo {
+    std::int32_t bRtu = 0;          // 0 TCP, 1 RTU
+    std::int32_t nUnit = 1;         // unit (slave) id
+    std::int32_t bLowWordFirst = 0; // DINT and REAL: 0 high word in the first register
 };
 
 enum EnumProtocalType : std::int32_t { PROTOCAL_DEFAULT = 0 };
@@ -64,6 +76,16 @@ public:
     static int TestBauteRate(std::uint8_t* pByte, int nWaitMs, std::vector<std::uint8_t>* pReply,
                              void* pReserved, EnumExecuteMode eMode, EnumCommandLevel eLevel);
     static int GetUSBCount();
+
+    // Settings of a Modbus link, for later opens.
+    static int SetModbusCfg(const tagModbusInfo* pInfo);
+    // Reads one register (HR0) of a Modbus link and gives the round trip; a Modbus exception
+    // counts as an answer and lands in *pException (0 when none).
+    static int ModbusProbe(double* pRoundTripMs, int* pException);
+    // While a host-timed run is active: when the next sample is due.
+    static bool NextSampleDue(std::chrono::steady_clock::time_point& due);
+    // The last host-timed run's rate and timing; false for a PLC-timed link.
+    static bool HostTiming(kestrace::modbus::RunTiming& timing);
 
     // 146 sends the channels and the period, 148 starts (bRun 1) or stops (0). Both write
     // the granted period back to wActualPeriod.

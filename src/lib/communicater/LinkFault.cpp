@@ -2,8 +2,25 @@
 #include "LinkFault.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace kestrace::link {
+
+const char* ModbusExceptionName(int code) {
+    static const char* const names[] = {nullptr,
+                                        "ILLEGAL FUNCTION",
+                                        "ILLEGAL DATA ADDRESS",
+                                        "ILLEGAL DATA VALUE",
+                                        "SERVER DEVICE FAILURE",
+                                        "ACKNOWLEDGE",
+                                        "SERVER DEVICE BUSY",
+                                        "NEGATIVE ACKNOWLEDGE",
+                                        "MEMORY PARITY ERROR",
+                                        nullptr,
+                                        "GATEWAY PATH UNAVAILABLE",
+                                        "GATEWAY TARGET DEVICE FAILED TO RESPOND"};
+    return code > 0 && code < int(std::size(names)) ? names[code] : nullptr;
+}
 
 std::string DescribeFault(const LinkFault& f) {
     std::string out = LinkErrorText(f.error);
@@ -37,6 +54,11 @@ std::string DescribeFault(const LinkFault& f) {
     }
     if (f.plcStatus >= 0) {
         out += ": PLC status " + std::to_string(f.plcStatus);
+    }
+    if (f.modbusException > 0) {
+        const char* name = ModbusExceptionName(f.modbusException);
+        out += ": Modbus exception " + std::to_string(f.modbusException) +
+               (name ? std::string(" ") + name : std::string());
     }
     if (!f.note.empty()) {
         out += " (" + f.note + ")";

@@ -23,11 +23,15 @@ struct LinkFault {
     std::string operation; // the call that failed: open, configure, connect, read, write
     int sysError = 0;      // the operating system's error number, 0 when none
     WaitStage stage = WaitStage::None;
-    int waitedMs = 0;   // the limit that ran out
-    int attempts = 0;   // how often the request was sent
-    int plcStatus = -1; // the PLC's own status when it refused, -1 otherwise
-    std::string note;   // anything else, in the library's words (a channel name, a count)
+    int waitedMs = 0;        // the limit that ran out
+    int attempts = 0;        // how often the request was sent
+    int plcStatus = -1;      // the PLC's own status when it refused, -1 otherwise
+    int modbusException = 0; // a Modbus device's exception code when it refused, 0 otherwise
+    std::string note;        // anything else, in the library's words (a channel name, a count)
 };
+
+// The standard's name of a Modbus exception code ("ILLEGAL DATA ADDRESS"), or null.
+const char* ModbusExceptionName(int code);
 
 // One line in English for the log.
 std::string DescribeFault(const LinkFault& fault);
