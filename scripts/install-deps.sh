@@ -13,7 +13,7 @@ packages=(
   qt6-translations-l10n
   libserialport-dev
   # Modbus TCP and RTU links, and the independent peers the tests run against them
-  libmodbus-dev python3-pymodbus python3-serial mbpoll
+  libmodbus-dev python3-pymodbus python3-serial python3-serial-asyncio mbpoll
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core fonts-liberation
   xvfb xauth

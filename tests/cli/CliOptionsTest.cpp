@@ -8,6 +8,64 @@
 
 namespace {
 
+TEST(CliOptions, ModbusLinksAndChannels) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int rtu, unit, number; // COM or TCP port
+        int baud, parity;
+    };
+    const Case cases[] = {
+        {"modbus-tcp:127.0.0.1", true, 0, 1, 502, 0, 0},
+        {"modbus-tcp:127.0.0.1:5020/17", true, 0, 17, 5020, 0, 0},
+        {"modbus-tcp:localhost/255", true, 0, 255, 502, 0, 0},
+        {"modbus-rtu:COM3", true, 1, 1, 3, 19200, 0},
+        {"modbus-rtu:COM3@9600,8E1/5", true, 1, 5, 3, 9600, 2},
+        {"modbus-rtu:COM3/0", false, 0, 0, 0, 0, 0}, // broadcast: no replies on a serial line
+        {"modbus-tcp:127.0.0.1/256", false, 0, 0, 0, 0, 0},
+        {"modbus-tcp:127.0.0.1/x", false, 0, 0, 0, 0, 0},
+        {"modbus-rtu:ttyS0", false, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        const auto link = ParseLinkArgument(QString::fromLatin1(c.text), error);
+        ASSERT_EQ(link.has_value(), c.ok) << c.text << ": " << error.toStdString();
+        if (!c.ok) {
+            EXPECT_FALSE(error.isEmpty()) << c.text;
+            continue;
+        }
+        EXPECT_EQ(link->nInterface, INTERFACE_MODBUS) << c.text;
+        EXPECT_EQ(link->modbus.bRtu, c.rtu) << c.text;
+        EXPECT_EQ(link->modbus.nUnit, c.unit) << c.text;
+        EXPECT_EQ(c.rtu ? link->info.nComPort : link->info.nNetPort, c.number) << c.text;
+        if (c.rtu) {
+            EXPECT_EQ(link->info.nBaudRate, c.baud) << c.text;
+            EXPECT_EQ(link->info.nParity, c.parity) << c.text;
+        }
+    }
+
+    const QString link = QStringLiteral("modbus-tcp:127.0.0.1");
+    const auto record = [&](const char* channels, const char* types, const char* order) {
+        QStringList args = {QStringLiteral("--link"),     link,
+                            QStringLiteral("--channels"), QString::fromLatin1(channels),
+                            QStringLiteral("--types"),    QString::fromLatin1(types),
+                            QStringLiteral("--points"),   QStringLiteral("10"),
+                            QStringLiteral("--out"),      QStringLiteral("x.csv")};
+        if (order) {
+            args << QStringLiteral("--word-order") << QString::fromLatin1(order);
+        }
+        QString error;
+        return ParseRecordOptions(args, error);
+    };
+    const auto ok = record("HR0,HR2,IR4.3", "DINT,REAL,BOOL", "low-first");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->link.modbus.bLowWordFirst, 1);
+    EXPECT_EQ(ok->arrElems[2].strName, QStringLiteral("IR4.3"));
+    EXPECT_FALSE(record("D0,D1,D2", "INT,INT,INT", nullptr));       // not Modbus elements
+    EXPECT_FALSE(record("HR0,HR2,CO4", "DINT,DINT,DINT", nullptr)); // a coil is BOOL
+    EXPECT_FALSE(record("HR0,HR2,HR4", "DINT,DINT,DINT", "middle"));
+}
+
 TEST(CliOptions, LinkArguments) {
     struct Case {
         const char* text;

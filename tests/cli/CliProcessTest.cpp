@@ -86,6 +86,29 @@ TEST_F(CliProcess, RecordsOverTcpAndAPseudoTerminal) {
     ExpectConsecutiveRecording(Path("pty.data"), "D0");
 }
 
+TEST_F(CliProcess, RecordsOverModbusTcpAndSaysTheRateItKept) {
+    ASSERT_TRUE(sim.Start({"--modbus-tcp", "0", "--set", "D11=1"})) << sim.Error();
+    const CliRun r =
+        Cli({QStringLiteral("record"), QStringLiteral("--link"),
+             QStringLiteral("modbus-tcp:127.0.0.1:%1").arg(sim.ModbusTcpPort()),
+             QStringLiteral("--channels"), QStringLiteral("HR0,HR2,HR4"), QStringLiteral("--types"),
+             QStringLiteral("DINT,DINT,DINT"), QStringLiteral("--period"), QStringLiteral("10"),
+             QStringLiteral("--duration"), QStringLiteral("1"), QStringLiteral("--out"),
+             Path("modbus.data")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("sampled by the host:"))) << r.err.toStdString();
+    tagTrackFile file;
+    tagStorageFault error;
+    ASSERT_TRUE(LoadTrackFile(Path("modbus.data"), file, error)) << error.Describe().toStdString();
+    EXPECT_GT(file.track.GetSize(), 80u);
+    EXPECT_EQ(file.fields.nInterface, INTERFACE_MODBUS); // a link type of its own
+    EXPECT_EQ(file.fields.arrElems[0].strName, QStringLiteral("HR0"));
+    EXPECT_EQ(file.fields.nPeriod, 10u);
+    for (std::size_t i = 0; i < file.track.GetSize(); ++i) {
+        ASSERT_NEAR(std::hypot(file.track[i].dX, file.track[i].dY), 8000, 2) << i;
+    }
+}
+
 TEST_F(CliProcess, CtrlCStopsTheRunAndTheFileIsWritten) {
     const std::string requests = Path("requests.log").toStdString();
     ASSERT_TRUE(sim.Start({"--tcp", "0"}, requests)) << sim.Error();

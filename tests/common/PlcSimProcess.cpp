@@ -79,8 +79,10 @@ bool PlcSimProcess::Start(const std::vector<std::string>& args, const std::strin
         return false;
     }
     m_ready = line.substr(0, line.find('\n'));
-    const std::size_t tcp = m_ready.find("tcp=");
-    m_tcpPort = tcp == std::string::npos ? -1 : std::atoi(m_ready.c_str() + tcp + 4);
+    const std::size_t tcp = m_ready.find(" tcp=");
+    m_tcpPort = tcp == std::string::npos ? -1 : std::atoi(m_ready.c_str() + tcp + 5);
+    const std::size_t modbus = m_ready.find(" modbus-tcp=");
+    m_modbusTcpPort = modbus == std::string::npos ? -1 : std::atoi(m_ready.c_str() + modbus + 12);
     return true;
 }
 

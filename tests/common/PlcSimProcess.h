@@ -22,6 +22,7 @@ public:
     void Signal(int signal) const;
 
     int TcpPort() const { return m_tcpPort; }
+    int ModbusTcpPort() const { return m_modbusTcpPort; }
     const std::string& ReadyLine() const { return m_ready; }
     const std::string& Error() const { return m_error; }
     pid_t Pid() const { return m_pid; }
@@ -29,6 +30,7 @@ public:
 private:
     pid_t m_pid = -1;
     int m_tcpPort = -1;
+    int m_modbusTcpPort = -1;
     std::string m_ready;
     std::string m_error;
 };

@@ -2,6 +2,7 @@
 #include "HostSchedule.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrace::modbus {
 
@@ -41,7 +42,9 @@ double HostSchedule::LatenessMs(double p) const {
     if (m_taken == 0) {
         return 0;
     }
-    const auto want = std::uint64_t(std::clamp(p, 0.0, 1.0) * double(m_taken - 1)) + 1;
+    // The nearest rank: the smallest lateness that at least a fraction p of the reads kept.
+    const auto want = std::max<std::uint64_t>(
+        1, std::uint64_t(std::ceil(std::clamp(p, 0.0, 1.0) * double(m_taken))));
     std::uint64_t seen = 0;
     for (std::size_t i = 0; i < kBins; ++i) {
         seen += m_lateness[i];
