@@ -49,3 +49,10 @@ EnumGCMDataType ApplyCounterRule(const QString& strLetters, long long nAddr,
     }
     return GCM_INT;
 }
+
+QStringList ModbusAreaTypes(const QString& strLetters) {
+    if (strLetters == QLatin1String("CO") || strLetters == QLatin1String("DI")) {
+        return {QStringLiteral("BOOL")};
+    }
+    return {QStringLiteral("INT"), QStringLiteral("DINT"), QStringLiteral("REAL")};
+}

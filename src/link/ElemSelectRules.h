@@ -6,6 +6,7 @@
 #include "lib/support/GcmDataType.h"
 
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 struct tagElemType {
@@ -21,6 +22,12 @@ inline constexpr int kElemTypeCount = int(std::size(kElemTypes));
 inline constexpr int kTimerItem = 1;
 inline constexpr int kAxisParamItem = kElemTypeCount; // the list item after the element types
 inline constexpr int kAxisCount = 32;
+
+// On a Modbus link the dialog offers the four Modbus areas instead, addresses from 0.
+inline constexpr tagElemType kModbusAreas[] = {
+    {"HR", 65535}, {"IR", 65535}, {"CO", 65535}, {"DI", 65535}};
+// The data types a Modbus area offers: BOOL for coils and discrete inputs, else INT, DINT, REAL.
+QStringList ModbusAreaTypes(const QString& strLetters);
 
 // The list text of an element type: "C(0~263)".
 QString ElemTypeItemText(const tagElemType& type);

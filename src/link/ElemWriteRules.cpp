@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ElemWriteRules.h"
 
+#include "lib/communicater/modbus/ModbusElement.h"
+
 #include "acquisition/DataType.h"
 #include "acquisition/NumberText.h"
 #include "lib/support/SymbolNameParser.h"
@@ -74,4 +76,16 @@ QString WriteValueText(const QString& strValue, EnumGCMDataType eType) {
         return value > 0 ? QStringLiteral("ON") : QStringLiteral("OFF");
     }
     return QString::number(value);
+}
+
+EnumGCMDataType ModbusWriteType(const QString& strName, EnumGCMDataType eChosen) {
+    const auto element = kestrace::modbus::ParseElement(strName.trimmed().toStdString());
+    if (!element || !kestrace::modbus::IsWritable(*element)) {
+        return EnumGCMDataType(0);
+    }
+    if (kestrace::modbus::IsBitArea(element->area) || element->bit >= 0) {
+        return GCM_BOOL;
+    }
+    const EnumGCMDataType type = eChosen == GCM_BOOL ? GCM_INT : eChosen;
+    return kestrace::modbus::TypeMismatch(*element, type).empty() ? type : EnumGCMDataType(0);
 }

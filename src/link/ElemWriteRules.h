@@ -18,6 +18,11 @@ int CheckWriteElem(const QString& strName, QString& strLetters);
 // any other family turns a chosen BOOL into INT.
 EnumGCMDataType WriteTypeForFamily(const QString& strLetters, EnumGCMDataType eChosen);
 
+// On a Modbus link: the type a writable name takes (BOOL for a coil COn or a register bit
+// HRn.b, the chosen INT, DINT or REAL for a holding register HRn), or 0 when the name cannot
+// be written (input registers, discrete inputs, anything else).
+EnumGCMDataType ModbusWriteType(const QString& strName, EnumGCMDataType eChosen);
+
 // The value as the PLC takes it: REAL "%f" of the leading number; BOOL "ON" above 0, else
 // "OFF"; INT and DINT "%d" of the leading integer.
 QString WriteValueText(const QString& strValue, EnumGCMDataType eType);

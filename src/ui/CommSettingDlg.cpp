@@ -4,6 +4,7 @@
 #include "lib/communicater/SerialPortMap.h"
 #include "lib/support/Delay.h"
 #include "link/CommSettingRules.h"
+#include "link/ModbusSettings.h"
 #include "platform/win/IpAddressCtrl.h"
 #include "platform/win/WaitCursor.h"
 #include "ui/LinkFaultText.h"
@@ -23,7 +24,13 @@
 
 namespace {
 
-constexpr int kLinkRadios[] = {IDC_RADIO_SERIAL, IDC_RADIO_ETHERNET, IDC_RADIO_USB};
+constexpr int kLinkRadios[] = {IDC_RADIO_SERIAL, IDC_RADIO_ETHERNET, IDC_RADIO_USB,
+                               IDC_RADIO_MODBUS};
+constexpr int kModbusLinkType = 3;
+// The format list of the Modbus group, in its order.
+constexpr struct {
+    int nDataBits, nParity, nStopBits;
+} kModbusFormats[] = {{8, 0, 1}, {8, 2, 1}, {8, 1, 1}, {8, 0, 2}};
 constexpr double kSettleSeconds = 0.1; // after closing a port, before opening the next
 
 // Why no port could be chosen: the list is empty because none was found.
@@ -38,7 +45,7 @@ CCommSettingDlg::CCommSettingDlg(tagSerialInfo* pSerialInfo, int* pInterface, QW
       m_pInterface(pInterface), m_comboBaud(Item<QComboBox>(IDC_COMBO_BAUDRATE)),
       m_ipAddress(Item<CIpAddressCtrl>(IDC_IPADDRESS)),
       m_comboPeer(Item<QComboBox>(IDC_COMBO_PEER)), m_comboUSB(Item<QComboBox>(IDC_COMBO_USB)),
-      m_nInterfaceAtOpen(*pInterface) {
+      m_modbus(LoadModbusSettings()), m_nInterfaceAtOpen(*pInterface) {
     const QWidget* slot = GetDlgItem(IDC_COMBO_COMPORT);
     m_comboPort.setMaxVisibleItems(static_cast<const QComboBox*>(slot)->maxVisibleItems());
     ReplaceDlgItem(IDC_COMBO_COMPORT, &m_comboPort);
@@ -57,6 +64,10 @@ void CCommSettingDlg::ConnectMessageMap() {
             [this] { OnBnClickedTest(); });
     connect(Item<QCheckBox>(IDC_CHECK_HIGH_DELAY), &QCheckBox::clicked, this,
             [this] { OnHighDelayClicked(); });
+    connect(Item<QComboBox>(IDC_COMBO_MODBUS_MODE), qOverload<int>(&QComboBox::activated), this,
+            [this] { EnableLinkControls(); });
+    connect(Item<QPushButton>(IDC_MODBUS_TEST), &QPushButton::clicked, this,
+            [this] { OnBnClickedModbusTest(); });
     // The port's device path shows as the list's tooltip.
     connect(&m_comboPort, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
         m_comboPort.setToolTip(i >= 0 ? m_comboPort.itemData(i, Qt::ToolTipRole).toString()
@@ -87,10 +98,27 @@ void CCommSettingDlg::OnInitDialog() {
     if (m_comboBaud->count() > 1) {
         m_comboBaud->setCurrentIndex(1);
     }
+    auto* order = Item<QComboBox>(IDC_COMBO_WORD_ORDER);
+    order->addItem(LoadResString(IDS_MODBUS_WORD_HIGH_FIRST));
+    order->addItem(LoadResString(IDS_MODBUS_WORD_LOW_FIRST));
+    order->setCurrentIndex(m_modbus.bLowWordFirst ? 1 : 0);
+    Item<QComboBox>(IDC_COMBO_MODBUS_MODE)->setCurrentIndex(m_modbus.bRtu ? 1 : 0);
+    Item<QLineEdit>(IDC_EDIT_MODBUS_UNIT)->setText(QString::number(m_modbus.nUnit));
+    auto* format = Item<QComboBox>(IDC_COMBO_MODBUS_FORMAT);
+    format->setCurrentIndex(0);
+    for (int i = 0; i < int(std::size(kModbusFormats)); ++i) {
+        const auto& f = kModbusFormats[i];
+        if (f.nDataBits == m_pSerialInfo->nDataBits && f.nParity == m_pSerialInfo->nParity &&
+            f.nStopBits == m_pSerialInfo->nStopBits) {
+            format->setCurrentIndex(i);
+        }
+    }
     LoadFromSettings();
     UpdateData(false);
     OnLinkTypeClicked();
-    OnSelchangePeerDevice();
+    if (m_nLinkType != kModbusLinkType) {
+        OnSelchangePeerDevice();
+    }
 }
 
 bool CCommSettingDlg::UpdateData(bool bSaveAndValidate) {
@@ -101,7 +129,7 @@ bool CCommSettingDlg::UpdateData(bool bSaveAndValidate) {
     auto* timeout = Item<QLineEdit>(IDC_EDIT_TIMEOUT);
     if (!bSaveAndValidate) {
         group->setExclusive(false);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < int(std::size(kLinkRadios)); ++i) {
             Item<QRadioButton>(kLinkRadios[i])->setChecked(i == m_nLinkType);
         }
         group->setExclusive(true);
@@ -114,7 +142,7 @@ bool CCommSettingDlg::UpdateData(bool bSaveAndValidate) {
         return true;
     }
     m_nLinkType = -1;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < int(std::size(kLinkRadios)); ++i) {
         if (Item<QRadioButton>(kLinkRadios[i])->isChecked()) {
             m_nLinkType = i;
         }
@@ -193,9 +221,165 @@ void CCommSettingDlg::LoadFromSettings() {
         m_nLinkType = 2;
         break;
     }
+    case INTERFACE_MODBUS: {
+        m_ipAddress->SetAddress(ntohl(std::uint32_t(m_pSerialInfo->dwIPAddress)));
+        // The PLC protocol's ports mean nothing to a Modbus device.
+        const int port = m_pSerialInfo->nNetPort;
+        m_nNetPort =
+            port == PortOfPeerDevice(0) || port == PortOfPeerDevice(1) ? kModbusTcpPort : port;
+        Item<QLineEdit>(IDC_EDIT_NET_PORT)->setText(QString::number(m_nNetPort));
+        const QString name = QStringLiteral("COM%1").arg(m_pSerialInfo->nComPort);
+        for (int i = 0; i < m_comboPort.count(); ++i) {
+            if (m_comboPort.itemText(i).compare(name, Qt::CaseInsensitive) == 0) {
+                m_comboPort.setCurrentIndex(i);
+                break;
+            }
+        }
+        const int rate = m_comboBaud->findText(QString::number(m_pSerialInfo->nBaudRate));
+        if (rate >= 0) {
+            m_comboBaud->setCurrentIndex(rate);
+        }
+        m_nLinkType = kModbusLinkType;
+        break;
+    }
     default:
         break;
     }
+}
+
+bool CCommSettingDlg::IsModbusRtu() const {
+    return Item<QComboBox>(IDC_COMBO_MODBUS_MODE)->currentIndex() == 1;
+}
+
+void CCommSettingDlg::EnableLinkControls() {
+    const bool modbus = m_nLinkType == kModbusLinkType;
+    const bool rtu = modbus && IsModbusRtu();
+    const bool tcp = modbus && !rtu;
+    const bool serial = m_nLinkType == 0;
+    const bool ethernet = m_nLinkType == 1;
+    m_comboPort.setEnabled(serial || rtu);
+    m_comboBaud->setEnabled(rtu); // the search sets it for the PLC protocol
+    GetDlgItem(IDC_TEST)->setEnabled(serial);
+    m_ipAddress->setEnabled(ethernet || tcp);
+    if (!ethernet) {
+        m_comboPeer->setEnabled(false);
+    }
+    auto* port = Item<QLineEdit>(IDC_EDIT_NET_PORT);
+    port->setEnabled(ethernet || tcp);
+    port->setReadOnly(!tcp); // the PLC protocol's port follows the peer device
+    m_comboUSB->setEnabled(m_nLinkType == 2);
+    for (int id : {IDC_COMBO_MODBUS_MODE, IDC_EDIT_MODBUS_UNIT, IDC_COMBO_WORD_ORDER,
+                   IDC_MODBUS_TEST, IDC_LABEL_MODBUS_RESULT}) {
+        GetDlgItem(id)->setEnabled(modbus);
+    }
+    GetDlgItem(IDC_COMBO_MODBUS_FORMAT)->setEnabled(rtu);
+}
+
+bool CCommSettingDlg::ReadModbusControls(tagSerialInfo& info, tagModbusInfo& modbus) {
+    modbus.bRtu = IsModbusRtu() ? 1 : 0;
+    modbus.bLowWordFirst = Item<QComboBox>(IDC_COMBO_WORD_ORDER)->currentIndex() == 1 ? 1 : 0;
+    bool unitOk = false;
+    auto* unit = Item<QLineEdit>(IDC_EDIT_MODBUS_UNIT);
+    modbus.nUnit = unit->text().trimmed().toInt(&unitOk);
+    if (!unitOk || !IsValidModbusUnit(modbus)) {
+        ResMessageBox(this, IDS_BAD_MODBUS_SETTING);
+        unit->setFocus();
+        unit->selectAll();
+        return false;
+    }
+    if (modbus.bRtu) {
+        if (m_comboPort.currentText().isEmpty()) {
+            ResMessageBoxDetail(this, IDS_SELECT_SERIAL_PORT,
+                                NoPortsCause(IDS_CAUSE_NO_SERIAL_PORTS, &m_comboPort));
+            return false;
+        }
+        info.nComPort = NumberAfterPrefix(&m_comboPort);
+        info.nBaudRate = m_comboBaud->currentText().toInt();
+        const auto& f =
+            kModbusFormats[std::max(0, Item<QComboBox>(IDC_COMBO_MODBUS_FORMAT)->currentIndex())];
+        info.nDataBits = f.nDataBits;
+        info.nParity = f.nParity;
+        info.nStopBits = f.nStopBits;
+        return true;
+    }
+    auto* port = Item<QLineEdit>(IDC_EDIT_NET_PORT);
+    bool portOk = false;
+    const int number = port->text().trimmed().toInt(&portOk);
+    if (!portOk || number < 1 || number > 65535) {
+        ResMessageBox(this, IDS_BAD_MODBUS_SETTING);
+        port->setFocus();
+        port->selectAll();
+        return false;
+    }
+    std::uint32_t address = 0;
+    m_ipAddress->GetAddress(address);
+    info.dwIPAddress = std::int32_t(htonl(address));
+    info.nNetPort = number;
+    return true;
+}
+
+void CCommSettingDlg::OnBnClickedModbusTest() {
+    if (m_bTesting) {
+        return;
+    }
+    tagSerialInfo info = *m_pSerialInfo;
+    tagModbusInfo modbus;
+    if (!ReadModbusControls(info, modbus)) {
+        return;
+    }
+    auto* result = Item<QLabel>(IDC_LABEL_MODBUS_RESULT);
+    CWaitCursor wait;
+    CCommunicater::SetCommunicatCPPCfg(&info, nullptr);
+    CCommunicater::SetModbusCfg(&modbus);
+    SetLibraryInterface(INTERFACE_MODBUS);
+    double ms = 0;
+    int exception = 0;
+    if (CCommunicater::ModbusProbe(&ms, &exception) == 1) {
+        const QString took = QString::number(ms, 'f', 1);
+        const char* name = kestrace::link::ModbusExceptionName(exception);
+        result->setText(exception == 0 ? ResFormat(IDS_MODBUS_TEST_ANSWER, took)
+                                       : ResFormat(IDS_MODBUS_TEST_EXCEPTION, took, exception,
+                                                   QString::fromLatin1(name ? name : "")));
+        result->setToolTip(QString());
+    } else {
+        const kestrace::link::LinkFault fault = CCommunicater::LastFault();
+        result->setText(LoadResString(IDS_MODBUS_TEST_FAILED) + QStringLiteral(": ") +
+                        LinkFaultCause(fault));
+        result->setToolTip(LinkFaultText(fault));
+    }
+    // The library keeps the settings it had until OK.
+    const tagModbusInfo saved = LoadModbusSettings();
+    CCommunicater::SetCommunicatCPPCfg(m_pSerialInfo, nullptr);
+    CCommunicater::SetModbusCfg(&saved);
+}
+
+void CCommSettingDlg::OnOkModbus() {
+    tagSerialInfo& info = *m_pSerialInfo;
+    tagSerialInfo tried = info;
+    tagModbusInfo modbus;
+    if (!ReadModbusControls(tried, modbus)) {
+        return;
+    }
+    CCommunicater::CloseCPPSerialPort();
+    g_Delay(kSettleSeconds);
+    const int remembered = *m_pInterface;
+    const tagSerialInfo kept = info;
+    SetLibraryInterface(INTERFACE_MODBUS);
+    CCommunicater::SetModbusCfg(&modbus);
+    info = tried;
+    if (OpenAndAskThePlc()) {
+        *m_pInterface = INTERFACE_MODBUS;
+        SaveModbusSettings(modbus);
+        ResMessageBox(this, IDS_MODBUS_OK);
+        FinishOk();
+        return;
+    }
+    const QString cause = LinkFaultText(CCommunicater::LastFault());
+    info = kept;
+    const tagModbusInfo saved = LoadModbusSettings();
+    CCommunicater::SetModbusCfg(&saved);
+    SetLibraryInterface(remembered);
+    ResMessageBoxDetail(this, IDS_MODBUS_FAILED, cause);
 }
 
 void CCommSettingDlg::OnLinkTypeClicked() {
@@ -204,17 +388,7 @@ void CCommSettingDlg::OnLinkTypeClicked() {
         return;
     }
     UpdateData(true);
-    const bool serial = m_nLinkType == 0;
-    const bool ethernet = m_nLinkType == 1;
-    const bool usb = m_nLinkType == 2;
-    m_comboPort.setEnabled(serial);
-    GetDlgItem(IDC_TEST)->setEnabled(serial);
-    m_ipAddress->setEnabled(ethernet);
-    if (!ethernet) {
-        m_comboPeer->setEnabled(false);
-    }
-    GetDlgItem(IDC_EDIT_NET_PORT)->setEnabled(ethernet);
-    m_comboUSB->setEnabled(usb);
+    EnableLinkControls();
     if (m_nLinkType >= 0 && *m_pInterface != m_nLinkType) {
         // The library follows the radio buttons at once.
         CCommunicater::CloseCPPSerialPort();
@@ -392,6 +566,9 @@ void CCommSettingDlg::OnOK() {
         FinishOk();
         return;
     }
+    case kModbusLinkType:
+        OnOkModbus();
+        return;
     default:
         return;
     }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The communication dialog: the link type (serial port, Ethernet, USB) and its parameters, a
-// search for the serial format the PLC answers at, and OK, which opens the chosen link and
-// accepts it only when the PLC answers. It edits the caller's settings and link type in place.
+// The communication dialog: the link type (serial port, Ethernet, USB, Modbus) and its
+// parameters, a search for the serial format the PLC answers at, a Modbus test read, and OK,
+// which opens the chosen link and accepts it only when the PLC answers. It edits the caller's
+// settings and link type in place; a Modbus link's own settings go to the application's.
 
 #include "BitmapCombo.h"
 #include "lib/communicater/Communicater.h"
@@ -28,6 +29,7 @@ public:
     void OnSelchangePeerDevice();
     void OnHighDelayClicked();
     void OnBnClickedTest();
+    void OnBnClickedModbusTest();
 
     tagSerialInfo* m_pSerialInfo;
     int* m_pInterface;
@@ -38,7 +40,8 @@ public:
     int m_nPeerDevice = -1;
     int m_nNetPort = 0;
     QComboBox* m_comboUSB;
-    int m_nLinkType = -1; // 0 serial, 1 Ethernet, 2 USB
+    int m_nLinkType = -1; // 0 serial, 1 Ethernet, 2 USB, 3 Modbus
+    tagModbusInfo m_modbus;
     QString m_strProgress;
     int m_bHighDelay = 0;
     std::uint32_t m_nTimeout = 1;
@@ -64,6 +67,13 @@ private:
     // the PLC does not answer. True when it answered.
     bool OpenAndAskThePlc();
     void FinishOk();
+    // Enables what the chosen link uses: a Modbus TCP link the address and port of the
+    // Ethernet group, a Modbus RTU link the serial group's port and rate.
+    void EnableLinkControls();
+    bool IsModbusRtu() const;
+    // The Modbus group's and the used groups' values into copies; false with a message.
+    bool ReadModbusControls(tagSerialInfo& info, tagModbusInfo& modbus);
+    void OnOkModbus();
 
     bool m_bInitialised = false;
 };

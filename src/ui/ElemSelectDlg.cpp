@@ -4,6 +4,7 @@
 #include "acquisition/DataType.h"
 #include "acquisition/DriveObjects.h"
 #include "lib/support/ColorRefQt.h"
+#include "lib/support/GcmDataType.h"
 #include "link/ElemSelectRules.h"
 #include "ui/resources/DialogTemplates.h"
 #include "ui/resources/ResMessageBox.h"
@@ -50,10 +51,24 @@ bool CElemSelectDlg::UpdateData(bool bSaveAndValidate) {
 }
 
 bool CElemSelectDlg::IsAxisParam() const {
-    return m_cmbElemType->currentIndex() == kAxisParamItem;
+    return !m_bModbus && m_cmbElemType->currentIndex() == kAxisParamItem;
+}
+
+const tagElemType& CElemSelectDlg::ChosenElemType() const {
+    const auto item = std::size_t(std::max(0, m_cmbElemType->currentIndex()));
+    return m_bModbus ? kModbusAreas[std::min(item, std::size(kModbusAreas) - 1)]
+                     : kElemTypes[std::min(item, std::size(kElemTypes) - 1)];
 }
 
 void CElemSelectDlg::FillElemCombos() {
+    if (m_bModbus) {
+        for (const tagElemType& type : kModbusAreas) {
+            m_cmbElemType->addItem(ElemTypeItemText(type), type.nMaxAddr);
+        }
+        m_btnColor->setStyleSheet(
+            QStringLiteral("background-color: %1").arg(ColorRefToQColor(m_clrColor).name()));
+        return;
+    }
     for (const tagElemType& type : kElemTypes) {
         m_cmbElemType->addItem(ElemTypeItemText(type), type.nMaxAddr);
     }
@@ -84,7 +99,8 @@ void CElemSelectDlg::LoadElemToControls() {
         m_cmbParam->setCurrentIndex(object >= 0 ? object : 0);
     } else {
         for (int i = 0; i < m_cmbElemType->count(); ++i) {
-            if (m_cmbElemType->itemText(i).startsWith(letters, Qt::CaseInsensitive)) {
+            if (m_cmbElemType->itemText(i).startsWith(letters + QLatin1Char('('),
+                                                      Qt::CaseInsensitive)) {
                 item = i;
                 break;
             }
@@ -134,8 +150,12 @@ void CElemSelectDlg::FillDataTypeList() {
         }
         return;
     }
-    m_cmbDataType->addItem(QStringLiteral("INT"));
-    if (m_cmbElemType->currentIndex() != kTimerItem) { // timers are INT only
+    if (m_bModbus) {
+        m_cmbDataType->addItems(ModbusAreaTypes(QString::fromLatin1(ChosenElemType().pszLetters)));
+    } else {
+        m_cmbDataType->addItem(QStringLiteral("INT"));
+    }
+    if (!m_bModbus && m_cmbElemType->currentIndex() != kTimerItem) { // timers are INT only
         m_cmbDataType->addItem(QStringLiteral("DINT"));
         m_cmbDataType->addItem(QStringLiteral("REAL"));
     }
@@ -163,9 +183,12 @@ void CElemSelectDlg::OnOK() {
         CTemplateDialog::OnOK();
         return;
     }
-    const tagElemType& type = kElemTypes[std::size_t(std::max(0, item))];
+    const tagElemType& type = ChosenElemType();
     const long long address = AddressValue(m_strAddr);
-    if (address > type.nMaxAddr) {
+    // A two-register value needs the register after it.
+    const bool wide = m_bModbus && m_cmbDataType->currentText() != QLatin1String("INT") &&
+                      m_cmbDataType->currentText() != QLatin1String("BOOL");
+    if (address > type.nMaxAddr - (wide ? 1 : 0)) {
         ResMessageBox(this, IDS_ADDR_OUT_OF_RANGE);
         auto* edit = Item<QLineEdit>(IDC_EDIT_ELEM_ADDR);
         edit->setFocus();
@@ -173,6 +196,13 @@ void CElemSelectDlg::OnOK() {
         return;
     }
     const QString letters = QString::fromLatin1(type.pszLetters);
+    if (m_bModbus) {
+        m_nDataType = g_StrToDataType(m_cmbDataType->currentText());
+        m_strElem = letters + QString::number(address);
+        m_wObjCode = 0;
+        CTemplateDialog::OnOK();
+        return;
+    }
     m_nDataType = ApplyCounterRule(letters, address, DataTypeOfText(m_cmbDataType->currentText()));
     m_strElem = letters + QString::number(address);
     m_wObjCode = 0;

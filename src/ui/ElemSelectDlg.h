@@ -23,6 +23,7 @@ public:
     int m_nDataType = 4;
     COLORREF m_clrColor = MakeColorRef(255, 255, 255);
     int m_bAddMode;
+    bool m_bModbus = false; // the link is Modbus: its four areas instead of the PLC's elements
 
     void OnInitDialog();
     bool UpdateData(bool bSaveAndValidate = true);
@@ -39,6 +40,7 @@ private:
     void ShowElemControls();
     void FillDataTypeList();
     bool IsAxisParam() const;
+    const struct tagElemType& ChosenElemType() const;
 
     QComboBox* m_cmbElemType;
     QComboBox* m_cmbAxis;

@@ -92,6 +92,11 @@ QString LinkFaultCause(const LinkFault& f) {
     case LinkError::BadReply:
         return ReplyCause(f);
     case LinkError::Rejected:
+        if (f.modbusException > 0) {
+            const char* name = kestrace::link::ModbusExceptionName(f.modbusException);
+            return ResFormat(IDS_CAUSE_MODBUS_EXCEPTION, f.modbusException,
+                             QString::fromLatin1(name ? name : "?"));
+        }
         return ResFormat(IDS_CAUSE_PLC_REFUSED, f.plcStatus, PlcStatusText(f.plcStatus));
     case LinkError::Closed:
         return LoadResString(IDS_CAUSE_CLOSED);

@@ -137,6 +137,8 @@ public:
     int DoWriteElem();
     void LogRunEnd();
     void OnBnClickedCommunicate();
+    // The link type and settings to the link library, with a Modbus link's own settings.
+    void HandLinkToLibrary();
 
     // The language switch (KestraceDlgLanguage.cpp).
     void OnLanguage();

@@ -61,6 +61,7 @@ void CKestraceDlg::OnClickChannelGrid() {
     }
     tagOscilloElem& elem = m_oscilloSetting.arrElems[std::size_t(row - 1)];
     CElemSelectDlg dialog(0, this);
+    dialog.m_bModbus = m_nInterface == INTERFACE_MODBUS;
     dialog.m_strElem = elem.strName;
     dialog.m_wObjCode = elem.wObjCode;
     dialog.m_nDataType = elem.eDataType;

@@ -205,8 +205,7 @@ void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
         FillChannelGrid();
         UpdateAxisRange(false);
         UpdateData(false);
-        CCommunicater::SetInterface(m_nInterface);
-        CCommunicater::SetCommunicatCPPCfg(&m_serialInfo, this);
+        HandLinkToLibrary();
     }
     m_chartCtrl.Redraw();
     m_chartCtrl.EnableRedraw(true);

@@ -6,6 +6,7 @@
 
 #include "lib/support/SoftAddrMap.h"
 #include "link/ElemWriteRules.h"
+#include "link/ModbusSettings.h"
 #include "platform/win/PostMessage.h"
 #include "ui/CommSettingDlg.h"
 
@@ -25,12 +26,17 @@ void CKestraceDlg::OnBnClickedWrite() {
     m_strWriteValue = m_strValue.trimmed();
     m_nWriteType = WriteTypeOfIndex(m_nTypeIndex);
     QString letters;
-    if (m_strWriteAddr.isEmpty() || m_strWriteValue.isEmpty() ||
-        !CheckWriteElem(m_strAddress, letters)) {
+    if (m_nInterface == INTERFACE_MODBUS) {
+        m_nWriteType = ModbusWriteType(m_strWriteAddr, m_nWriteType);
+    } else if (CheckWriteElem(m_strAddress, letters)) {
+        m_nWriteType = WriteTypeForFamily(letters, m_nWriteType);
+    } else {
+        m_nWriteType = EnumGCMDataType(0);
+    }
+    if (m_strWriteAddr.isEmpty() || m_strWriteValue.isEmpty() || m_nWriteType == 0) {
         m_bWriting = 0;
         return; // nothing written, nothing said
     }
-    m_nWriteType = WriteTypeForFamily(letters, m_nWriteType);
     m_strWriteValue = WriteValueText(m_strWriteValue, m_nWriteType);
     if (m_bRunning) {
         m_bWritePending.store(1,
@@ -65,5 +71,13 @@ void CKestraceDlg::OnBnClickedCommunicate() {
         m_nInterface = linkType;
         JournalFields();
     }
+    HandLinkToLibrary();
+}
+
+void CKestraceDlg::HandLinkToLibrary() {
+    CCommunicater::SetInterface(m_nInterface);
     CCommunicater::SetCommunicatCPPCfg(&m_serialInfo, this);
+    // A Modbus link's unit, word order and mode live in the application's settings.
+    const tagModbusInfo modbus = LoadModbusSettings();
+    CCommunicater::SetModbusCfg(&modbus);
 }

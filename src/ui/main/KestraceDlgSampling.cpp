@@ -65,6 +65,14 @@ void CKestraceDlg::OnBnClickedRun() {
     // Without a thread the dialog still counts as running, and Stop works as usual.
     m_thread.Start(&CKestraceDlg::ThreadProc, this);
     UpdateRunControls(true);
+    if (m_runEngine.PeriodTooShort()) {
+        // Said once; the run goes on at the rate the link allows.
+        const QString text = ResFormat(
+            IDS_MODBUS_PERIOD_TOO_SHORT,
+            QString::number(m_runEngine.HostTiming()->roundTripMs, 'f', 1), int(m_nPeriod));
+        qCWarning(lcSampling).noquote() << text;
+        ResMessageBoxText(this, text);
+    }
 }
 
 void CKestraceDlg::OnEnKillfocusPeriod() {

@@ -125,8 +125,7 @@ void CKestraceDlg::ApplyLoadedState(const tagStateFields& fields, CTrackStore& t
     }
     m_chartCtrl.Redraw();
     m_chartCtrl.EnableRedraw(true);
-    CCommunicater::SetInterface(m_nInterface);
-    CCommunicater::SetCommunicatCPPCfg(&m_serialInfo, this);
+    HandLinkToLibrary();
     if (m_bMaximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
     }

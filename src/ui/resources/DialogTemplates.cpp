@@ -20,6 +20,9 @@ const QStringList kBaudRates{QStringLiteral("1200"),  QStringLiteral("2400"),
                              QStringLiteral("4800"),  QStringLiteral("9600"),
                              QStringLiteral("19200"), QStringLiteral("38400"),
                              QStringLiteral("57600"), QStringLiteral("115200")};
+const QStringList kModbusModes{QStringLiteral("TCP"), QStringLiteral("RTU")};
+const QStringList kModbusFormats{QStringLiteral("8N1"), QStringLiteral("8E1"),
+                                 QStringLiteral("8O1"), QStringLiteral("8N2")};
 
 tagDialogTemplate MainDialog(bool chinese) {
     tagDialogTemplate d;
@@ -168,7 +171,7 @@ tagDialogTemplate CommDialog(bool chinese) {
     d.strFontName = chinese ? kChineseFont : kEnglishFont;
     d.nPointSize = chinese ? 9 : 8;
     d.cx = 287;
-    d.cy = chinese ? 231 : 224;
+    d.cy = chinese ? 297 : 290;
     if (!chinese) {
         d.controls = {
             {IDC_RADIO_SERIAL, CT_RADIO, QStringLiteral("Serial"), 16, 3, 40, 10, CF_GROUP},
@@ -195,11 +198,23 @@ tagDialogTemplate CommDialog(bool chinese) {
             {IDC_IPADDRESS, CT_IPADDRESS, QStringLiteral("IPAddress1"), 86, 133, 86, 15},
             {IDC_STATIC, CT_LABEL, QStringLiteral("Port:"), 28, 155, 25, 8},
             {IDC_EDIT_NET_PORT, CT_EDIT, {}, 86, 153, 86, 14, CF_READONLY},
-            {IDC_CHECK_HIGH_DELAY, CT_CHECKBOX, QStringLiteral("High Delay Mode"), 16, 184, 67, 9},
-            {IDC_STATIC, CT_LABEL, QStringLiteral("Timeout(s):"), 86, 184, 38, 8},
-            {IDC_EDIT_TIMEOUT, CT_EDIT, {}, 126, 182, 46, 13, CF_NUMBER},
-            {IDOK, CT_DEFBUTTON, QStringLiteral("OK"), 85, 203, 50, 14},
-            {IDCANCEL, CT_BUTTON, QStringLiteral("Cancel"), 151, 203, 50, 14},
+            {IDC_RADIO_MODBUS, CT_RADIO, QStringLiteral("Modbus"), 16, 182, 40, 10},
+            {IDC_STATIC, CT_GROUPBOX, {}, 14, 185, 263, 57},
+            {IDC_STATIC, CT_LABEL, QStringLiteral("Mode:"), 27, 198, 40, 8},
+            {IDC_COMBO_MODBUS_MODE, CT_COMBO, {}, 86, 195, 50, 40},
+            {IDC_STATIC, CT_LABEL, QStringLiteral("Unit ID:"), 147, 198, 32, 8},
+            {IDC_EDIT_MODBUS_UNIT, CT_EDIT, {}, 182, 195, 30, 13, CF_NUMBER},
+            {IDC_STATIC, CT_LABEL, QStringLiteral("Word order:"), 27, 215, 50, 8},
+            {IDC_COMBO_WORD_ORDER, CT_COMBO, {}, 86, 212, 86, 40},
+            {IDC_STATIC, CT_LABEL, QStringLiteral("Format:"), 182, 215, 30, 8},
+            {IDC_COMBO_MODBUS_FORMAT, CT_COMBO, {}, 214, 212, 40, 60},
+            {IDC_MODBUS_TEST, CT_BUTTON, QStringLiteral("Test"), 222, 194, 50, 14},
+            {IDC_LABEL_MODBUS_RESULT, CT_LABEL, {}, 27, 229, 246, 10},
+            {IDC_CHECK_HIGH_DELAY, CT_CHECKBOX, QStringLiteral("High Delay Mode"), 16, 250, 67, 9},
+            {IDC_STATIC, CT_LABEL, QStringLiteral("Timeout(s):"), 86, 250, 38, 8},
+            {IDC_EDIT_TIMEOUT, CT_EDIT, {}, 126, 248, 46, 13, CF_NUMBER},
+            {IDOK, CT_DEFBUTTON, QStringLiteral("OK"), 85, 269, 50, 14},
+            {IDCANCEL, CT_BUTTON, QStringLiteral("Cancel"), 151, 269, 50, 14},
         };
     } else {
         d.controls = {
@@ -225,14 +240,28 @@ tagDialogTemplate CommDialog(bool chinese) {
             {IDC_IPADDRESS, CT_IPADDRESS, QStringLiteral("IPAddress1"), 86, 136, 86, 15},
             {IDC_STATIC, CT_LABEL, T(u"端口号："), 28, 158, 33, 8},
             {IDC_EDIT_NET_PORT, CT_EDIT, {}, 86, 156, 86, 14, CF_READONLY},
-            {IDC_CHECK_HIGH_DELAY, CT_CHECKBOX, T(u"高延时模式"), 16, 185, 52, 10},
-            {IDC_STATIC, CT_LABEL, T(u"超时时间(s)："), 74, 186, 52, 8},
-            {IDC_EDIT_TIMEOUT, CT_EDIT, {}, 126, 183, 46, 14, CF_NUMBER},
-            {IDOK, CT_DEFBUTTON, T(u"确定"), 85, 210, 50, 14},
-            {IDCANCEL, CT_BUTTON, T(u"取消"), 151, 210, 50, 14},
+            {IDC_RADIO_MODBUS, CT_RADIO, QStringLiteral("Modbus"), 16, 184, 40, 10},
+            {IDC_STATIC, CT_GROUPBOX, {}, 14, 187, 263, 57},
+            {IDC_STATIC, CT_LABEL, T(u"模式："), 27, 200, 40, 8},
+            {IDC_COMBO_MODBUS_MODE, CT_COMBO, {}, 86, 197, 50, 40},
+            {IDC_STATIC, CT_LABEL, T(u"站号："), 147, 200, 32, 8},
+            {IDC_EDIT_MODBUS_UNIT, CT_EDIT, {}, 182, 197, 30, 13, CF_NUMBER},
+            {IDC_STATIC, CT_LABEL, T(u"字序："), 27, 217, 50, 8},
+            {IDC_COMBO_WORD_ORDER, CT_COMBO, {}, 86, 214, 86, 40},
+            {IDC_STATIC, CT_LABEL, T(u"格式："), 182, 217, 30, 8},
+            {IDC_COMBO_MODBUS_FORMAT, CT_COMBO, {}, 214, 214, 40, 60},
+            {IDC_MODBUS_TEST, CT_BUTTON, T(u"测试"), 222, 196, 50, 14},
+            {IDC_LABEL_MODBUS_RESULT, CT_LABEL, {}, 27, 231, 246, 10},
+            {IDC_CHECK_HIGH_DELAY, CT_CHECKBOX, T(u"高延时模式"), 16, 251, 52, 10},
+            {IDC_STATIC, CT_LABEL, T(u"超时时间(s)："), 74, 252, 52, 8},
+            {IDC_EDIT_TIMEOUT, CT_EDIT, {}, 126, 249, 46, 14, CF_NUMBER},
+            {IDOK, CT_DEFBUTTON, T(u"确定"), 85, 276, 50, 14},
+            {IDCANCEL, CT_BUTTON, T(u"取消"), 151, 276, 50, 14},
         };
     }
-    d.listItems = {{IDC_COMBO_BAUDRATE, kBaudRates}};
+    d.listItems = {{IDC_COMBO_BAUDRATE, kBaudRates},
+                   {IDC_COMBO_MODBUS_MODE, kModbusModes},
+                   {IDC_COMBO_MODBUS_FORMAT, kModbusFormats}};
     return d;
 }
 

@@ -70,6 +70,14 @@ inline constexpr int IDC_IPADDRESS = 1466;
 inline constexpr int IDC_EDIT_NET_PORT = 1535;
 inline constexpr int IDC_CHECK_HIGH_DELAY = 1908;
 inline constexpr int IDC_EDIT_TIMEOUT = 1801;
+// The Modbus group.
+inline constexpr int IDC_RADIO_MODBUS = 1950;
+inline constexpr int IDC_COMBO_MODBUS_MODE = 1951;
+inline constexpr int IDC_EDIT_MODBUS_UNIT = 1952;
+inline constexpr int IDC_COMBO_WORD_ORDER = 1953;
+inline constexpr int IDC_COMBO_MODBUS_FORMAT = 1954;
+inline constexpr int IDC_MODBUS_TEST = 1955;
+inline constexpr int IDC_LABEL_MODBUS_RESULT = 1956;
 
 // Strings.
 inline constexpr int IDS_MENU_LANGUAGE = 129;
@@ -219,4 +227,14 @@ inline constexpr int IDS_ANALYSIS_ARC = 276;
 inline constexpr int IDS_ANALYSIS_ARC_PARTIAL = 277;
 inline constexpr int IDS_ANALYSIS_FEED = 278;
 inline constexpr int IDS_ANALYSIS_FEED_VALUE = 279;
+inline constexpr int IDS_MODBUS_OK = 280;
+inline constexpr int IDS_MODBUS_FAILED = 281;
+inline constexpr int IDS_MODBUS_TEST_ANSWER = 282;
+inline constexpr int IDS_MODBUS_TEST_EXCEPTION = 283;
+inline constexpr int IDS_MODBUS_TEST_FAILED = 284;
+inline constexpr int IDS_CAUSE_MODBUS_EXCEPTION = 285;
+inline constexpr int IDS_MODBUS_PERIOD_TOO_SHORT = 286;
+inline constexpr int IDS_BAD_MODBUS_SETTING = 287;
+inline constexpr int IDS_MODBUS_WORD_HIGH_FIRST = 288;
+inline constexpr int IDS_MODBUS_WORD_LOW_FIRST = 289;
 inline constexpr int IDS_APP_TITLE = 57344;
