@@ -4,12 +4,14 @@
 #include "common/PlcSimProcess.h"
 #include "common/ScriptedPrompts.h"
 #include "lib/communicater/SerialPortMap.h"
+#include "link/ModbusSettings.h"
 #include "platform/win/IpAddressCtrl.h"
 #include "ui/resources/Language.h"
 #include "ui/resources/StringTable.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -322,6 +324,51 @@ TEST_F(CommSetting, ATimeoutThatIsNoNumberIsToldAndKeepsTheFocus) {
     EXPECT_EQ(QApplication::focusWidget(), dlg->GetDlgItem(IDC_EDIT_TIMEOUT));
 }
 
+TEST_F(CommSetting, ModbusTestReadsAndOkKeepsTheLinkAndItsSettings) {
+    StartSim({"--modbus-tcp", "0"});
+    Open();
+    Pick(IDC_RADIO_MODBUS);
+    EXPECT_EQ(linkType, INTERFACE_MODBUS);
+    auto* port = dlg->Item<QLineEdit>(IDC_EDIT_NET_PORT);
+    EXPECT_EQ(port->text(), QStringLiteral("502")); // not the PLC protocol's 9016
+    EXPECT_FALSE(port->isReadOnly());
+    EXPECT_TRUE(dlg->m_ipAddress->isEnabled());
+    EXPECT_FALSE(dlg->GetDlgItem(IDC_COMBO_MODBUS_FORMAT)->isEnabled()); // RTU only
+    dlg->m_ipAddress->SetAddress(INADDR_LOOPBACK);
+    port->setText(QString::number(sim.ModbusTcpPort()));
+    dlg->Item<QComboBox>(IDC_COMBO_WORD_ORDER)->setCurrentIndex(1);
+    dlg->Item<QPushButton>(IDC_MODBUS_TEST)->click();
+    const QString result = dlg->Item<QLabel>(IDC_LABEL_MODBUS_RESULT)->text();
+    EXPECT_TRUE(result.startsWith(QStringLiteral("HR0 read in "))) << result.toStdString();
+
+    dlg->Item<QLineEdit>(IDC_EDIT_MODBUS_UNIT)->setText(QStringLiteral("300"));
+    Ok();
+    EXPECT_EQ(Shown(), LoadResString(IDS_BAD_MODBUS_SETTING));
+    dlg->Item<QLineEdit>(IDC_EDIT_MODBUS_UNIT)->setText(QStringLiteral("1"));
+    Ok();
+    EXPECT_EQ(Shown(), LoadResString(IDS_MODBUS_OK));
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(linkType, INTERFACE_MODBUS);
+    EXPECT_EQ(info.nNetPort, sim.ModbusTcpPort());
+    EXPECT_EQ(LoadModbusSettings().bLowWordFirst, 1);
+    EXPECT_EQ(LoadModbusSettings().bRtu, 0);
+
+    // A port nobody serves: refused, and the link and its settings stay as they were.
+    dlg.reset();
+    const tagSerialInfo kept = info;
+    Open();
+    dlg->Item<QLineEdit>(IDC_EDIT_NET_PORT)->setText(QString::number(sim.TcpPort() + 0));
+    dlg->Item<QComboBox>(IDC_COMBO_WORD_ORDER)->setCurrentIndex(0);
+    sim.Stop();
+    Ok();
+    EXPECT_EQ(Shown(), LoadResString(IDS_MODBUS_FAILED));
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(info.nNetPort, kept.nNetPort);
+    EXPECT_EQ(LoadModbusSettings().bLowWordFirst, 1);
+    EXPECT_TRUE(prompts.details.back().contains(QStringLiteral("127.0.0.1")))
+        << prompts.details.back().toStdString();
+}
+
 // The main window's Communicate: the settings come back on OK and the library gets them.
 TEST_F(CommSetting, CommunicateKeepsTheAcceptedLink) {
     StartSim({});
@@ -350,11 +397,11 @@ TEST_F(CommSetting, Screens) {
     info.nComPort = 2;
     for (int lang : {LANGID_ENGLISH, LANGID_CHINESE}) {
         SetUiLanguage(lang);
-        for (int link : {INTERFACE_SERIAL, INTERFACE_ETHERNET, INTERFACE_USB}) {
+        for (int link : {INTERFACE_SERIAL, INTERFACE_ETHERNET, INTERFACE_USB, INTERFACE_MODBUS}) {
             linkType = link;
             Open();
             const QString name = QStringLiteral(KESTRACE_SCREENSHOT_DIR "/comm_dialog_%1_%2.png")
-                                     .arg(QStringList{"serial", "ethernet", "usb"}[link],
+                                     .arg(QStringList{"serial", "ethernet", "usb", "modbus"}[link],
                                           lang == LANGID_CHINESE ? "zh" : "en");
             EXPECT_TRUE(dlg->grab().toImage().save(name));
         }

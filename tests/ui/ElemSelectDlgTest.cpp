@@ -25,7 +25,8 @@ QStringList Items(const QComboBox* combo) {
 
 // The dialog as the channel table opens it, shown and driven through its controls.
 struct Opened {
-    Opened(const char* name, std::uint16_t code, int type) : dlg(0) {
+    Opened(const char* name, std::uint16_t code, int type, bool modbus = false) : dlg(0) {
+        dlg.m_bModbus = modbus;
         dlg.m_strElem = QString::fromLatin1(name);
         dlg.m_wObjCode = code;
         dlg.m_nDataType = type;
@@ -172,6 +173,27 @@ TEST_F(ChannelDialog, DataTypeListFollowsTheElementType) {
     d.Pick(IDC_COMBO_CHANNEL, QStringLiteral("Axis Parameters"));
     d.Pick(IDC_COMBO_PARAM, QStringLiteral("Input10-DigitalInput")); // DWORD shows DINT
     EXPECT_EQ(Items(d.Combo(IDC_COMBO_DATATYPE)), QStringList{"DINT"});
+}
+
+TEST_F(ChannelDialog, OnAModbusLinkItOffersTheFourAreas) {
+    Opened d("HR2", 0, GCM_DINT, true);
+    EXPECT_EQ(Items(d.Combo(IDC_COMBO_CHANNEL)),
+              (QStringList{"HR(0~65535)", "IR(0~65535)", "CO(0~65535)", "DI(0~65535)"}));
+    EXPECT_EQ(d.Combo(IDC_COMBO_CHANNEL)->currentText(), QStringLiteral("HR(0~65535)"));
+    EXPECT_EQ(d.Address(), QStringLiteral("2"));
+    EXPECT_EQ(d.Combo(IDC_COMBO_DATATYPE)->currentText(), QStringLiteral("DINT"));
+    d.Pick(IDC_COMBO_CHANNEL, QStringLiteral("CO(0~65535)"));
+    EXPECT_EQ(Items(d.Combo(IDC_COMBO_DATATYPE)), QStringList{"BOOL"});
+    d.Pick(IDC_COMBO_CHANNEL, QStringLiteral("IR(0~65535)"));
+    d.Pick(IDC_COMBO_DATATYPE, QStringLiteral("REAL"));
+    d.Type(QStringLiteral("65535")); // a REAL there would need a register beyond the last
+    d.Ok();
+    EXPECT_NE(d.dlg.result(), QDialog::Accepted);
+    d.Type(QStringLiteral("40"));
+    d.Ok();
+    EXPECT_EQ(d.dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(d.dlg.m_strElem, QStringLiteral("IR40"));
+    EXPECT_EQ(d.dlg.m_nDataType, GCM_REAL);
 }
 
 TEST_F(ChannelDialog, CancelLeavesTheValues) {
