@@ -367,6 +367,7 @@ TEST_F(CommSetting, ModbusTestReadsAndOkKeepsTheLinkAndItsSettings) {
     EXPECT_EQ(LoadModbusSettings().bLowWordFirst, 1);
     EXPECT_TRUE(prompts.details.back().contains(QStringLiteral("127.0.0.1")))
         << prompts.details.back().toStdString();
+    SaveModbusSettings(tagModbusInfo()); // the next test starts from the defaults
 }
 
 // The main window's Communicate: the settings come back on OK and the library gets them.

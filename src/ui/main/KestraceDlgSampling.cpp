@@ -172,7 +172,10 @@ void CKestraceDlg::OnMonitorNotify(std::intptr_t wParam, std::intptr_t lParam) {
 
 void CKestraceDlg::LogRunEnd() {
     const std::uint64_t lost = CCommunicater::LostSamples();
-    if (lost > 0) {
+    if (lost > 0 && m_runEngine.HostTiming()) {
+        qCWarning(lcSampling) << "run ended with" << m_arrTrack.GetSize() << "points;" << lost
+                              << "ticks passed while the link was busy (gaps in the indexes)";
+    } else if (lost > 0) {
         qCWarning(lcSampling) << "run ended with" << m_arrTrack.GetSize() << "points;" << lost
                               << "samples were dropped by the PLC before they could be read";
     } else {

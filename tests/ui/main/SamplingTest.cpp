@@ -2,6 +2,7 @@
 #include "acquisition/ChannelTable.h"
 #include "common/SimulatorDialogFixture.h"
 #include "common/WaitFor.h"
+#include "link/ModbusSettings.h"
 #include "ui/ElemSelectDlg.h"
 #include "ui/main/KestraceDlg.h"
 #include "ui/resources/Language.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <arpa/inet.h>
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -62,6 +64,41 @@ TEST_F(Sampling, RunDrawsTheTrackAndStopRestoresTheControls) {
         ASSERT_EQ(dlg->Track()[i].dwIndex, i);
     }
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(Sampling, AModbusRunDrawsTheCircleAndSaysAPeriodTheLinkCannotKeep) {
+    for (const bool slow : {false, true}) {
+        std::vector<std::string> args = {"--modbus-tcp", "0", "--set", "D11=1"};
+        if (slow) {
+            args.insert(args.end(), {"--delay", "12"});
+        }
+        Start(args);
+        EditStateFields(*dlg, [&](tagStateFields& f) {
+            f.nInterface = INTERFACE_MODBUS;
+            f.serialInfo.nNetPort = sim.ModbusTcpPort();
+            f.nPeriod = slow ? 5 : 10;
+            for (int c = 0; c < 3; ++c) {
+                f.arrElems[std::size_t(c)].strName = QStringLiteral("HR%1").arg(2 * c);
+                f.arrElems[std::size_t(c)].eDataType = GCM_DINT;
+            }
+        });
+        SaveModbusSettings(tagModbusInfo()); // TCP, unit 1, high word first
+        dlg->HandLinkToLibrary();
+        prompts.shown.clear();
+        dlg->OnBnClickedRun();
+        ASSERT_TRUE(dlg->IsRunning()) << CCommunicater::LastError();
+        ASSERT_TRUE(WaitFor([&] { return dlg->Track().GetSize() > 20; }));
+        dlg->OnBnClickedRun();
+        for (std::size_t i = 0; i < dlg->Track().GetSize(); ++i) {
+            ASSERT_NEAR(std::hypot(dlg->Track()[i].dX, dlg->Track()[i].dY), 8000, 2) << i;
+        }
+        const bool said =
+            !prompts.shown.empty() &&
+            prompts.shown.front().startsWith(QStringLiteral("One read over the link takes"));
+        EXPECT_EQ(said, slow) << (prompts.shown.empty() ? "" : prompts.shown.front().toStdString());
+        dlg.reset();
+        sim.Stop();
+    }
 }
 
 TEST_F(Sampling, GrantedPeriodOfFourGivesOneMillisecond) {
