@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, starts the PLC simulator (serial port COM1, the default
-# link, and TCP 127.0.0.1:9016), then Kestrace; stops the simulator when Kestrace ends.
+# link, TCP 127.0.0.1:9016 and Modbus TCP 127.0.0.1:5020), then Kestrace; stops the simulator
+# when Kestrace ends.
 # Arguments go to Kestrace (an optional language code: 0 Simplified Chinese, 1 English).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,8 +22,8 @@ start_sim() {
   done
   return 1
 }
-if ! start_sim --serial COM1 --tcp 9016; then
-  echo "TCP port 9016 is taken; the simulator serves COM1 only." >&2
+if ! start_sim --serial COM1 --tcp 9016 --modbus-tcp 5020; then
+  echo "TCP port 9016 or 5020 is taken; the simulator serves COM1 only." >&2
   start_sim --serial COM1
 fi
 trap 'kill "$sim_pid" 2>/dev/null || true; rm -f "$ready"' EXIT
