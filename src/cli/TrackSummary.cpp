@@ -63,6 +63,12 @@ tagTrackSummary SummarizeTrack(const tagTrackFile& file) {
     return s;
 }
 
+double AchievedRate(const tagTrackFile& file, const tagTrackSummary& s) {
+    // Every index within a run is a tick of the period, taken or lost.
+    const double seconds = double(s.nPoints + s.nLostSamples) * file.fields.nPeriod / 1000.0;
+    return seconds > 0 ? double(s.nPoints) / seconds : 0.0;
+}
+
 QString SummaryText(const tagTrackFile& file, const tagTrackSummary& s) {
     QString out;
     const auto& elems = file.fields.arrElems;
@@ -87,6 +93,12 @@ QString SummaryText(const tagTrackFile& file, const tagTrackSummary& s) {
         out += QStringLiteral("duration: %1 s at %2 ms\n")
                    .arg(s.dDurationS, 0, 'f', 3)
                    .arg(file.fields.nPeriod);
+        if (s.nPoints > 0) {
+            out += QStringLiteral("achieved: %1 of %2 ticks, %3 samples a second\n")
+                       .arg(s.nPoints)
+                       .arg(s.nPoints + s.nLostSamples)
+                       .arg(AchievedRate(file, s), 0, 'f', 1);
+        }
     } else {
         out += QStringLiteral("duration: unknown (CSV keeps no period)\n");
     }
@@ -118,5 +130,8 @@ QString SummaryJson(const tagTrackFile& file, const tagTrackSummary& s) {
     }
     o.insert(QStringLiteral("duration_s"),
              s.dDurationS >= 0 ? QJsonValue(s.dDurationS) : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("achieved_per_s"), s.dDurationS >= 0 && s.nPoints > 0
+                                                   ? QJsonValue(AchievedRate(file, s))
+                                                   : QJsonValue(QJsonValue::Null));
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
 }

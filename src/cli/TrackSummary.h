@@ -23,5 +23,9 @@ struct tagTrackSummary {
 
 tagTrackSummary SummarizeTrack(const tagTrackFile& file);
 
+// Samples a second over the ticks the runs spanned (a host-timed run that missed ticks shows
+// less than the period's rate); for a file that keeps its period.
+double AchievedRate(const tagTrackFile& file, const tagTrackSummary& summary);
+
 QString SummaryText(const tagTrackFile& file, const tagTrackSummary& summary);
 QString SummaryJson(const tagTrackFile& file, const tagTrackSummary& summary);

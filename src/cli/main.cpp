@@ -49,7 +49,7 @@ const char kUsage[] =
     "      (a name ending in \"data\" is the state format, any other CSV).\n"
     "  info [--json] FILE\n"
     "      channels, points, index range, runs, samples lost and where, bounds per axis,\n"
-    "      duration.\n"
+    "      duration and the samples a second achieved over the ticks the runs spanned.\n"
     "  ports\n"
     "      the serial ports (COMn) and USB devices (USBn) with their device paths.\n"
     "  circle [--plane XY] [--run N] [--from I] [--to J] [--nominal R] [--json] FILE\n"

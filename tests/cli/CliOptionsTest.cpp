@@ -178,6 +178,9 @@ TEST(TrackSummary, GapsBoundsAndDuration) {
     EXPECT_EQ(s.dMin[1], -30.0);
     EXPECT_DOUBLE_EQ(s.dDurationS, 0.03);
     EXPECT_TRUE(SummaryText(file, s).contains(QStringLiteral("gaps: 2 (largest 19 missing)")));
+    // 6 samples over the 28 ticks from 3 to 30, at 5 ms.
+    EXPECT_NEAR(AchievedRate(file, s), 6 / 0.14, 1e-9);
+    EXPECT_TRUE(SummaryText(file, s).contains(QStringLiteral("achieved: 6 of 28 ticks, 42.9")));
     file.bKeepsPeriod = false;
     EXPECT_TRUE(
         SummaryJson(file, SummarizeTrack(file)).contains(QStringLiteral("\"duration_s\": null")));

@@ -198,7 +198,8 @@ TEST_F(CliProcess, ConvertWritesWhatTheWindowExportsAndInfoDescribesIt) {
                                     "X: 0 to 10\n"
                                     "Y: -24 to 0\n"
                                     "Z: 0 to 0.8\n"
-                                    "duration: 0.100 s at 20 ms\n"));
+                                    "duration: 0.100 s at 20 ms\n"
+                                    "achieved: 5 of 9 ticks, 27.8 samples a second\n"));
 
     // A state file cut short: a file error, with what could be read.
     QByteArray cut = Bytes(Path("cli.data"));
