@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CircleSummary.h"
 
+#include "analysis/CircleCauses.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,9 +35,7 @@ QString DiagnosticText(const DiagnosticValue& d, const char* unit) {
     if (!d.bKnown) {
         return QStringLiteral("not determined");
     }
-    // No more digits than the value's error allows.
-    const int decimals =
-        d.dError > 0.0 ? std::clamp(int(std::ceil(-std::log10(d.dError))) + 1, 0, 6) : 6;
+    const int decimals = DiagnosticDecimals(d);
     QString text = QStringLiteral("%1 +- %2%3")
                        .arg(QString::number(d.dValue, 'f', decimals),
                             QString::number(d.dError, 'f', decimals), QLatin1String(unit));

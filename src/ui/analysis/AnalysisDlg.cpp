@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AnalysisDlg.h"
 
+#include "CausePanel.h"
 #include "ColorBar.h"
 #include "analysis/ColorScale.h"
 #include "display/AxisRangeFraming.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -183,13 +185,17 @@ void CAnalysisDlg::BuildControls() {
     auto* left = new QVBoxLayout;
     left->addWidget(&m_pathChart, 1);
     left->addWidget(m_pColorBar);
+    m_pCauses = new CCausePanel(this);
+    auto* polarRow = new QHBoxLayout;
+    polarRow->addWidget(&m_polarChart, 1);
+    polarRow->addWidget(m_pCauses, 0, Qt::AlignTop);
     auto* right = new QVBoxLayout;
-    right->addWidget(&m_polarChart, 1);
+    right->addLayout(polarRow, 1);
     right->addWidget(m_pResults);
     right->addWidget(m_pMeasureText);
     auto* views = new QHBoxLayout;
-    views->addLayout(left, 3);
-    views->addLayout(right, 2);
+    views->addLayout(left, 1);
+    views->addLayout(right, 1);
 
     auto radioRow = [this](QHBoxLayout* row, int labelId, const int(&ids)[3],
                            QRadioButton*(&buttons)[3], auto onPick) {
@@ -249,11 +255,15 @@ void CAnalysisDlg::BuildControls() {
     }
     buttons->addWidget(m_pPictureSize);
     auto* save = new QPushButton(LoadResString(IDS_ANALYSIS_SAVE), this);
+    auto* report = new QPushButton(LoadResString(IDS_ANALYSIS_SAVE_REPORT), this);
+    report->setAutoDefault(false);
+    connect(report, &QPushButton::clicked, this, [this] { OnSaveReport(); });
     auto* close = new QPushButton(LoadResString(IDS_ANALYSIS_CLOSE), this);
     save->setAutoDefault(false);
     close->setAutoDefault(false);
     whole->setAutoDefault(false);
     buttons->addWidget(save);
+    buttons->addWidget(report);
     buttons->addWidget(close);
     connect(save, &QPushButton::clicked, this, [this] { OnSavePicture(); });
     connect(close, &QPushButton::clicked, this, [this] { hide(); });
@@ -524,6 +534,8 @@ void CAnalysisDlg::FramePolar(const QSize& size) {
 
 void CAnalysisDlg::UpdateTexts() {
     m_pResults->setText(ReportHtml(CircleReport(m_circle, m_iso, m_gaps)));
+    m_pCauses->SetLines(CauseReport(m_iso, m_circle.dRadius, m_view.nPlane),
+                        LoadResString(IDS_DIAG_NEEDS_TURN));
     if (m_measurement && m_measureA && m_measureB) {
         m_pMeasureText->setText(
             ReportHtml(MeasurementReport(*m_measureA, *m_measureB, *m_measurement, m_view.nPlane)));
@@ -681,14 +693,20 @@ void CAnalysisDlg::Render(QPainter& painter, const QSize& requested) {
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     const bool bar = m_eColoring != COLOR_TRACK;
     const int barHeight = bar ? m_pColorBar->sizeHint().height() : 0;
-    const int pathWidth = size.width() * 3 / 5;
+    const int pathWidth = size.width() / 2;
     const int sideWidth = size.width() - pathWidth;
-    const int polarHeight = std::min(sideWidth, size.height() * 3 / 5);
+    // The causes beside the polar plot, as wide as their texts ask (at most half the side).
+    const int panelWidth = std::min(
+        sideWidth / 2, std::max(m_pCauses->sizeHint().width() * painter.device()->logicalDpiX() /
+                                    std::max(1, logicalDpiX()),
+                                200));
+    const int polarWidth = sideWidth - panelWidth;
+    const int polarHeight = std::min(polarWidth, size.height() * 3 / 5);
 
     // Each chart is framed for the size it is drawn at, then for its window again; a path the
     // user has zoomed keeps the user's range.
     const QSize pathSize(pathWidth, size.height() - barHeight);
-    const QSize polarSize(sideWidth, polarHeight);
+    const QSize polarSize(polarWidth, polarHeight);
     const double keep[4] = {m_pPathBottom->GetMin(), m_pPathBottom->GetMax(), m_pPathLeft->GetMin(),
                             m_pPathLeft->GetMax()};
     const bool followPath = m_pPathBottom->ZoomDepth() == 0 && m_pPathLeft->ZoomDepth() == 0;
@@ -710,6 +728,8 @@ void CAnalysisDlg::Render(QPainter& painter, const QSize& requested) {
     FramePolar();
     m_pathChart.EnableRedraw(true);
     m_polarChart.EnableRedraw(true);
+    painter.setFont(font());
+    m_pCauses->Paint(painter, QRect(pathWidth + polarWidth, 0, panelWidth, size.height() / 2));
 
     // The numbers under the polar plot, label and value in two columns.
     std::vector<tagReportLine> lines = CircleReport(m_circle, m_iso, m_gaps);
@@ -720,7 +740,7 @@ void CAnalysisDlg::Render(QPainter& painter, const QSize& requested) {
     }
     painter.setFont(font());
     painter.setPen(Qt::black);
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(font(), painter.device());
     int labelWidth = 0;
     for (const tagReportLine& line : lines) {
         labelWidth = std::max(labelWidth, fm.horizontalAdvance(line.strLabel));
@@ -779,6 +799,86 @@ bool CAnalysisDlg::SavePicture(const QString& strPath, const QSize& requested, Q
     return true;
 }
 
+bool CAnalysisDlg::SaveReport(const QString& strPath, QString& strError) {
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        strError = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter pdf(&file);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+        pdf.setResolution(96); // the window's picture at its own size
+        pdf.setTitle(LoadResString(IDS_ANALYSIS_REPORT_TITLE));
+        pdf.setCreator(QStringLiteral("Kestrace"));
+        QPainter painter(&pdf);
+        const QRect page = painter.viewport();
+        painter.setFont(font());
+        const QFontMetrics fm(font(), painter.device());
+
+        // The title block: what was tested, when, and at what scale.
+        QStringList block;
+        block << QStringLiteral("%1 \u2014 %2 \u2014 %3")
+                     .arg(
+                         LoadResString(IDS_ANALYSIS_REPORT_TITLE),
+                         QLatin1String(kPlaneNames[std::clamp(m_view.nPlane, 0, PLANE_COUNT - 1)]),
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        if (!m_view.strChannels.isEmpty()) {
+            block << LoadResString(IDS_ANALYSIS_REPORT_CHANNELS) + QStringLiteral(": ") +
+                         m_view.strChannels;
+        }
+        const bool whole = m_pFrom->text().isEmpty() && m_pTo->text().isEmpty();
+        block << LoadResString(IDS_ANALYSIS_REPORT_PART) + QStringLiteral(": ") +
+                     (whole ? LoadResString(IDS_ANALYSIS_WHOLE)
+                            : QStringLiteral("%1 \u2013 %2").arg(m_pFrom->text(), m_pTo->text()));
+        block << QStringLiteral("%1: %2   %3: %4")
+                     .arg(LoadResString(IDS_ANALYSIS_NOMINAL_USED),
+                          AnalysisNumber(m_circle.dNominal), LoadResString(IDS_ANALYSIS_SCALE),
+                          AnalysisNumber(m_dPerDivision));
+        int y = page.top() + fm.ascent();
+        QFont bold = font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.drawText(page.left(), y, block.front());
+        painter.setFont(font());
+        for (int i = 1; i < block.size(); ++i) {
+            y += fm.lineSpacing();
+            painter.drawText(page.left(), y, block[i]);
+        }
+        y += fm.lineSpacing();
+        painter.translate(page.left(), y);
+        Render(painter, QSize(page.width(), page.bottom() - y));
+        if (!painter.end()) {
+            strError = QStringLiteral("PDF");
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        strError = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void CAnalysisDlg::OnSaveReport() {
+    const QString name = QStringLiteral("circle-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString path = Prompts().SaveFileName(
+        this, name, LoadResString(IDS_ANALYSIS_REPORT_FILTER), QStringLiteral("pdf"));
+    if (path.isEmpty()) {
+        return;
+    }
+    QString error;
+    if (!SaveReport(path, error)) {
+        qCWarning(lcUi) << "report not saved to" << path << ":" << error;
+        ResMessageBoxText(this, ResFormat(IDS_ANALYSIS_REPORT_FAILED, path, error));
+        return;
+    }
+    ShowStatus(ResFormat(IDS_ANALYSIS_REPORT_SAVED, path));
+}
+
 void CAnalysisDlg::OnSavePicture() {
     const QString name = QStringLiteral("analysis-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -793,5 +893,7 @@ void CAnalysisDlg::OnSavePicture() {
     if (!SavePicture(path, size, error)) {
         qCWarning(lcUi) << "picture not saved to" << path << ":" << error;
         ResMessageBoxText(this, ResFormat(IDS_ANALYSIS_SAVE_FAILED, path, error));
+        return;
     }
+    ShowStatus(ResFormat(IDS_ANALYSIS_PICTURE_SAVED, path));
 }

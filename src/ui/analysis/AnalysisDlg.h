@@ -18,6 +18,7 @@
 #include <optional>
 
 class CChartCustomAxisX;
+class CCausePanel;
 class CColorBar;
 class QComboBox;
 class QLabel;
@@ -32,6 +33,7 @@ struct tagAnalysisView {
     double dPeriodSeconds = 0.02;
     COLORREF crTrack = 0;
     bool bRunning = false;
+    QString strChannels; // "X D0:INT, Y D1:INT, Z D2:INT", for the report
 };
 
 class CAnalysisDlg : public QDialog {
@@ -63,6 +65,10 @@ public:
     void Render(QPainter& painter, const QSize& size);
     // By the name's ending: ".svg" a vector picture, anything else PNG.
     bool SavePicture(const QString& strPath, const QSize& size, QString& strError);
+    // One PDF page: a title block (plane, channels, date, the part tested, radius, feed, the
+    // polar scale), the picture, and the causes.
+    bool SaveReport(const QString& strPath, QString& strError);
+    const CCausePanel& Causes() const { return *m_pCauses; }
 
     // What it shows.
     const kestrace::analysis::CircleResult& Circle() const { return m_circle; }
@@ -89,6 +95,7 @@ private:
     void OnBox(const QPoint& start, const QPoint& end);
     void MeasureAt(const QPoint& pixel);
     void OnSavePicture();
+    void OnSaveReport();
     void RebuildPath();
     void RebuildOverlays();
     void RebuildPolar();
@@ -145,6 +152,7 @@ private:
     CChartLineSerie* m_pNominalRing = nullptr;
     CChartLineSerie* m_pDeviation = nullptr;
     CColorBar* m_pColorBar = nullptr;
+    CCausePanel* m_pCauses = nullptr;
     QLabel* m_pResults = nullptr;
     QLabel* m_pMeasureText = nullptr;
     QLabel* m_pStatus = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AnalysisReport.h"
 
+#include "analysis/CircleCauses.h"
 #include "ui/resources/Resource.h"
 #include "ui/resources/StringTable.h"
 
@@ -78,6 +79,71 @@ std::vector<tagReportLine> CircleReport(const CircleResult& circle, const Circle
         lines.push_back(
             {LoadResString(IDS_ANALYSIS_FEED),
              ResFormat(IDS_ANALYSIS_FEED_VALUE, QString::number(iso.dFeedPerMinute, 'f', 1))});
+    }
+    return lines;
+}
+
+std::vector<tagCauseLine> CauseReport(const CircleIsoResult& iso, double dRadius, int nPlane) {
+    std::vector<tagCauseLine> lines;
+    int hc = 0;
+    int vc = 1;
+    PlaneCoordinates(nPlane, hc, vc);
+    const QString axes[2] = {QLatin1String(kAxisNames[hc]), QLatin1String(kAxisNames[vc])};
+    for (const CauseRow& row : CauseRows(iso, dRadius)) {
+        tagCauseLine line;
+        const QString axis = row.nAxis >= 0 ? axes[row.nAxis] : QString();
+        const char* unit = "";
+        switch (row.eCause) {
+        case Cause::Backlash:
+            line.strLabel =
+                ResFormat(IDS_DIAG_BACKLASH, axis,
+                          row.nEnd == 0 ? QStringLiteral("+") : QStringLiteral("\u2212"));
+            break;
+        case Cause::LateralPlay:
+            line.strLabel = ResFormat(IDS_DIAG_LATERAL, axis);
+            break;
+        case Cause::ScaleMismatch:
+            line.strLabel = LoadResString(IDS_DIAG_SCALE);
+            unit = " ppm";
+            break;
+        case Cause::Squareness:
+            line.strLabel = LoadResString(IDS_DIAG_SQUARENESS);
+            unit = " µrad";
+            break;
+        case Cause::ServoMismatch:
+            line.strLabel = LoadResString(IDS_DIAG_SERVO);
+            unit = " ms";
+            break;
+        case Cause::Ovality45:
+            line.strLabel = LoadResString(IDS_DIAG_OVALITY);
+            break;
+        case Cause::Straightness:
+            line.strLabel = ResFormat(IDS_DIAG_STRAIGHTNESS, axis);
+            break;
+        case Cause::Spike:
+            line.strLabel =
+                ResFormat(IDS_DIAG_SPIKE, axis, row.nAngle,
+                          LoadResString(row.nDirection == 0 ? IDS_ANALYSIS_CCW : IDS_ANALYSIS_CW));
+            break;
+        }
+        const int decimals = row.eCause == Cause::Spike ? 2 : DiagnosticDecimals(row.value);
+        line.bSignificant = row.value.bSignificant;
+        line.dShare = line.bSignificant ? row.dShare : 0.0;
+        if (!line.bSignificant) {
+            line.strValue = LoadResString(IDS_DIAG_NOT_SIGNIFICANT);
+        } else if (row.eCause == Cause::Spike) {
+            line.strValue = QString::number(row.value.dValue, 'f', decimals);
+        } else {
+            line.strValue =
+                QStringLiteral("%1 ± %2%3")
+                    .arg(QString::number(row.value.dValue, 'f', decimals),
+                         QString::number(row.value.dError, 'f', decimals), QString::fromUtf8(unit));
+        }
+        lines.push_back(line);
+    }
+    if (!lines.empty()) {
+        lines.push_back({LoadResString(IDS_DIAG_NOISE),
+                         QString::number(iso.diagnostics.dNoiseRms, 'g', 3), 0.0, true});
     }
     return lines;
 }

@@ -23,6 +23,18 @@ std::vector<tagReportLine> CircleReport(const kestrace::analysis::CircleResult& 
                                         const kestrace::analysis::CircleIsoResult& iso,
                                         const kestrace::analysis::GapSummary& gaps);
 
+struct tagCauseLine {
+    QString strLabel;
+    QString strValue;    // with its unit and error, or "not significant"
+    double dShare = 0.0; // the bar: its radial error against the largest cause's
+    bool bSignificant = false;
+};
+
+// The diagnostics' causes named by the plane's axes, with the noise last; empty without a
+// whole turn.
+std::vector<tagCauseLine> CauseReport(const kestrace::analysis::CircleIsoResult& iso,
+                                      double dRadius, int nPlane);
+
 // The two points and what lies between them, named by the plane's axes.
 std::vector<tagReportLine> MeasurementReport(const tagTrackItem& a, const tagTrackItem& b,
                                              const kestrace::analysis::Measurement& m, int nPlane);

@@ -3,6 +3,8 @@
 
 #include "ui/main/KestraceDlg.h"
 
+#include "acquisition/ChannelTable.h"
+
 #include "ui/analysis/AnalysisDlg.h"
 
 void CKestraceDlg::OnAnalysis() {
@@ -16,6 +18,14 @@ void CKestraceDlg::OnAnalysis() {
                 view.dPeriodSeconds = m_nPeriod / 1000.0;
                 view.crTrack = m_crTrack;
                 view.bRunning = m_bRunning != 0;
+                QStringList channels;
+                for (std::size_t c = 0; c < m_oscilloSetting.arrElems.size() && c < 3; ++c) {
+                    channels << QStringLiteral("%1 %2:%3")
+                                    .arg(QString(QLatin1Char(char('X' + c))),
+                                         ChannelDisplayName(m_oscilloSetting.arrElems[c]),
+                                         g_DataTypeToStr(m_oscilloSetting.arrElems[c].eDataType));
+                }
+                view.strChannels = channels.join(QStringLiteral(", "));
                 return view;
             },
             this);

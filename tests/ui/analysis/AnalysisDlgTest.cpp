@@ -2,6 +2,7 @@
 #include "ui/analysis/AnalysisDlg.h"
 #include "display/ChartCustomAxisX.h"
 #include "lib/support/ColorRefQt.h"
+#include "ui/analysis/CausePanel.h"
 #include "ui/resources/Language.h"
 
 #include <QApplication>
@@ -224,4 +225,84 @@ TEST_F(AnalysisWindow, FollowsARunAFewTimesASecondAndAClearAtOnce) {
     ++view.nRevision;
     QTRY_VERIFY_WITH_TIMEOUT(dlg->Circle().nPoints == 0, 500);
     EXPECT_FALSE(dlg->Circle().bValid);
+}
+
+namespace {
+
+// Counter-clockwise then clockwise, 1.2 turns each, radius 100, 10 ms a quarter degree, with a
+// lost motion of 1 on X and a squareness of 2000 microradians.
+CTrackStore MachineWithErrors() {
+    CTrackStore track;
+    const double step = 0.25 * kPi / 180.0;
+    double theta = 0.3;
+    std::uint32_t index = 0;
+    for (const double dir : {1.0, -1.0}) {
+        for (int i = 0; i < int(1.2 * 1440); ++i, theta += dir * step) {
+            const double v = 100 * std::sin(theta);
+            const double vh = -dir * std::sin(theta);
+            double h = 100 * std::cos(theta) - 0.5 * (vh > 0 ? 1.0 : vh < 0 ? -1.0 : 0.0);
+            h += 2000e-6 * v;
+            const double noise = 0.01 * std::sin(12345.678 * index);
+            track.Add({index++, h + noise, v - noise, 0.0});
+        }
+    }
+    return track;
+}
+
+} // namespace
+
+TEST_F(AnalysisWindow, TheCausesPanelNamesTheErrorsAndTheReportIsOnePdfPage) {
+    track = MachineWithErrors();
+    view.dPeriodSeconds = 0.010;
+    view.nRevision = 1;
+    view.strChannels = QStringLiteral("X D0:INT, Y D1:INT, Z D2:INT");
+    dlg->Refresh();
+    const std::vector<tagCauseLine>& lines = dlg->Causes().Lines();
+    ASSERT_FALSE(lines.empty());
+    const auto find = [&](const QString& label) -> const tagCauseLine* {
+        for (const tagCauseLine& line : lines) {
+            if (line.strLabel == label) {
+                return &line;
+            }
+        }
+        return nullptr;
+    };
+    for (const char* end : {"+", "\u2212"}) {
+        const tagCauseLine* backlash =
+            find(QStringLiteral("Backlash X, %1 end").arg(QString::fromUtf8(end)));
+        ASSERT_NE(backlash, nullptr) << end;
+        EXPECT_TRUE(backlash->bSignificant) << end;
+        EXPECT_TRUE(backlash->strValue.startsWith(QStringLiteral("1.0"))) << end;
+    }
+    const tagCauseLine* squareness = find(QStringLiteral("Squareness"));
+    ASSERT_NE(squareness, nullptr);
+    EXPECT_TRUE(squareness->bSignificant);
+    EXPECT_TRUE(squareness->strValue.startsWith(QStringLiteral("2000")) ||
+                squareness->strValue.startsWith(QStringLiteral("199")))
+        << squareness->strValue.toStdString();
+    EXPECT_NEAR(squareness->dShare, 0.1, 0.02); // 0.1 of radius against a backlash of 1
+    const tagCauseLine* scale = find(QStringLiteral("Scale mismatch"));
+    ASSERT_NE(scale, nullptr);
+    EXPECT_FALSE(scale->bSignificant);
+    EXPECT_EQ(scale->strValue, QStringLiteral("not significant"));
+    EXPECT_EQ(lines.back().strLabel, QStringLiteral("Noise (RMS)"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    QString error;
+    ASSERT_TRUE(dlg->SaveReport(path, error)) << error.toStdString();
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 1) << "one page";
+    QDir().mkpath(QStringLiteral(KESTRACE_SCREENSHOT_DIR));
+    QFile::remove(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_report.pdf"));
+    QFile::copy(path, QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_report.pdf"));
+    EXPECT_TRUE(
+        dlg->grab().toImage().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_causes.png")));
+
+    // A folder that cannot be written: the reason, and no file.
+    EXPECT_FALSE(dlg->SaveReport(QStringLiteral("/proc/no/report.pdf"), error));
+    EXPECT_FALSE(error.isEmpty());
 }

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CausePanel.h"
+
+#include "ui/resources/Resource.h"
+#include "ui/resources/StringTable.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kBarWidth = 70;
+constexpr int kGap = 8;
+const QColor kBarColor(40, 90, 200);
+const QColor kQuiet(140, 140, 140);
+
+} // namespace
+
+CCausePanel::CCausePanel(QWidget* parent) : QWidget(parent) {
+    setMinimumWidth(200);
+}
+
+void CCausePanel::SetLines(std::vector<tagCauseLine> lines, const QString& strEmpty) {
+    m_lines = std::move(lines);
+    m_strEmpty = strEmpty;
+    updateGeometry();
+    update();
+}
+
+int CCausePanel::HeightFor(const QFontMetrics& fm) const {
+    return fm.lineSpacing() * (2 + int(std::max<std::size_t>(1, m_lines.size()))) + 4;
+}
+
+QSize CCausePanel::sizeHint() const {
+    const QFontMetrics fm = fontMetrics();
+    int labelWidth = fm.horizontalAdvance(LoadResString(IDS_DIAG_TITLE));
+    int valueWidth = 0;
+    for (const tagCauseLine& line : m_lines) {
+        labelWidth = std::max(labelWidth, fm.horizontalAdvance(line.strLabel));
+        valueWidth = std::max(valueWidth, fm.horizontalAdvance(line.strValue));
+    }
+    return {std::max(minimumWidth(), 8 + labelWidth + valueWidth + kBarWidth + 3 * kGap),
+            HeightFor(fm)};
+}
+
+void CCausePanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(font());
+    Paint(painter, rect());
+}
+
+void CCausePanel::Paint(QPainter& painter, const QRect& rect) const {
+    painter.save();
+    // The device's own metrics: a report page has another resolution than the screen.
+    const QFontMetrics fm(painter.font(), painter.device());
+    QFont bold = painter.font();
+    bold.setBold(true);
+    int y = rect.top() + fm.ascent() + 2;
+    painter.setPen(Qt::black);
+    painter.setFont(bold);
+    painter.drawText(rect.left() + 4, y, LoadResString(IDS_DIAG_TITLE));
+    QFont plain = bold;
+    plain.setBold(false);
+    painter.setFont(plain);
+    y += fm.lineSpacing() + 2;
+    if (m_lines.empty()) {
+        painter.setPen(kQuiet);
+        painter.drawText(QRect(rect.left() + 4, y - fm.ascent(), rect.width() - 8,
+                               rect.bottom() - y + fm.ascent()),
+                         Qt::TextWordWrap, m_strEmpty);
+        painter.restore();
+        return;
+    }
+    int labelWidth = 0;
+    int valueWidth = 0;
+    for (const tagCauseLine& line : m_lines) {
+        labelWidth = std::max(labelWidth, fm.horizontalAdvance(line.strLabel));
+        valueWidth = std::max(valueWidth, fm.horizontalAdvance(line.strValue));
+    }
+    // The bar shrinks before the texts do.
+    const int barWidth =
+        std::clamp(rect.width() - labelWidth - valueWidth - 3 * kGap - 8, 6, kBarWidth);
+    const int barLeft = rect.left() + 4 + labelWidth + kGap;
+    const int valueLeft = barLeft + barWidth + kGap;
+    for (const tagCauseLine& line : m_lines) {
+        painter.setPen(line.bSignificant ? Qt::black : kQuiet);
+        painter.drawText(rect.left() + 4, y, line.strLabel);
+        if (line.dShare > 0.0) {
+            const int h = std::max(3, fm.ascent() - 4);
+            painter.fillRect(QRect(barLeft, y - h, std::max(1, int(line.dShare * barWidth)), h),
+                             kBarColor);
+        }
+        painter.drawText(valueLeft, y, line.strValue);
+        y += fm.lineSpacing();
+    }
+    painter.restore();
+}
