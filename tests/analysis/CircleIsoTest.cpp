@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/CircleIso.h"
+#include "analysis/CircleCauses.h"
 
 #include <gtest/gtest.h>
 
@@ -245,3 +246,48 @@ TEST(CircleDiagnostics, AReversalSpikeIsFoundWithItsHeightAndWidth) {
     }
     EXPECT_EQ(found, 2);
 }
+
+namespace {
+
+TEST(CircleCauses, EachCauseCarriesTheRadialErrorItAccountsFor) {
+    CircleIsoResult iso;
+    iso.bValid = true;
+    iso.dFeedPerMinute = 6000.0; // 100 units a second
+    CircleDiagnostics& d = iso.diagnostics;
+    d.bValid = true;
+    d.backlash[0][0] = {true, 4.0, 0.1, true};
+    d.backlash[0][1] = {true, -2.0, 0.1, true};
+    d.scaleMismatchPpm = {true, 100.0, 5.0, true}; // 100 ppm of radius 1000: 0.05
+    d.squarenessUrad = {true, 200.0, 5.0, true};   // 0.1
+    d.servoMismatchMs = {true, 2.0, 0.1, true};    // 100 units/s * 2 ms / 2: 0.1
+    d.straightness[1] = {true, 0.5, 0.6, false};
+    d.spikes.push_back({0, 0, 1, 3.0, 1.0, true});
+    d.spikes.push_back({1, 90, 0, 9.0, 1.0, false}); // not significant: not listed
+    const std::vector<CauseRow> rows = CauseRows(iso, 1000.0);
+    struct Want {
+        Cause cause;
+        double effect;
+    };
+    const Want want[] = {{Cause::Backlash, 4.0},       {Cause::Backlash, 2.0},
+                         {Cause::ScaleMismatch, 0.05}, {Cause::Squareness, 0.1},
+                         {Cause::ServoMismatch, 0.1},  {Cause::Straightness, 0.5},
+                         {Cause::Spike, 3.0}};
+    ASSERT_EQ(rows.size(), std::size(want));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].eCause, want[i].cause) << i;
+        EXPECT_NEAR(rows[i].dRadialEffect, want[i].effect, 1e-12) << i;
+        EXPECT_NEAR(rows[i].dShare, want[i].effect / 4.0, 1e-12) << i;
+    }
+    EXPECT_EQ(rows[1].nEnd, 1);
+    EXPECT_EQ(rows[5].nAxis, 1);
+
+    // The standard error sets the digits; a quarter arc gives no causes at all.
+    EXPECT_EQ(DiagnosticDecimals({true, 1.0, 0.0009, true}), 5);
+    EXPECT_EQ(DiagnosticDecimals({true, 1.0, 3.7, true}), 1);
+    EXPECT_EQ(DiagnosticDecimals({true, 1.0, 37.0, true}), 0);
+    EXPECT_EQ(DiagnosticDecimals({true, 1.0, 0.0, true}), 6);
+    d.bValid = false;
+    EXPECT_TRUE(CauseRows(iso, 1000.0).empty());
+}
+
+} // namespace
