@@ -684,6 +684,9 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     double h = 0.0;
     bool hSeen = false;
     constexpr std::size_t kFinePerBin = kModelBins / kBins;
+    for (auto& mean : result.arrMeanError) {
+        mean.assign(std::size_t(kBins), std::numeric_limits<float>::quiet_NaN());
+    }
     for (std::size_t b = 0; b < std::size_t(kBins); ++b) {
         double sum[2] = {0.0, 0.0};
         std::size_t count[2] = {0, 0};
@@ -691,6 +694,9 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
             for (std::size_t f = b * kFinePerBin; f < (b + 1) * kFinePerBin; ++f) {
                 sum[d] += errors[d][f].sum;
                 count[d] += errors[d][f].n;
+            }
+            if (count[d] > 0) {
+                result.arrMeanError[d][b] = float(sum[d] / double(count[d]));
             }
         }
         covered += count[0] + count[1] > 0 ? 1 : 0;
@@ -740,6 +746,28 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
                 return true;
             };
             FindSpikes(residual, errors, solution.dRms, result.diagnostics.spikes);
+            // The model's curve where each direction passed, as the measured means compare to.
+            for (std::size_t d = 0; d < 2; ++d) {
+                result.arrModel[d].assign(std::size_t(kBins),
+                                          std::numeric_limits<float>::quiet_NaN());
+                const double dir = d == 0 ? 1.0 : -1.0;
+                for (std::size_t b = 0; b < std::size_t(kBins); ++b) {
+                    if (std::isnan(result.arrMeanError[d][b])) {
+                        continue;
+                    }
+                    const double theta = (double(b) + 0.5) * kTurn / kBins;
+                    const auto row = ModelRow(theta, dir, bothDirections);
+                    double model = 0.0;
+                    for (std::size_t j = 0; j < row.size(); ++j) {
+                        model += row[j] * solution.c[j];
+                    }
+                    if (steps1) {
+                        const double t = TangentialStep(*steps1, theta, dir);
+                        model -= t * t / (2.0 * centre.dRadius);
+                    }
+                    result.arrModel[d][b] = float(model);
+                }
+            }
         }
     }
     return result;

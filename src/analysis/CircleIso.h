@@ -74,6 +74,11 @@ struct CircleIsoResult {
     double dFeedPerMinute = -1.0; // path speed in units a minute; below 0 when unknown
     double dSamplesPerDegree = 0.0;
     CircleDiagnostics diagnostics;
+    // The radial error about the common centre and radius by direction (0 counter-clockwise,
+    // 1 clockwise) and whole degree of the angle from the horizontal axis; NaN where the
+    // direction did not pass. The diagnostics model's value beside it (empty without a model).
+    std::vector<float> arrMeanError[2];
+    std::vector<float> arrModel[2];
 };
 
 // dPeriodMs: the period the track was recorded with; at or below 0 when unknown.

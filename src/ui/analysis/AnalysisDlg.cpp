@@ -149,7 +149,9 @@ void CAnalysisDlg::BuildControls() {
     m_polarChart.AttachAxis(m_pPolarLeft, CChartCtrl::LeftAxis);
     m_pRings = AddOverlay(m_polarChart, kRingGrey, 1);
     m_pNominalRing = AddOverlay(m_polarChart, 0xFF000000, 1);
+    m_pModel = AddOverlay(m_polarChart, 0xFF808080, 1);
     m_pDeviation = AddOverlay(m_polarChart, 0xFFE00000, 2);
+    m_pDeviationCw = AddOverlay(m_polarChart, 0xFF0050E0, 2);
     // The rings and the cross stay as they are: only the deviation and the scale change.
     std::vector<std::size_t> breaks;
     for (double r : {3.0, 4.0, 6.0, 7.0}) {
@@ -477,10 +479,57 @@ void CAnalysisDlg::RebuildOverlays() {
 }
 
 void CAnalysisDlg::RebuildPolar() {
+    m_pDeviation->ClearPoints();
+    m_pDeviationCw->ClearPoints();
+    m_pModel->ClearPoints();
+    std::vector<std::size_t> gaps;
+    // Once the directions are known: each direction's mean deviation by degree in a colour of
+    // its own (counter-clockwise red, clockwise blue), the diagnostics model in grey.
+    if (m_circle.bValid && m_iso.bValid && !m_iso.arrMeanError[0].empty()) {
+        // A closed line per curve, broken where the direction did not pass; a series may take
+        // several curves, each starting a line of its own.
+        const auto curve = [this](CChartLineSerie* series, std::vector<std::size_t>& breaks,
+                                  const std::vector<float>& values) {
+            const int n = int(values.size());
+            bool open = false;
+            for (int i = 0; i <= n; ++i) {
+                const float deviation = values[std::size_t(i % n)];
+                if (std::isnan(deviation)) {
+                    open = false;
+                    continue;
+                }
+                if (!open && series->GetPointsCount() > 0) {
+                    breaks.push_back(series->GetPointsCount());
+                }
+                open = true;
+                const double rho =
+                    std::clamp(kPolarBase + deviation / m_dPerDivision, 0.0, kPolarFrame);
+                const double a = 2.0 * kPi * (i + 0.5) / n;
+                series->AppendPoint(rho * std::cos(a), rho * std::sin(a));
+            }
+        };
+        std::vector<std::size_t> ccwBreaks;
+        std::vector<std::size_t> cwBreaks;
+        std::vector<std::size_t> modelBreaks;
+        curve(m_pDeviation, ccwBreaks, m_iso.arrMeanError[0]);
+        curve(m_pDeviationCw, cwBreaks, m_iso.arrMeanError[1]);
+        for (const std::vector<float>& model : m_iso.arrModel) {
+            if (!model.empty()) {
+                if (m_pModel->GetPointsCount() > 0) {
+                    modelBreaks.push_back(m_pModel->GetPointsCount());
+                }
+                curve(m_pModel, modelBreaks, model);
+            }
+        }
+        m_pDeviation->SetBreaks(std::move(ccwBreaks));
+        m_pDeviationCw->SetBreaks(std::move(cwBreaks));
+        m_pModel->SetBreaks(std::move(modelBreaks));
+        m_pPolarBottom->SetTitle(
+            ResFormat(IDS_ANALYSIS_PER_DIVISION, QString::number(m_dPerDivision, 'g', 6)));
+        return;
+    }
     // The largest deviation by direction, then the smallest: two closed lines, broken where
     // the path never went.
-    m_pDeviation->ClearPoints();
-    std::vector<std::size_t> gaps;
     if (m_circle.bValid) {
         const int n = int(m_polar.size());
         for (int pass = 0; pass < 2; ++pass) {

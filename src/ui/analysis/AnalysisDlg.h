@@ -150,7 +150,9 @@ private:
     CChartLineSerie* m_pMeasure = nullptr;
     CChartLineSerie* m_pRings = nullptr;
     CChartLineSerie* m_pNominalRing = nullptr;
-    CChartLineSerie* m_pDeviation = nullptr;
+    CChartLineSerie* m_pDeviation = nullptr;   // counter-clockwise, or all before the ISO figures
+    CChartLineSerie* m_pDeviationCw = nullptr; // clockwise
+    CChartLineSerie* m_pModel = nullptr;       // the diagnostics model
     CColorBar* m_pColorBar = nullptr;
     CCausePanel* m_pCauses = nullptr;
     QLabel* m_pResults = nullptr;

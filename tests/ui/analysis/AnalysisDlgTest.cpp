@@ -286,6 +286,15 @@ TEST_F(AnalysisWindow, TheCausesPanelNamesTheErrorsAndTheReportIsOnePdfPage) {
     EXPECT_FALSE(scale->bSignificant);
     EXPECT_EQ(scale->strValue, QStringLiteral("not significant"));
     EXPECT_EQ(lines.back().strLabel, QStringLiteral("Noise (RMS)"));
+    // The polar plot's two directions and the model agree away from the reversals: at 45
+    // degrees X moves left counter-clockwise and right clockwise, half the lost motion each.
+    const auto& iso = dlg->Iso();
+    for (int d = 0; d < 2; ++d) {
+        ASSERT_EQ(iso.arrMeanError[d].size(), 360u);
+        ASSERT_EQ(iso.arrModel[d].size(), 360u);
+        EXPECT_NEAR(iso.arrMeanError[d][45], iso.arrModel[d][45], 0.02) << d;
+    }
+    EXPECT_NEAR(iso.arrMeanError[0][45] - iso.arrMeanError[1][45], 0.5 * std::sqrt(2.0), 0.05);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
