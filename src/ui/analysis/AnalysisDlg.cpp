@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -229,6 +230,16 @@ void CAnalysisDlg::BuildControls() {
         return edit;
     };
     auto* part = new QHBoxLayout;
+    part->addWidget(new QLabel(LoadResString(IDS_ANALYSIS_RUN), this));
+    m_pRun = new QComboBox(this);
+    m_pRun->addItem(LoadResString(IDS_ANALYSIS_RUN_ALL));
+    m_pRun->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    part->addWidget(m_pRun);
+    connect(m_pRun, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        // The last item follows new runs as they come.
+        SetRun(i > 0 && i == m_pRun->count() - 1 ? -1 : i);
+    });
+    part->addSpacing(12);
     m_pFrom = field(part, IDS_ANALYSIS_FROM, 100);
     m_pTo = field(part, IDS_ANALYSIS_TO, 100);
     auto* whole = new QPushButton(LoadResString(IDS_ANALYSIS_WHOLE), this);
@@ -347,6 +358,7 @@ void CAnalysisDlg::Refresh() {
         m_measurement.reset();
     }
     m_selection.nPlane = m_view.nPlane;
+    ApplyRunChoice(track);
     m_nSeenSize = track.GetSize();
     m_dwSeenLast = m_nSeenSize > 0 ? track[m_nSeenSize - 1].dwIndex : 0;
 
@@ -664,7 +676,40 @@ void CAnalysisDlg::SetScale(const QString& strPerDivision) {
     }
 }
 
+void CAnalysisDlg::ApplyRunChoice(const CTrackStore& track) {
+    m_runs = FindRuns(track);
+    const int count = int(m_runs.size());
+    if (m_pRun->count() != (count > 1 ? count + 1 : 1)) {
+        QSignalBlocker quiet(m_pRun);
+        m_pRun->clear();
+        m_pRun->addItem(LoadResString(IDS_ANALYSIS_RUN_ALL));
+        for (int k = 1; count > 1 && k <= count; ++k) {
+            m_pRun->addItem(QString::number(k));
+        }
+    }
+    m_selection.nFirst = 0;
+    m_selection.nLast = std::numeric_limits<std::size_t>::max();
+    if (count > 1 && m_nRunChoice != 0) {
+        const int run = m_nRunChoice < 0 ? count : std::min(m_nRunChoice, count);
+        m_selection.nFirst = m_runs[std::size_t(run - 1)].nFirst;
+        m_selection.nLast = m_runs[std::size_t(run - 1)].nLast;
+        QSignalBlocker quiet(m_pRun);
+        m_pRun->setCurrentIndex(run);
+    } else {
+        QSignalBlocker quiet(m_pRun);
+        m_pRun->setCurrentIndex(0);
+    }
+}
+
+void CAnalysisDlg::SetRun(int nChoice) {
+    m_nRunChoice = nChoice;
+    m_pPathBottom->SetRange(0, 0); // framed anew
+    m_pPathLeft->SetRange(0, 0);
+    Refresh();
+}
+
 void CAnalysisDlg::SelectWholeTrack() {
+    m_nRunChoice = 0;
     m_selection = PathSelection{};
     m_selection.nPlane = m_view.nPlane;
     m_pFrom->clear();

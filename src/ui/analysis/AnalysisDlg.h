@@ -7,6 +7,7 @@
 #include "analysis/CircleIso.h"
 #include "analysis/CircleTest.h"
 #include "analysis/PathMetrics.h"
+#include "analysis/TrackRuns.h"
 #include "lib/support/ColorRef.h"
 #include "platform/chart/ChartCtrl.h"
 #include "ui/analysis/AnalysisReport.h"
@@ -60,6 +61,10 @@ public:
     void SetNominal(const QString& strNominal);
     void SetScale(const QString& strPerDivision);
     void SelectWholeTrack();
+    // Which run of the track (indexes start again at every Run): 0 all, k the k-th, -1 the
+    // last whichever it is (the default).
+    void SetRun(int nChoice);
+    const std::vector<kestrace::analysis::TrackRun>& Runs() const { return m_runs; }
 
     // The window's picture at `size` (an empty size: the window's own).
     void Render(QPainter& painter, const QSize& size);
@@ -103,6 +108,8 @@ private:
     void FramePath(const QSize& size = QSize());
     void FramePolar(const QSize& size = QSize());
     void UpdateTexts();
+    // The runs' list and the selection's positions for the chosen run.
+    void ApplyRunChoice(const CTrackStore& track);
     void ShowStatus(const QString& text);
     // A number of 0 or more (empty text: 0, the automatic choice) from a field into `dValue`;
     // true when it changed. Bad text is named in the status line and the field shows the value
@@ -122,6 +129,8 @@ private:
     EnumColoring m_eColoring = COLOR_SPEED;
     EnumMouse m_eMouse = MOUSE_ZOOM;
     kestrace::analysis::PathSelection m_selection;
+    std::vector<kestrace::analysis::TrackRun> m_runs;
+    int m_nRunChoice = -1;
     double m_dNominal = 0.0;      // 0: the fitted radius
     double m_dScaleEntered = 0.0; // 0: chosen from the deviations
     double m_dPerDivision = 1.0;
@@ -165,4 +174,5 @@ private:
     QLineEdit* m_pNominal = nullptr;
     QLineEdit* m_pScale = nullptr;
     QComboBox* m_pPictureSize = nullptr;
+    QComboBox* m_pRun = nullptr;
 };

@@ -257,4 +257,6 @@ inline constexpr int IDS_ANALYSIS_REPORT_FAILED = 306;
 inline constexpr int IDS_ANALYSIS_REPORT_CHANNELS = 307;
 inline constexpr int IDS_ANALYSIS_REPORT_PART = 308;
 inline constexpr int IDS_ANALYSIS_PICTURE_SAVED = 309;
+inline constexpr int IDS_ANALYSIS_RUN = 310;
+inline constexpr int IDS_ANALYSIS_RUN_ALL = 311;
 inline constexpr int IDS_APP_TITLE = 57344;

@@ -155,6 +155,8 @@ const Entry kStrings[] = {
     {IDS_ANALYSIS_REPORT_CHANNELS, u"Channels", u"通道"},
     {IDS_ANALYSIS_REPORT_PART, u"Part", u"范围"},
     {IDS_ANALYSIS_PICTURE_SAVED, u"Picture saved: %s", u"图片已保存：%s"},
+    {IDS_ANALYSIS_RUN, u"Run", u"运行段"},
+    {IDS_ANALYSIS_RUN_ALL, u"All", u"全部"},
     {IDS_MENU_ANALYSIS, u"Analysis(&A)", u"分析(&A)"},
     {IDS_ANALYSIS_TITLE, u"Analysis", u"分析"},
     {IDS_ANALYSIS_COLOR, u"Color:", u"着色："},

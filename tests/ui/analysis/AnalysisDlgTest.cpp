@@ -315,3 +315,23 @@ TEST_F(AnalysisWindow, TheCausesPanelNamesTheErrorsAndTheReportIsOnePdfPage) {
     EXPECT_FALSE(dlg->SaveReport(QStringLiteral("/proc/no/report.pdf"), error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST_F(AnalysisWindow, TheLastRunIsTestedUnlessAnotherIsChosen) {
+    EXPECT_EQ(dlg->Runs().size(), 1u); // a gap is no new run
+    // A second run (indexes start again) on a circle of radius 50.
+    for (int i = 0; i < kPerTurn; ++i) {
+        const double a = 2.0 * kPi * i / kPerTurn;
+        track.Add(tagTrackItem{std::uint32_t(i), 50 * std::cos(a), 50 * std::sin(a), 0});
+    }
+    view.nRevision = 2;
+    dlg->Refresh();
+    ASSERT_EQ(dlg->Runs().size(), 2u);
+    EXPECT_NEAR(dlg->Circle().dRadius, 50.0, 1e-9);
+    dlg->SetRun(1);
+    EXPECT_NEAR(dlg->Circle().dRadius, 100.0, 1e-9);
+    EXPECT_EQ(dlg->Circle().nPoints, std::size_t(2 * kPerTurn));
+    dlg->SetRun(0); // all: both circles at once are no circle of either radius
+    EXPECT_EQ(dlg->Circle().nPoints, std::size_t(3 * kPerTurn));
+    dlg->SetRun(-1);
+    EXPECT_NEAR(dlg->Circle().dRadius, 50.0, 1e-9);
+}
