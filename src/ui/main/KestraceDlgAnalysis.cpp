@@ -6,6 +6,9 @@
 #include "acquisition/ChannelTable.h"
 
 #include "ui/analysis/AnalysisDlg.h"
+#include "ui/analysis/WindowPlacement.h"
+
+#include <QScreen>
 
 void CKestraceDlg::OnAnalysis() {
     if (!m_pAnalysis) {
@@ -29,6 +32,19 @@ void CKestraceDlg::OnAnalysis() {
                 return view;
             },
             this);
+        // Beside the main window at first; where the user moves it, it stays.
+        const QScreen* screen = this->screen();
+        if (screen) {
+            const QWidget* run = GetDlgItem(IDC_RUN);
+            const int buttonsLeft =
+                run ? run->mapToGlobal(QPoint(0, 0)).x() : frameGeometry().right();
+            m_pAnalysis->ensurePolished();
+            const QRect place =
+                PlaceBeside(frameGeometry(), buttonsLeft, m_pAnalysis->size(),
+                            screen->availableGeometry(), m_pAnalysis->minimumSizeHint());
+            m_pAnalysis->resize(place.size());
+            m_pAnalysis->move(place.topLeft());
+        }
     }
     m_pAnalysis->show();
     m_pAnalysis->raise();

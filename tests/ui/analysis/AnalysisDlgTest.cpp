@@ -3,6 +3,7 @@
 #include "display/ChartCustomAxisX.h"
 #include "lib/support/ColorRefQt.h"
 #include "ui/analysis/CausePanel.h"
+#include "ui/analysis/WindowPlacement.h"
 #include "ui/resources/Language.h"
 
 #include <QApplication>
@@ -334,4 +335,26 @@ TEST_F(AnalysisWindow, TheLastRunIsTestedUnlessAnotherIsChosen) {
     EXPECT_EQ(dlg->Circle().nPoints, std::size_t(3 * kPerTurn));
     dlg->SetRun(-1);
     EXPECT_NEAR(dlg->Circle().dRadius, 50.0, 1e-9);
+}
+
+TEST(AnalysisWindowPlace, BesideTheMainWindowNeverOverItsButtons) {
+    const QRect screen(0, 0, 1920, 1040);
+    const QSize wanted(800, 700);
+    const QSize minimum(500, 400);
+    struct Case {
+        QRect main;
+        int buttonsLeft;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {{0, 50, 600, 500}, 520, {608, 50, 800, 700}},     // room on the right
+        {{1100, 50, 800, 500}, 1800, {292, 50, 800, 700}}, // room on the left
+        {{300, 500, 1300, 690}, 1500, {0, 340, 800, 700}}, // neither: over the chart only
+        {{100, 100, 1800, 900}, 450, {0, 100, 500, 700}},  // at least its smallest width
+    };
+    for (const Case& c : cases) {
+        const QRect placed = PlaceBeside(c.main, c.buttonsLeft, wanted, screen, minimum);
+        EXPECT_EQ(placed, c.placed) << c.main.x() << "," << c.main.y();
+        EXPECT_TRUE(screen.contains(placed)) << c.main.x();
+    }
 }
