@@ -637,6 +637,10 @@ void CAnalysisDlg::SetIndexRange(const QString& strFrom, const QString& strTo) {
                            : QString::number(m_selection.dwTo));
         return;
     }
+    if (*from > *to) {
+        ShowStatus(ResFormat(IDS_ANALYSIS_FROM_AFTER_TO, strFrom.trimmed(), strTo.trimmed()));
+        return; // the fields keep what was typed, to be corrected
+    }
     m_pFrom->setText(strFrom.trimmed());
     m_pTo->setText(strTo.trimmed());
     if (m_selection.dwFrom == std::uint32_t(*from) && m_selection.dwTo == std::uint32_t(*to)) {
@@ -644,7 +648,8 @@ void CAnalysisDlg::SetIndexRange(const QString& strFrom, const QString& strTo) {
     }
     m_selection.dwFrom = std::uint32_t(*from);
     m_selection.dwTo = std::uint32_t(*to);
-    ShowStatus(QString());
+    ShowStatus(m_selection.bBox && HasIndexRange() ? LoadResString(IDS_ANALYSIS_BOX_AND_RANGE)
+                                                   : QString());
     Refresh();
 }
 
@@ -741,8 +746,12 @@ void CAnalysisDlg::OnBox(const QPoint& start, const QPoint& end) {
     m_selection.dHMax = std::max(h1, h2);
     m_selection.dVMin = std::min(v1, v2);
     m_selection.dVMax = std::max(v1, v2);
-    ShowStatus(LoadResString(IDS_ANALYSIS_PART_BOX));
+    ShowStatus(LoadResString(HasIndexRange() ? IDS_ANALYSIS_BOX_AND_RANGE : IDS_ANALYSIS_PART_BOX));
     Refresh();
+}
+
+bool CAnalysisDlg::HasIndexRange() const {
+    return m_selection.dwFrom != 0 || m_selection.dwTo != std::numeric_limits<std::uint32_t>::max();
 }
 
 void CAnalysisDlg::MeasureAt(const QPoint& pixel) {

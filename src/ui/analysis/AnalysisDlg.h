@@ -108,6 +108,7 @@ private:
     void FramePath(const QSize& size = QSize());
     void FramePolar(const QSize& size = QSize());
     void UpdateTexts();
+    bool HasIndexRange() const;
     // The runs' list and the selection's positions for the chosen run.
     void ApplyRunChoice(const CTrackStore& track);
     void ShowStatus(const QString& text);

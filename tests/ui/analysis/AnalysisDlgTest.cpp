@@ -165,6 +165,17 @@ TEST_F(AnalysisWindow, ABoxOrAnIndexRangeChoosesThePart) {
               QStringLiteral("\"12x\" is not a number this field takes; it keeps its value."));
     EXPECT_EQ(dlg->Selection().dwTo, 3599u); // kept
     EXPECT_EQ(dlg->Circle().nPoints, std::size_t(kPerTurn));
+    dlg->SetIndexRange(QStringLiteral("3000"), QStringLiteral("200"));
+    EXPECT_EQ(dlg->StatusText(), QStringLiteral("From index 3000 is after To index 200: the part "
+                                                "stays as it was."));
+    EXPECT_EQ(dlg->Selection().dwFrom, 0u);
+    EXPECT_EQ(dlg->Circle().nPoints, std::size_t(kPerTurn));
+    // A box as well: both apply, and the status line says so.
+    Drag(QPoint(dlg->PathChart().GetBottomAxis()->ValueToPixel(10.5), plot.top() + 1),
+         plot.bottomRight() - QPoint(1, 1));
+    EXPECT_TRUE(dlg->StatusText().contains(QStringLiteral("both apply")));
+    EXPECT_NEAR(double(dlg->Circle().nPoints), kPerTurn / 2, 20);
+    dlg->SelectWholeTrack();
 
     dlg->SetNominal(QStringLiteral("100.5"));
     EXPECT_NEAR(dlg->Circle().dFMax, -0.5, 1e-9);
