@@ -798,11 +798,12 @@ void CAnalysisDlg::Render(QPainter& painter, const QSize& requested) {
     const int barHeight = bar ? m_pColorBar->sizeHint().height() : 0;
     const int pathWidth = size.width() / 2;
     const int sideWidth = size.width() - pathWidth;
-    // The causes beside the polar plot, as wide as their texts ask (at most half the side).
-    const int panelWidth = std::min(
-        sideWidth / 2, std::max(m_pCauses->sizeHint().width() * painter.device()->logicalDpiX() /
-                                    std::max(1, logicalDpiX()),
-                                200));
+    // The causes beside the polar plot, as wide as their texts ask (at most 3/5 of the side).
+    const int panelWidth =
+        std::min(sideWidth * 3 / 5,
+                 std::max(m_pCauses->sizeHint().width() * painter.device()->logicalDpiX() /
+                              std::max(1, logicalDpiX()),
+                          200));
     const int polarWidth = sideWidth - panelWidth;
     const int polarHeight = std::min(polarWidth, size.height() * 3 / 5);
 
@@ -864,6 +865,55 @@ void CAnalysisDlg::Render(QPainter& painter, const QSize& requested) {
     painter.restore();
 }
 
+int CAnalysisDlg::PaintTitleBlock(QPainter& painter, int left, int top) const {
+    // What was tested, when, and at what scale.
+    QStringList block;
+    block << QStringLiteral("%1 \u2014 %2 \u2014 %3")
+                 .arg(LoadResString(IDS_ANALYSIS_REPORT_TITLE),
+                      QLatin1String(kPlaneNames[std::clamp(m_view.nPlane, 0, PLANE_COUNT - 1)]),
+                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    if (!m_view.strChannels.isEmpty()) {
+        block << LoadResString(IDS_ANALYSIS_REPORT_CHANNELS) + QStringLiteral(": ") +
+                     m_view.strChannels;
+    }
+    QString part = m_pFrom->text().isEmpty() && m_pTo->text().isEmpty()
+                       ? LoadResString(IDS_ANALYSIS_WHOLE)
+                       : QStringLiteral("%1 \u2013 %2").arg(m_pFrom->text(), m_pTo->text());
+    if (m_runs.size() > 1) {
+        part +=
+            QStringLiteral(", %1 %2").arg(LoadResString(IDS_ANALYSIS_RUN), m_pRun->currentText());
+    }
+    if (m_selection.bBox) {
+        part += QStringLiteral(", ") + LoadResString(IDS_ANALYSIS_PART_BOX);
+    }
+    block << LoadResString(IDS_ANALYSIS_REPORT_PART) + QStringLiteral(": ") + part;
+    block << QStringLiteral("%1: %2   %3: %4")
+                 .arg(LoadResString(IDS_ANALYSIS_NOMINAL_USED), AnalysisNumber(m_circle.dNominal),
+                      LoadResString(IDS_ANALYSIS_SCALE), AnalysisNumber(m_dPerDivision));
+    painter.save();
+    const QFontMetrics fm(font(), painter.device());
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setPen(Qt::black);
+    int y = top + fm.ascent();
+    for (int i = 0; i < block.size(); ++i) {
+        painter.setFont(i == 0 ? bold : font());
+        painter.drawText(left, y, block[i]);
+        y += fm.lineSpacing();
+    }
+    painter.restore();
+    return y - fm.ascent() + fm.descent() + 4;
+}
+
+void CAnalysisDlg::RenderTitled(QPainter& painter, const QSize& size) {
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    const int y = PaintTitleBlock(painter, 6, 4);
+    painter.save();
+    painter.translate(0, y);
+    Render(painter, QSize(size.width(), size.height() - y));
+    painter.restore();
+}
+
 bool CAnalysisDlg::SavePicture(const QString& strPath, const QSize& requested, QString& strError) {
     const QSize size = requested.isEmpty() ? this->size() : requested;
     QSaveFile file(strPath);
@@ -882,13 +932,13 @@ bool CAnalysisDlg::SavePicture(const QString& strPath, const QSize& requested, Q
             strError = QStringLiteral("SVG painter");
             return false;
         }
-        Render(painter, size);
+        RenderTitled(painter, size);
         painter.end();
     } else {
         QImage image(size, QImage::Format_RGB32);
         {
             QPainter painter(&image);
-            Render(painter, size);
+            RenderTitled(painter, size);
         }
         if (!image.save(&file, "PNG")) {
             strError = file.errorString();
@@ -919,38 +969,8 @@ bool CAnalysisDlg::SaveReport(const QString& strPath, QString& strError) {
         QPainter painter(&pdf);
         const QRect page = painter.viewport();
         painter.setFont(font());
-        const QFontMetrics fm(font(), painter.device());
 
-        // The title block: what was tested, when, and at what scale.
-        QStringList block;
-        block << QStringLiteral("%1 \u2014 %2 \u2014 %3")
-                     .arg(
-                         LoadResString(IDS_ANALYSIS_REPORT_TITLE),
-                         QLatin1String(kPlaneNames[std::clamp(m_view.nPlane, 0, PLANE_COUNT - 1)]),
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-        if (!m_view.strChannels.isEmpty()) {
-            block << LoadResString(IDS_ANALYSIS_REPORT_CHANNELS) + QStringLiteral(": ") +
-                         m_view.strChannels;
-        }
-        const bool whole = m_pFrom->text().isEmpty() && m_pTo->text().isEmpty();
-        block << LoadResString(IDS_ANALYSIS_REPORT_PART) + QStringLiteral(": ") +
-                     (whole ? LoadResString(IDS_ANALYSIS_WHOLE)
-                            : QStringLiteral("%1 \u2013 %2").arg(m_pFrom->text(), m_pTo->text()));
-        block << QStringLiteral("%1: %2   %3: %4")
-                     .arg(LoadResString(IDS_ANALYSIS_NOMINAL_USED),
-                          AnalysisNumber(m_circle.dNominal), LoadResString(IDS_ANALYSIS_SCALE),
-                          AnalysisNumber(m_dPerDivision));
-        int y = page.top() + fm.ascent();
-        QFont bold = font();
-        bold.setBold(true);
-        painter.setFont(bold);
-        painter.drawText(page.left(), y, block.front());
-        painter.setFont(font());
-        for (int i = 1; i < block.size(); ++i) {
-            y += fm.lineSpacing();
-            painter.drawText(page.left(), y, block[i]);
-        }
-        y += fm.lineSpacing();
+        const int y = PaintTitleBlock(painter, page.left(), page.top());
         painter.translate(page.left(), y);
         Render(painter, QSize(page.width(), page.bottom() - y));
         if (!painter.end()) {

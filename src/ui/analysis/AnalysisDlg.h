@@ -68,6 +68,9 @@ public:
 
     // The window's picture at `size` (an empty size: the window's own).
     void Render(QPainter& painter, const QSize& size);
+    // The picture under a title block (plane, date, channels, the part, nominal radius, the
+    // polar scale), as it is saved.
+    void RenderTitled(QPainter& painter, const QSize& size);
     // By the name's ending: ".svg" a vector picture, anything else PNG.
     bool SavePicture(const QString& strPath, const QSize& size, QString& strError);
     // One PDF page: a title block (plane, channels, date, the part tested, radius, feed, the
@@ -109,6 +112,8 @@ private:
     void FramePolar(const QSize& size = QSize());
     void UpdateTexts();
     bool HasIndexRange() const;
+    // Draws the title block from (left, top); gives the y below it.
+    int PaintTitleBlock(QPainter& painter, int left, int top) const;
     // The runs' list and the selection's positions for the chosen run.
     void ApplyRunChoice(const CTrackStore& track);
     void ShowStatus(const QString& text);

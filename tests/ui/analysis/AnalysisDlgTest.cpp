@@ -211,6 +211,8 @@ TEST_F(AnalysisWindow, PictureSavesAsPngAndSvg) {
     const QByteArray text = file.readAll();
     EXPECT_TRUE(text.contains("<polyline")) << "lines, not a bitmap";
     EXPECT_TRUE(text.contains("Circular deviation G"));
+    EXPECT_TRUE(text.contains("Circle test")) << "the title block";
+    EXPECT_TRUE(text.contains("Part: Whole Track"));
 
     // A folder that does not exist: a failure with its reason, nothing reported saved.
     EXPECT_FALSE(dlg->SavePicture(dir.filePath(QStringLiteral("none/a.png")), QSize(), error));
