@@ -61,12 +61,12 @@ const tagElemType& CElemSelectDlg::ChosenElemType() const {
 }
 
 void CElemSelectDlg::FillElemCombos() {
+    m_btnColor->setStyleSheet(
+        QStringLiteral("background-color: %1").arg(ColorRefToQColor(m_clrColor).name()));
     if (m_bModbus) {
         for (const tagElemType& type : kModbusAreas) {
             m_cmbElemType->addItem(ElemTypeItemText(type), type.nMaxAddr);
         }
-        m_btnColor->setStyleSheet(
-            QStringLiteral("background-color: %1").arg(ColorRefToQColor(m_clrColor).name()));
         return;
     }
     for (const tagElemType& type : kElemTypes) {
@@ -81,8 +81,6 @@ void CElemSelectDlg::FillElemCombos() {
         m_cmbParam->addItem(QString::fromLatin1(object.pszName));
     }
     m_cmbParam->setCurrentIndex(0);
-    m_btnColor->setStyleSheet(
-        QStringLiteral("background-color: %1").arg(ColorRefToQColor(m_clrColor).name()));
 }
 
 void CElemSelectDlg::LoadElemToControls() {

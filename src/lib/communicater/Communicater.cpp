@@ -134,12 +134,7 @@ int ModbusResult(LinkState& s, bool ok) {
     if (ok) {
         return 1;
     }
-    LinkFault fault = s.modbus.Fault();
-    if (s.modbusInfo.bRtu && fault.error != LinkError::BadArgument &&
-        s.modbus.Settings().device.empty()) {
-        fault.error = LinkError::NoSuchPort;
-    }
-    return Failed(s, std::move(fault));
+    return Failed(s, s.modbus.Fault());
 }
 
 void LogRunTiming(LinkState& s) {

@@ -30,7 +30,7 @@ void Backend::Configure(const LinkSettings& settings) {
 }
 
 std::string Backend::PortName() const {
-    return Link(m_settings).PortName();
+    return PortNameOf(m_settings);
 }
 
 void Backend::Close() {

@@ -32,14 +32,18 @@ Link::~Link() {
     Close();
 }
 
-std::string Link::PortName() const {
-    return m_settings.rtu ? m_settings.portName
-                          : m_settings.host + ":" + std::to_string(m_settings.port);
+std::string PortNameOf(const LinkSettings& settings) {
+    return settings.rtu ? settings.portName : settings.host + ":" + std::to_string(settings.port);
 }
 
 LinkError Link::Open() {
     Close();
     m_fault = {};
+    if (m_settings.rtu && m_settings.device.empty()) {
+        // The serial-port map knows no device for the COMn.
+        Fail("open", ENOENT, 0);
+        return m_fault.error;
+    }
     modbus_t* ctx = nullptr;
     if (m_settings.rtu) {
         ctx = modbus_new_rtu(m_settings.device.c_str(), m_settings.baudRate,

@@ -30,6 +30,9 @@ struct LinkSettings {
     int byteTimeoutMs = 100;   // the wait between two bytes of a reply
 };
 
+// COMn or host:port of the settings.
+std::string PortNameOf(const LinkSettings& settings);
+
 class Link {
 public:
     explicit Link(LinkSettings settings);
@@ -50,7 +53,7 @@ public:
     // The record of the last failure (port and device filled in).
     const link::LinkFault& Fault() const { return m_fault; }
     // COMn or host:port.
-    std::string PortName() const;
+    std::string PortName() const { return PortNameOf(m_settings); }
 
 private:
     link::LinkError Fail(const char* operation, int err, int attempts);
