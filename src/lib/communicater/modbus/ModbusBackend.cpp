@@ -91,8 +91,12 @@ bool Backend::SetChannels(const std::vector<tagOscilloElem>& elems) {
     m_plan = std::move(*plan);
     m_channels = std::move(channels);
     // One read now: an address the device lacks is said at Run, and the round trip is known.
-    const auto t0 = SteadyClock::now();
     std::vector<std::uint32_t> words;
+    if (!ReadPlanned(words)) {
+        return false;
+    }
+    // Timed on a second read: the first may have opened the connection.
+    const auto t0 = SteadyClock::now();
     if (!ReadPlanned(words)) {
         return false;
     }
