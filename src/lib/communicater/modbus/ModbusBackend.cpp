@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ModbusBackend.h"
 
+#include <algorithm>
+
 #include "lib/support/SoftAddrMap.h"
 
 namespace kestrace::modbus {
@@ -95,12 +97,17 @@ bool Backend::SetChannels(const std::vector<tagOscilloElem>& elems) {
     if (!ReadPlanned(words)) {
         return false;
     }
-    // Timed on a second read: the first may have opened the connection.
-    const auto t0 = SteadyClock::now();
-    if (!ReadPlanned(words)) {
-        return false;
+    // Timed after the read that may have opened the connection; the fastest of a few reads
+    // is what the link can do, one stall of this host is not.
+    m_roundTripMs = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const auto t0 = SteadyClock::now();
+        if (!ReadPlanned(words)) {
+            return false;
+        }
+        const double ms = MsSince(t0);
+        m_roundTripMs = i == 0 ? ms : std::min(m_roundTripMs, ms);
     }
-    m_roundTripMs = MsSince(t0);
     return true;
 }
 

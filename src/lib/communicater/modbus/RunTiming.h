@@ -11,7 +11,7 @@ struct RunTiming {
     std::uint64_t lost = 0; // ticks passed over
     double seconds = 0;
     double periodMs = 0;
-    double roundTripMs = 0; // one read of the channels, measured when they were set
+    double roundTripMs = 0; // the fastest of a few reads of the channels when they were set
     double latenessP50Ms = 0;
     double latenessP99Ms = 0;
     double latenessMaxMs = 0;
