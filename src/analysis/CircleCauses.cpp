@@ -43,6 +43,12 @@ std::vector<CauseRow> CauseRows(const CircleIsoResult& iso, double dRadius) {
     for (int a = 0; a < 2; ++a) {
         add(Cause::Straightness, d.straightness[a], d.straightness[a].dValue, a);
     }
+    for (int a = 0; a < 2; ++a) {
+        add(Cause::CyclicError, d.cyclic[a].amplitude, d.cyclic[a].amplitude.dValue, a);
+        if (!rows.empty() && rows.back().eCause == Cause::CyclicError) {
+            rows.back().dPitch = d.cyclic[a].dPitch;
+        }
+    }
     for (const ReversalSpike& spike : d.spikes) {
         if (!spike.bSignificant) {
             continue;

@@ -17,6 +17,7 @@ enum class Cause {
     ServoMismatch, // milliseconds
     Ovality45,     // one direction: squareness and servo mismatch together, units
     Straightness,  // nAxis
+    CyclicError,   // nAxis, dPitch
     Spike,         // nAxis, nAngle, nDirection; only the significant ones
 };
 
@@ -26,6 +27,7 @@ struct CauseRow {
     int nEnd = -1;  // backlash: 0 at the positive end, 1 at the negative
     int nAngle = 0; // spike
     int nDirection = 0;
+    double dPitch = 0.0; // cyclic error
     DiagnosticValue value;
     double dRadialEffect = 0.0; // the largest radial error the cause accounts for, units
     double dShare = 0.0;        // dRadialEffect against the largest of the list, 0 to 1

@@ -2,6 +2,7 @@
 #include "CircleIso.h"
 
 #include "CircleFit.h"
+#include "CyclicError.h"
 #include "LeastSquares.h"
 
 #include <algorithm>
@@ -285,7 +286,17 @@ enum EnumTerm {
     T_BACKLASH_V_NEG,
     T_LATERAL_H,
     T_LATERAL_V,
+    T_CYCLIC_H_SIN,
+    T_CYCLIC_H_COS,
+    T_CYCLIC_V_SIN,
+    T_CYCLIC_V_COS,
     T_COUNT
+};
+// What the columns depend on beyond a point's angle and direction.
+struct ModelShape {
+    bool bBothDirections = false;
+    double dRadius = 0.0;
+    double dPitch[2] = {0.0, 0.0}; // of each axis's cyclic error; 0 leaves its columns out
 };
 // The model is fitted to the radial error summed in bins of a tenth of a degree per direction:
 // its columns change far more slowly, and a long track costs a few additions a point.
@@ -298,7 +309,7 @@ double Sign(double x) {
 }
 
 // One point's row of the model: theta its angle, dir +1 counter-clockwise, -1 clockwise.
-std::array<double, T_COUNT> ModelRow(double theta, double dir, bool bBothDirections) {
+std::array<double, T_COUNT> ModelRow(double theta, double dir, const ModelShape& shape) {
     const double c = std::cos(theta);
     const double s = std::sin(theta);
     const double c2 = c * c - s * s;
@@ -312,13 +323,19 @@ std::array<double, T_COUNT> ModelRow(double theta, double dir, bool bBothDirecti
     x[T_SIN1] = s;
     x[T_COS2] = c2;
     x[T_SIN2] = s2;
-    x[T_SIN2_DIR] = bBothDirections ? dir * s2 : 0.0;
+    x[T_SIN2_DIR] = shape.bBothDirections ? dir * s2 : 0.0;
     x[T_COS3] = c * c2 - s * s2;
     x[T_SIN3] = s * c2 + c * s2;
     x[c > 0 ? T_BACKLASH_H_POS : T_BACKLASH_H_NEG] = -0.5 * sgnH * c;
     x[s > 0 ? T_BACKLASH_V_POS : T_BACKLASH_V_NEG] = -0.5 * sgnV * s;
     x[T_LATERAL_H] = 0.5 * sgnH * s;
     x[T_LATERAL_V] = 0.5 * sgnV * c;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (shape.dPitch[axis] > 0.0) {
+            const std::size_t col = axis == 0 ? T_CYCLIC_H_SIN : T_CYCLIC_V_SIN;
+            CyclicColumns(axis, shape.dRadius, shape.dPitch[axis], theta, x[col], x[col + 1]);
+        }
+    }
     return x;
 }
 
@@ -364,6 +381,28 @@ DiagnosticValue Value(const CLeastSquares<T_COUNT>::Solution& fit, int term, dou
     return v;
 }
 
+// An axis's cyclic error from its two columns. Its pitch was the best of a scan over some
+// hundreds, which would find three standard errors in noise: significant at five.
+CyclicError Cyclic(const CLeastSquares<T_COUNT>::Solution& fit, int axis, double dPitch) {
+    CyclicError out;
+    const std::size_t col = axis == 0 ? T_CYCLIC_H_SIN : T_CYCLIC_V_SIN;
+    if (!fit.bValid || dPitch <= 0.0 || !fit.determined[col] || !fit.determined[col + 1]) {
+        return out;
+    }
+    const double a = fit.c[col];
+    const double b = fit.c[col + 1];
+    const double amplitude = std::hypot(a, b);
+    out.dPitch = dPitch;
+    out.amplitude.bKnown = true;
+    out.amplitude.dValue = amplitude;
+    // The sine and cosine columns are nearly orthogonal: the error of the amplitude from theirs.
+    out.amplitude.dError = amplitude > 0.0
+                               ? std::hypot(a * fit.se[col], b * fit.se[col + 1]) / amplitude
+                               : std::max(fit.se[col], fit.se[col + 1]);
+    out.amplitude.bSignificant = amplitude > 5.0 * out.amplitude.dError;
+    return out;
+}
+
 // The angle within one turn, 0 to 2 pi. std::floor is a library call without SSE 4.1; this is
 // the hot loop's.
 double WithinTurn(double dAngle) {
@@ -379,8 +418,10 @@ std::size_t FineBinOf(double dAngle) {
 }
 
 // The causes from the model's coefficients (docs/circle-diagnostics.md).
-void Diagnose(const CLeastSquares<T_COUNT>::Solution& fit, double r0, bool bBothDirections,
+void Diagnose(const CLeastSquares<T_COUNT>::Solution& fit, const ModelShape& shape,
               double dFeedPerSecond, CircleDiagnostics& out) {
+    const double r0 = shape.dRadius;
+    const bool bBothDirections = shape.bBothDirections;
     if (!fit.bValid || r0 <= 0.0) {
         return;
     }
@@ -396,6 +437,9 @@ void Diagnose(const CLeastSquares<T_COUNT>::Solution& fit, double r0, bool bBoth
     // Straightness: the bow of the horizontal axis about 4 b3, of the vertical one -4 a3.
     out.straightness[0] = Value(fit, T_SIN3, 4.0);
     out.straightness[1] = Value(fit, T_COS3, -4.0);
+    for (int axis = 0; axis < 2; ++axis) {
+        out.cyclic[axis] = Cyclic(fit, axis, shape.dPitch[axis]);
+    }
     if (bBothDirections) {
         // b2 of each direction is the common term plus or minus the direction-signed one:
         // squareness (b2_ccw + b2_cw) / R0, servo mismatch (b2_ccw - b2_cw) / F.
@@ -641,8 +685,23 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
             ++bin.n;
         });
     }
-    // The model from the bins; `second` gives what each point of a bin is to get added.
-    const auto fitModel = [&](auto&& second) {
+    // The model from the bins, with what the second order puts back at each point of a bin
+    // once the first fit's steps are known: steps large against the radius move a point along
+    // the path as well (t), its radius grows by t^2/2R, and the angle the model is read at
+    // moves by t/R, which takes t^2/R off the step's own term: -t^2/2R in all, put back and
+    // fitted again when it stands out of the noise.
+    ModelShape shape;
+    shape.bBothDirections = bothDirections;
+    shape.dRadius = centre.dRadius;
+    std::optional<CLeastSquares<T_COUNT>::Solution> steps1;
+    const auto secondOrder = [&](double theta, double dir) {
+        if (!steps1) {
+            return 0.0;
+        }
+        const double t = TangentialStep(*steps1, theta, dir);
+        return t * t / (2.0 * centre.dRadius);
+    };
+    const auto fitModel = [&] {
         CLeastSquares<T_COUNT> model;
         for (std::size_t d = 0; d < 2; ++d) {
             const double dir = d == 0 ? 1.0 : -1.0;
@@ -652,26 +711,37 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
                 if (bin.n == 0 || NearReversal(theta)) {
                     continue;
                 }
-                const double add = second(theta, dir);
+                const double add = secondOrder(theta, dir);
                 const double n = double(bin.n);
-                model.AddGroup(ModelRow(theta, dir, bothDirections), bin.sum + n * add,
+                model.AddGroup(ModelRow(theta, dir, shape), bin.sum + n * add,
                                bin.squares + 2.0 * add * bin.sum + n * add * add, bin.n);
             }
         }
         return model.Solve();
     };
-    CLeastSquares<T_COUNT>::Solution solution = fitModel([](double, double) { return 0.0; });
-    std::optional<CLeastSquares<T_COUNT>::Solution> steps1; // the steps the second order used
-    // Steps large against the radius move a point along the path as well (t): its radius
-    // grows by t^2/2R, and the angle the model is read at moves by t/R, which takes t^2/R off
-    // the step's own term: -t^2/2R in all, put back and fitted again when it stands out of
-    // the noise.
+    CLeastSquares<T_COUNT>::Solution solution = fitModel();
+    // The model's value at an angle, less what the second order put back.
+    const auto modelAt = [&](double theta, double dir) {
+        const auto row = ModelRow(theta, dir, shape);
+        double model = 0.0;
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            model += row[j] * solution.c[j];
+        }
+        return model - secondOrder(theta, dir);
+    };
+    // The residual of a bin: its mean error less the model; false for a bin no point fell into.
+    const auto residual = [&](std::size_t d, std::size_t b, double& value) {
+        const ErrorBin& bin = errors[d][b];
+        if (bin.n == 0) {
+            return false;
+        }
+        const double theta = (double(b) + 0.5) * kTurn / kModelBins;
+        value = bin.sum / double(bin.n) - modelAt(theta, d == 0 ? 1.0 : -1.0);
+        return true;
+    };
     if (solution.bValid && SecondOrderMatters(solution, centre.dRadius)) {
         steps1 = solution;
-        solution = fitModel([&](double theta, double dir) {
-            const double t = TangentialStep(*steps1, theta, dir);
-            return t * t / (2.0 * centre.dRadius);
-        });
+        solution = fitModel();
     }
     for (int d = 0; d < 2; ++d) {
         if (directions[d]->bPresent && hi[d] >= lo[d]) {
@@ -719,53 +789,47 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     if (dPeriodMs > 0.0 && steps > 0) {
         result.dFeedPerMinute = pathLength / (double(steps) * dPeriodMs) * 60000.0;
     }
-    if (result.bFullTurn) {
-        Diagnose(solution, centre.dRadius, bothDirections, result.dFeedPerMinute / 60.0,
-                 result.diagnostics);
-        if (result.diagnostics.bValid) {
-            // The residual of each bin: its mean error, with what the second order put back,
-            // less the model.
-            const auto residual = [&](std::size_t d, std::size_t b, double& value) {
-                const ErrorBin& bin = errors[d][b];
-                if (bin.n == 0) {
-                    return false;
-                }
+    if (result.bFullTurn && solution.bValid) {
+        // The cyclic errors' pitches from what the model leaves, then the model with them.
+        std::vector<ResidualBin> left;
+        left.reserve(2 * std::size_t(kModelBins));
+        for (std::size_t d = 0; d < 2; ++d) {
+            for (std::size_t b = 0; b < std::size_t(kModelBins); ++b) {
                 const double theta = (double(b) + 0.5) * kTurn / kModelBins;
-                const double dir = d == 0 ? 1.0 : -1.0;
-                double add = 0.0;
-                if (steps1) {
-                    const double t = TangentialStep(*steps1, theta, dir);
-                    add = t * t / (2.0 * centre.dRadius);
+                double value = 0.0;
+                if (!NearReversal(theta) && residual(d, b, value)) {
+                    left.push_back({theta, value, double(errors[d][b].n)});
                 }
-                const auto row = ModelRow(theta, dir, bothDirections);
-                double model = 0.0;
-                for (std::size_t j = 0; j < row.size(); ++j) {
-                    model += row[j] * solution.c[j];
-                }
-                value = bin.sum / double(bin.n) + add - model;
-                return true;
-            };
-            FindSpikes(residual, errors, solution.dRms, result.diagnostics.spikes);
-            // The model's curve where each direction passed, as the measured means compare to.
-            for (std::size_t d = 0; d < 2; ++d) {
-                result.arrModel[d].assign(std::size_t(kBins),
-                                          std::numeric_limits<float>::quiet_NaN());
-                const double dir = d == 0 ? 1.0 : -1.0;
-                for (std::size_t b = 0; b < std::size_t(kBins); ++b) {
-                    if (std::isnan(result.arrMeanError[d][b])) {
-                        continue;
-                    }
+            }
+        }
+        PitchScan scans[2] = {ScanPitch(left, 0, centre.dRadius),
+                              ScanPitch(left, 1, centre.dRadius)};
+        // A strong error of one axis fits the other's columns in part: the other is scanned
+        // on what the stronger one leaves.
+        const int stronger = scans[1].dExplained > scans[0].dExplained ? 1 : 0;
+        if (scans[stronger].bFound) {
+            for (ResidualBin& bin : left) {
+                double s = 0.0, c = 0.0;
+                CyclicColumns(stronger, centre.dRadius, scans[stronger].dPitch, bin.dTheta, s, c);
+                bin.dValue -= s * scans[stronger].dSin + c * scans[stronger].dCos;
+            }
+            scans[1 - stronger] = ScanPitch(left, 1 - stronger, centre.dRadius);
+        }
+        for (int axis = 0; axis < 2; ++axis) {
+            shape.dPitch[axis] = scans[axis].bFound ? scans[axis].dPitch : 0.0;
+        }
+        solution = fitModel();
+        Diagnose(solution, shape, result.dFeedPerMinute / 60.0, result.diagnostics);
+    }
+    if (result.diagnostics.bValid) {
+        FindSpikes(residual, errors, solution.dRms, result.diagnostics.spikes);
+        // The model's curve where each direction passed, as the measured means compare to.
+        for (std::size_t d = 0; d < 2; ++d) {
+            result.arrModel[d].assign(std::size_t(kBins), std::numeric_limits<float>::quiet_NaN());
+            for (std::size_t b = 0; b < std::size_t(kBins); ++b) {
+                if (!std::isnan(result.arrMeanError[d][b])) {
                     const double theta = (double(b) + 0.5) * kTurn / kBins;
-                    const auto row = ModelRow(theta, dir, bothDirections);
-                    double model = 0.0;
-                    for (std::size_t j = 0; j < row.size(); ++j) {
-                        model += row[j] * solution.c[j];
-                    }
-                    if (steps1) {
-                        const double t = TangentialStep(*steps1, theta, dir);
-                        model -= t * t / (2.0 * centre.dRadius);
-                    }
-                    result.arrModel[d][b] = float(model);
+                    result.arrModel[d][b] = float(modelAt(theta, d == 0 ? 1.0 : -1.0));
                 }
             }
         }

@@ -45,6 +45,13 @@ struct ReversalSpike {
     bool bSignificant = false;
 };
 
+// A periodic error of one axis along its own travel (a leadscrew's pitch error): its amplitude
+// on the axis and the pitch, the one of a scan over pitches that explains most of the residual.
+struct CyclicError {
+    DiagnosticValue amplitude;
+    double dPitch = 0.0; // units of travel
+};
+
 // The radial error split into named causes by one least-squares fit over the data arcs (model
 // and derivation in docs/circle-diagnostics.md). Axes are the plane's: 0 horizontal,
 // 1 vertical.
@@ -57,6 +64,7 @@ struct CircleDiagnostics {
     DiagnosticValue servoMismatchMs; // both directions and a known feed
     DiagnosticValue ovality45;       // one direction: squareness and servo mismatch together
     DiagnosticValue straightness[2]; // [axis] its bow over the diameter
+    CyclicError cyclic[2];           // [axis]
     double dNoiseRms = 0.0;          // of what the model leaves
     std::vector<ReversalSpike> spikes;
 };

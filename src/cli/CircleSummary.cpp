@@ -76,6 +76,15 @@ QString DiagnosticsText(const CircleDiagnostics& d, int nPlane) {
         out += QStringLiteral("straightness of %1: %2\n")
                    .arg(axes[a], DiagnosticText(d.straightness[a], ""));
     }
+    for (int a = 0; a < 2; ++a) {
+        if (d.cyclic[a].amplitude.bKnown) {
+            out += QStringLiteral("cyclic error of %1: %2, pitch %3\n")
+                       .arg(axes[a], DiagnosticText(d.cyclic[a].amplitude, ""),
+                            QString::number(d.cyclic[a].dPitch, 'g', 4));
+        } else {
+            out += QStringLiteral("cyclic error of %1: not determined\n").arg(axes[a]);
+        }
+    }
     out += QStringLiteral("noise (RMS): %1\n").arg(Number(d.dNoiseRms));
     int shown = 0;
     for (const ReversalSpike& spike : d.spikes) {
@@ -107,6 +116,7 @@ QJsonObject DiagnosticsJson(const CircleDiagnostics& d, int nPlane) {
     QJsonObject backlash;
     QJsonObject lateral;
     QJsonObject straightness;
+    QJsonObject cyclic;
     QJsonObject significant;
     for (int a = 0; a < 2; ++a) {
         backlash.insert(axes[a],
@@ -114,6 +124,14 @@ QJsonObject DiagnosticsJson(const CircleDiagnostics& d, int nPlane) {
                                     {QStringLiteral("neg"), DiagnosticJson(d.backlash[a][1])}});
         lateral.insert(axes[a], DiagnosticJson(d.lateralPlay[a]));
         straightness.insert(axes[a], DiagnosticJson(d.straightness[a]));
+        const CyclicError& c = d.cyclic[a];
+        cyclic.insert(
+            axes[a], c.amplitude.bKnown
+                         ? QJsonValue(QJsonObject{{QStringLiteral("amplitude"), c.amplitude.dValue},
+                                                  {QStringLiteral("pitch"), c.dPitch}})
+                         : QJsonValue(QJsonValue::Null));
+        significant.insert(QStringLiteral("cyclic_error.%1").arg(axes[a]),
+                           c.amplitude.bSignificant);
         significant.insert(QStringLiteral("backlash.%1.pos").arg(axes[a]),
                            d.backlash[a][0].bSignificant);
         significant.insert(QStringLiteral("backlash.%1.neg").arg(axes[a]),
@@ -145,7 +163,7 @@ QJsonObject DiagnosticsJson(const CircleDiagnostics& d, int nPlane) {
                        {QStringLiteral("servo_mismatch_ms"), DiagnosticJson(d.servoMismatchMs)},
                        {QStringLiteral("ovality_45"), DiagnosticJson(d.ovality45)},
                        {QStringLiteral("straightness"), straightness},
-                       {QStringLiteral("cyclic_error"), QJsonValue(QJsonValue::Null)},
+                       {QStringLiteral("cyclic_error"), cyclic},
                        {QStringLiteral("noise_rms"), d.dNoiseRms},
                        {QStringLiteral("significant"), significant}};
 }

@@ -119,7 +119,10 @@ struct Injected {
     double dScale = 0.0;      // h *= 1 + s
     double dLagH = 0.0;       // seconds the horizontal axis lags its command
     double dNoise = 0.0;
-    double dSpike = 0.0; // outward, within half a degree of 0 degrees
+    double dSpike = 0.0;   // outward, within half a degree of 0 degrees
+    double dBowV = 0.0;    // v += bow (h / r)^2: the horizontal axis's path bowed
+    double dCyclicH = 0.0; // h += amplitude sin(2 pi h / pitch)
+    double dPitchH = 0.0;
 };
 
 // Counter-clockwise then clockwise, 1.2 turns each, radius 100 about (kCx, kCy), a quarter
@@ -137,7 +140,11 @@ CTrackStore Machine(const Injected& e) {
         for (int i = 0; i < int(1.2 * 1440); ++i, theta += dir * step) {
             const double lagged = theta - dir * omega * e.dLagH;
             double h = r * std::cos(lagged);
-            const double v = r * std::sin(theta);
+            double v = r * std::sin(theta);
+            v += e.dBowV * (h / r) * (h / r);
+            if (e.dPitchH > 0.0) {
+                h += e.dCyclicH * std::sin(2.0 * kPi * h / e.dPitchH);
+            }
             const double vh = -dir * std::sin(theta);
             h -= 0.5 * e.dBacklashH * (vh > 0 ? 1.0 : vh < 0 ? -1.0 : 0.0);
             h = h * (1.0 + e.dScale) + e.dSquareness * v;
@@ -178,6 +185,34 @@ TEST(CircleDiagnostics, EachInjectedCauseIsNamedAndSized) {
          {0, 0, 0, 0.002, 0.002},
          2.0,
          [](const CircleDiagnostics& d) -> const DiagnosticValue& { return d.servoMismatchMs; }},
+        {"the path of X bowed by 5",
+         {0, 0, 0, 0, 0.2, 0, 5.0},
+         5.0,
+         [](const CircleDiagnostics& d) -> const DiagnosticValue& { return d.straightness[0]; }},
+        {"a cyclic error of 0.1 on X, pitch 10",
+         {0, 0, 0, 0, 0.02, 0, 0, 0.1, 10.0},
+         0.1,
+         [](const CircleDiagnostics& d) -> const DiagnosticValue& {
+             return d.cyclic[0].amplitude;
+         }},
+        {"mixed: backlash",
+         {1.0, 1000e-6, 1000e-6, 0, 0.02, 0, 0, 0.1, 10.0},
+         1.0,
+         [](const CircleDiagnostics& d) -> const DiagnosticValue& { return d.backlash[0][0]; }},
+        {"mixed: squareness",
+         {1.0, 1000e-6, 1000e-6, 0, 0.02, 0, 0, 0.1, 10.0},
+         1000.0,
+         [](const CircleDiagnostics& d) -> const DiagnosticValue& { return d.squarenessUrad; }},
+        {"mixed: scale mismatch",
+         {1.0, 1000e-6, 1000e-6, 0, 0.02, 0, 0, 0.1, 10.0},
+         1000.0,
+         [](const CircleDiagnostics& d) -> const DiagnosticValue& { return d.scaleMismatchPpm; }},
+        {"mixed: cyclic error",
+         {1.0, 1000e-6, 1000e-6, 0, 0.02, 0, 0, 0.1, 10.0},
+         0.1,
+         [](const CircleDiagnostics& d) -> const DiagnosticValue& {
+             return d.cyclic[0].amplitude;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,7 +232,8 @@ TEST(CircleDiagnostics, ANoiseBandNamesNothingAndAQuarterArcNoCause) {
     for (const DiagnosticValue* v :
          {&d.backlash[0][0], &d.backlash[0][1], &d.backlash[1][0], &d.backlash[1][1],
           &d.lateralPlay[0], &d.lateralPlay[1], &d.scaleMismatchPpm, &d.squarenessUrad,
-          &d.servoMismatchMs, &d.straightness[0], &d.straightness[1]}) {
+          &d.servoMismatchMs, &d.straightness[0], &d.straightness[1], &d.cyclic[0].amplitude,
+          &d.cyclic[1].amplitude}) {
         EXPECT_FALSE(v->bSignificant) << v->dValue << " +- " << v->dError;
     }
     ASSERT_EQ(d.spikes.size(), 8u); // four reversals, both directions
@@ -208,6 +244,24 @@ TEST(CircleDiagnostics, ANoiseBandNamesNothingAndAQuarterArcNoCause) {
     const CircleIsoResult quarter =
         RunCircleIso(Record(false, {{0.25, 500.0}}), PathSelection{}, 10.0);
     EXPECT_FALSE(quarter.diagnostics.bValid);
+}
+
+// The pitch is found by the scan, on the axis that has the error and not on the other. (An
+// amplitude that is not small against the pitch moves the phase along the path: a real
+// leadscrew's is microns on millimetres.)
+TEST(CircleDiagnostics, ACyclicErrorIsFoundWithItsPitchOnItsAxis) {
+    Injected screw;
+    screw.dNoise = 0.02;
+    screw.dCyclicH = 0.05;
+    screw.dPitchH = 16.0;
+    const CircleIsoResult r = RunCircleIso(Machine(screw), PathSelection{}, 10.0);
+    ASSERT_TRUE(r.diagnostics.bValid);
+    const CyclicError& x = r.diagnostics.cyclic[0];
+    EXPECT_TRUE(x.amplitude.bSignificant);
+    EXPECT_NEAR(x.amplitude.dValue, 0.05, 0.0025);
+    EXPECT_NEAR(x.dPitch, 16.0, 0.2);
+    EXPECT_FALSE(r.diagnostics.cyclic[1].amplitude.bSignificant)
+        << r.diagnostics.cyclic[1].amplitude.dValue;
 }
 
 // A step a tenth of the radius moves points along the path too; that second-order part is

@@ -391,7 +391,12 @@ TEST_F(CliProcess, CircleTestOfAFile) {
     EXPECT_TRUE(
         diagnostics.value(QStringLiteral("backlash")).toObject().contains(QStringLiteral("Y")));
     EXPECT_TRUE(diagnostics.value(QStringLiteral("servo_mismatch_ms")).isDouble());
-    EXPECT_TRUE(diagnostics.value(QStringLiteral("cyclic_error")).isNull());
+    const QJsonObject cyclicX = diagnostics.value(QStringLiteral("cyclic_error"))
+                                    .toObject()
+                                    .value(QStringLiteral("X"))
+                                    .toObject();
+    EXPECT_TRUE(cyclicX.value(QStringLiteral("amplitude")).isDouble());
+    EXPECT_TRUE(cyclicX.value(QStringLiteral("pitch")).isDouble());
     EXPECT_TRUE(diagnostics.value(QStringLiteral("noise_rms")).isDouble());
     // Without a stored period (CSV, whose INT channels keep whole numbers) there is no feed, in
     // words and in JSON.
@@ -446,8 +451,10 @@ TEST_F(CliProcess, InjectedMachineErrorsAreRecoveredFromARecording) {
         << r.out.toStdString();
     EXPECT_NEAR(d.value(QStringLiteral("servo_mismatch_ms")).toDouble(), -2.0, 0.2)
         << r.out.toStdString();
-    EXPECT_FALSE(significant.value(QStringLiteral("scale_mismatch_ppm")).toBool())
-        << r.out.toStdString();
+    for (const char* what : {"scale_mismatch_ppm", "cyclic_error.X", "cyclic_error.Y"}) {
+        EXPECT_FALSE(significant.value(QLatin1String(what)).toBool())
+            << what << r.out.toStdString();
+    }
     // No spike was injected: eight reversals looked at, none stands out.
     const QJsonArray spikes = d.value(QStringLiteral("reversal_spikes")).toArray();
     EXPECT_EQ(spikes.size(), 8);

@@ -120,6 +120,9 @@ std::vector<tagCauseLine> CauseReport(const CircleIsoResult& iso, double dRadius
         case Cause::Straightness:
             line.strLabel = ResFormat(IDS_DIAG_STRAIGHTNESS, axis);
             break;
+        case Cause::CyclicError:
+            line.strLabel = ResFormat(IDS_DIAG_CYCLIC, axis, QString::number(row.dPitch, 'g', 3));
+            break;
         case Cause::Spike:
             line.strLabel =
                 ResFormat(IDS_DIAG_SPIKE, axis, row.nAngle,

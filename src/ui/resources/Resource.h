@@ -261,4 +261,5 @@ inline constexpr int IDS_ANALYSIS_RUN = 310;
 inline constexpr int IDS_ANALYSIS_RUN_ALL = 311;
 inline constexpr int IDS_ANALYSIS_FROM_AFTER_TO = 312;
 inline constexpr int IDS_ANALYSIS_BOX_AND_RANGE = 313;
+inline constexpr int IDS_DIAG_CYCLIC = 314;
 inline constexpr int IDS_APP_TITLE = 57344;

@@ -142,6 +142,7 @@ const Entry kStrings[] = {
     {IDS_DIAG_SERVO, u"Servo mismatch", u"伺服失配"},
     {IDS_DIAG_OVALITY, u"45° ovality (one direction)", u"45°椭圆度（单方向）"},
     {IDS_DIAG_STRAIGHTNESS, u"Straightness of %s", u"%s 直线度"},
+    {IDS_DIAG_CYCLIC, u"Cyclic error of %s, pitch %s", u"%s 周期误差，螺距 %s"},
     {IDS_DIAG_SPIKE, u"Reversal spike %s at %d° (%s)", u"%s 换向尖峰 %d°（%s）"},
     {IDS_DIAG_NOT_SIGNIFICANT, u"not significant", u"不显著"},
     {IDS_DIAG_NOISE, u"Noise (RMS)", u"噪声（均方根）"},
