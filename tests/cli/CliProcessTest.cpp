@@ -464,4 +464,45 @@ TEST_F(CliProcess, InjectedMachineErrorsAreRecoveredFromARecording) {
     }
 }
 
+// A spike of 30 where X reverses and a leadscrew error of 3 on a pitch of 500, little jitter:
+// the spikes at 0 and 180 degrees in both directions, the cyclic error on X alone.
+TEST_F(CliProcess, AReversalSpikeAndACyclicErrorAreFoundInARecording) {
+    ASSERT_TRUE(
+        sim.Start({"--tcp", "0", "--speed", "16", "--set", "D11=1", "--set", "D19=1", "--set",
+                   "D20=30", "--set", "D21=1", "--set", "D22=3", "--set", "D23=500"}))
+        << sim.Error();
+    CliRun r = Cli({QStringLiteral("record"), QStringLiteral("--link"),
+                    QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()),
+                    QStringLiteral("--period"), QStringLiteral("2"), QStringLiteral("--duration"),
+                    QStringLiteral("2.2"), QStringLiteral("--out"), Path("spiky.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), Path("spiky.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject d = QJsonDocument::fromJson(r.out.toUtf8())
+                              .object()
+                              .value(QStringLiteral("diagnostics"))
+                              .toObject();
+    const QJsonObject significant = d.value(QStringLiteral("significant")).toObject();
+    const QJsonObject cyclic = d.value(QStringLiteral("cyclic_error")).toObject();
+    const QJsonObject x = cyclic.value(QStringLiteral("X")).toObject();
+    EXPECT_NEAR(x.value(QStringLiteral("amplitude")).toDouble(), 3.0, 0.15) << r.out.toStdString();
+    EXPECT_NEAR(x.value(QStringLiteral("pitch")).toDouble(), 500.0, 5.0) << r.out.toStdString();
+    EXPECT_TRUE(significant.value(QStringLiteral("cyclic_error.X")).toBool());
+    EXPECT_FALSE(significant.value(QStringLiteral("cyclic_error.Y")).toBool());
+    int found = 0;
+    for (const QJsonValue& value : d.value(QStringLiteral("reversal_spikes")).toArray()) {
+        const QJsonObject spike = value.toObject();
+        const int angle = spike.value(QStringLiteral("angle")).toInt();
+        const bool atX = angle == 0 || angle == 180;
+        EXPECT_EQ(spike.value(QStringLiteral("significant")).toBool(), atX) << angle;
+        if (atX) {
+            ++found;
+            EXPECT_EQ(spike.value(QStringLiteral("axis")).toString(), QStringLiteral("X"));
+            EXPECT_NEAR(spike.value(QStringLiteral("height")).toDouble(), 30.0, 3.0);
+            EXPECT_NEAR(spike.value(QStringLiteral("width_deg")).toDouble(), 1.0, 0.3);
+        }
+    }
+    EXPECT_EQ(found, 4);
+}
+
 } // namespace

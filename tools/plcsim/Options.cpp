@@ -135,7 +135,9 @@ const char* UsageText() {
            "(speed in percent), D11 (figure: 0 flower, 1 circle, 2 square, 3 eight), D12\n"
            "(size) to change it, D19 (passes between reversals, 0 never) to make it turn\n"
            "back. Machine errors: D13, D14 backlash of X, Y (units), D15 squareness\n"
-           "(microradians), D16 scale mismatch of X (ppm), D17, D18 lag of X, Y (0.1 ms).\n"
+           "(microradians), D16 scale mismatch of X (ppm), D17, D18 lag of X, Y (0.1 ms),\n"
+           "D20 spike at X's reversals, D21 jitter (2), D22, D23 cyclic error of X:\n"
+           "amplitude and pitch (units).\n"
            "Modbus: HR0-HR5 and IR0-IR5 the positions X, Y, Z as DINT, HR10-HR15 as REAL,\n"
            "HR100+n the register Dn, coil n the relay Mn, discrete input n the input Xn.\n";
 }

@@ -17,9 +17,18 @@ constexpr std::uint32_t kSpeedRegister = 10;
 constexpr std::uint32_t kFigureRegister = 11;
 constexpr std::uint32_t kSizeRegister = 12;
 // D13 backlash X, D14 backlash Y (units), D15 squareness (microradians), D16 scale mismatch of
-// X (ppm), D17 and D18 servo lag of X and Y (0.1 ms), D19 turns between reversals (0 never).
+// X (ppm), D17 and D18 servo lag of X and Y (0.1 ms), D19 turns between reversals (0 never),
+// D20 a spike at X's reversals (units), D21 the jitter (units, 2 by default), D22 and D23 a
+// cyclic error of X (amplitude and pitch, units).
 constexpr std::uint32_t kBacklashXRegister = 13;
 constexpr std::uint32_t kReverseRegister = 19;
+constexpr std::uint32_t kSpikeRegister = 20;
+constexpr std::uint32_t kNoiseRegister = 21;
+constexpr std::uint32_t kCyclicRegister = 22;
+constexpr int kDefaultNoise = 2;
+// A spike stands within half a degree of a reversal: where the axis's speed is below this
+// share of the path's.
+constexpr double kSpikeSpeedShare = 0.0087;
 constexpr int kAxisCount = 32;
 
 std::uint16_t ClampToInt16(double v) {
@@ -36,6 +45,7 @@ Plc::Plc(const PlcConfig& config) : m_config(config), m_motion(config.seed) {
     m_memory.SetWord("D", kSpeedRegister, kDefaultSpeedPercent);
     m_memory.SetWord("D", kFigureRegister, FIGURE_FLOWER);
     m_memory.SetWord("D", kSizeRegister, kDefaultSize);
+    m_memory.SetWord("D", kNoiseRegister, kDefaultNoise);
     for (const auto& [address, value] : config.initialWords) {
         m_memory.SetWord("D", address, std::uint16_t(value));
     }
@@ -64,10 +74,15 @@ void Plc::ApplyMotionParameters(double t) {
     m_errors.scale = word(kBacklashXRegister + 3) * 1e-6;
     m_errors.lag[0] = word(kBacklashXRegister + 4) * 1e-4;
     m_errors.lag[1] = word(kBacklashXRegister + 5) * 1e-4;
+    m_errors.spike = word(kSpikeRegister);
+    m_errors.noise = word(kNoiseRegister);
+    m_errors.cyclic = word(kCyclicRegister);
+    m_errors.pitch = word(kCyclicRegister + 1);
 }
 
 // Where the axes are: each follows its command late by its lag, short by half its lost motion
-// in the direction it moves, and X is scaled and leans on Y.
+// in the direction it moves; X is scaled, leans on Y, carries its leadscrew's cyclic error and
+// stands out by the spike where it reverses.
 Position Plc::MeasuredAt(double t) const {
     Position p = m_motion.At(t);
     const Position forX = m_errors.lag[0] != 0.0 ? m_motion.At(t - m_errors.lag[0]) : p;
@@ -76,6 +91,17 @@ Position Plc::MeasuredAt(double t) const {
     const double y = forY.y - 0.5 * m_errors.backlash[1] * sign(forY.vy);
     double x = forX.x - 0.5 * m_errors.backlash[0] * sign(forX.vx);
     x = x * (1.0 + m_errors.scale) + m_errors.squareness * y;
+    if (m_errors.pitch > 0.0) {
+        x += m_errors.cyclic * std::sin(2.0 * 3.14159265358979323846 * forX.x / m_errors.pitch);
+    }
+    if (m_errors.spike != 0.0 &&
+        std::fabs(forX.vx) < kSpikeSpeedShare * std::hypot(forX.vx, forX.vy)) {
+        // Outward: against the acceleration that turns the axis back.
+        const double dt = 1e-4;
+        const double ax = m_motion.At(t - m_errors.lag[0] + dt).vx -
+                          m_motion.At(t - m_errors.lag[0] - dt).vx;
+        x -= m_errors.spike * sign(ax);
+    }
     p.x = x;
     p.y = y;
     return p;
@@ -84,9 +110,10 @@ Position Plc::MeasuredAt(double t) const {
 void Plc::UpdatePositions(double t, std::uint32_t noiseIndex, bool withNoise) {
     m_position = MeasuredAt(t);
     if (withNoise) {
-        m_position.x += m_motion.Noise(noiseIndex, 0);
-        m_position.y += m_motion.Noise(noiseIndex, 1);
-        m_position.z += m_motion.Noise(noiseIndex, 2);
+        const double scale = m_errors.noise / kDefaultNoise;
+        m_position.x += scale * m_motion.Noise(noiseIndex, 0);
+        m_position.y += scale * m_motion.Noise(noiseIndex, 1);
+        m_position.z += scale * m_motion.Noise(noiseIndex, 2);
     }
     m_memory.SetWord("D", 0, ClampToInt16(m_position.x));
     m_memory.SetWord("D", 1, ClampToInt16(m_position.y));

@@ -30,12 +30,16 @@ struct PlcConfig {
     std::vector<std::pair<std::uint32_t, std::int16_t>> initialWords;
 };
 
-// Errors of a machine's axes, from D13 to D18, applied to the figure's command positions.
+// Errors of a machine's axes, from D13 to D23, applied to the figure's command positions.
 struct MachineErrors {
     double backlash[2] = {0, 0}; // lost motion of X and Y, units
     double squareness = 0.0;     // X moves by this times Y (radians)
     double scale = 0.0;          // X scaled by 1 + scale against Y
     double lag[2] = {0, 0};      // seconds X and Y lag their command
+    double spike = 0.0;          // X stands out by this within half a degree of its reversals
+    double noise = 2.0;          // the jitter's largest value, units
+    double cyclic = 0.0;         // X's cyclic error: amplitude, units
+    double pitch = 0.0;          // and its pitch, units (0 none)
 };
 
 class Plc {
