@@ -77,12 +77,13 @@ QString DiagnosticsText(const CircleDiagnostics& d, int nPlane) {
                    .arg(axes[a], DiagnosticText(d.straightness[a], ""));
     }
     for (int a = 0; a < 2; ++a) {
-        if (d.cyclic[a].amplitude.bKnown) {
+        if (d.cyclic[a].amplitude.bSignificant) {
             out += QStringLiteral("cyclic error of %1: %2, pitch %3\n")
                        .arg(axes[a], DiagnosticText(d.cyclic[a].amplitude, ""),
                             QString::number(d.cyclic[a].dPitch, 'g', 4));
         } else {
-            out += QStringLiteral("cyclic error of %1: not determined\n").arg(axes[a]);
+            out += QStringLiteral("cyclic error of %1: %2\n")
+                       .arg(axes[a], DiagnosticText(d.cyclic[a].amplitude, ""));
         }
     }
     out += QStringLiteral("noise (RMS): %1\n").arg(Number(d.dNoiseRms));

@@ -247,6 +247,9 @@ void CAnalysisDlg::BuildControls() {
     part->addSpacing(24);
     m_pNominal = field(part, IDS_ANALYSIS_NOMINAL, 100);
     m_pScale = field(part, IDS_ANALYSIS_SCALE, 100);
+    part->addSpacing(24);
+    m_pPeriod = field(part, IDS_ANALYSIS_PERIOD, 110);
+    m_pPeriod->setPlaceholderText(LoadResString(IDS_ANALYSIS_PERIOD_UNKNOWN));
     part->addStretch(1);
     for (QLineEdit* edit : {m_pFrom, m_pTo}) {
         connect(edit, &QLineEdit::editingFinished, this,
@@ -255,6 +258,7 @@ void CAnalysisDlg::BuildControls() {
     connect(m_pNominal, &QLineEdit::editingFinished, this,
             [this] { SetNominal(m_pNominal->text()); });
     connect(m_pScale, &QLineEdit::editingFinished, this, [this] { SetScale(m_pScale->text()); });
+    connect(m_pPeriod, &QLineEdit::editingFinished, this, [this] { SetPeriod(m_pPeriod->text()); });
     connect(whole, &QPushButton::clicked, this, [this] { SelectWholeTrack(); });
 
     auto* buttons = new QHBoxLayout;
@@ -352,10 +356,20 @@ void CAnalysisDlg::Refresh() {
         m_measureB.reset();
         m_measurement.reset();
     }
-    if (m_view.nRevision != previous.nRevision || m_view.pTrack != previous.pTrack) {
+    const bool newTrack = m_view.nRevision != previous.nRevision ||
+                          m_view.pTrack != previous.pTrack || m_nRefreshes == 0;
+    if (newTrack) {
         m_measureA.reset();
         m_measureB.reset();
         m_measurement.reset();
+    }
+    if (newTrack || m_view.dPeriodSeconds != previous.dPeriodSeconds) {
+        // A period typed for one track is not another's.
+        m_dPeriodEntered = 0.0;
+        ShowPeriod();
+        if (!(m_view.dPeriodSeconds > 0) && track.GetSize() > 0) {
+            ShowStatus(LoadResString(IDS_ANALYSIS_PERIOD_ASK));
+        }
     }
     m_selection.nPlane = m_view.nPlane;
     ApplyRunChoice(track);
@@ -365,7 +379,7 @@ void CAnalysisDlg::Refresh() {
     m_circle = RunCircleTest(track, m_selection, m_dNominal);
     // The ISO figures are for a finished test and take several passes: once the run stops.
     m_iso = m_view.bRunning ? CircleIsoResult{}
-                            : RunCircleIso(track, m_selection, m_view.dPeriodSeconds * 1000.0);
+                            : RunCircleIso(track, m_selection, PeriodSeconds() * 1000.0);
     m_gaps = CountGaps(track);
     const int bins = int(std::clamp<std::size_t>(m_circle.nPoints / kPointsPerPolarBin,
                                                  kPolarBinsMin, kPolarBinsMax));
@@ -424,17 +438,19 @@ void CAnalysisDlg::RebuildPath() {
     std::vector<std::size_t> breaks;
     double hmin = HUGE_VAL, hmax = -HUGE_VAL, vmin = HUGE_VAL, vmax = -HUGE_VAL;
     m_pathRange =
-        ThinPath(track, plane, kDrawBudget, value, m_view.dPeriodSeconds, [&](const PathPoint& p) {
-            if (p.bBreakBefore) {
-                breaks.push_back(m_pPath->GetPointsCount());
-            }
-            m_pPath->AppendPoint(p.dH, p.dV);
-            values.push_back(float(p.dValue));
-            hmin = std::min(hmin, p.dH);
-            hmax = std::max(hmax, p.dH);
-            vmin = std::min(vmin, p.dV);
-            vmax = std::max(vmax, p.dV);
-        });
+        // Without a period the sample is the unit of time.
+        ThinPath(track, plane, kDrawBudget, value, PeriodSeconds() > 0 ? PeriodSeconds() : 1.0,
+                 [&](const PathPoint& p) {
+                     if (p.bBreakBefore) {
+                         breaks.push_back(m_pPath->GetPointsCount());
+                     }
+                     m_pPath->AppendPoint(p.dH, p.dV);
+                     values.push_back(float(p.dValue));
+                     hmin = std::min(hmin, p.dH);
+                     hmax = std::max(hmax, p.dH);
+                     vmin = std::min(vmin, p.dV);
+                     vmax = std::max(vmax, p.dV);
+                 });
     if (m_pPath->GetPointsCount() > 0) {
         m_dPathHMin = hmin;
         m_dPathHMax = hmax;
@@ -452,9 +468,12 @@ void CAnalysisDlg::RebuildPath() {
         for (double v : values) {
             colors.push_back(ScaleColor(flat ? 0.5 : ScalePosition(v, lo, hi)));
         }
-        m_pColorBar->SetScale(m_pathRange.dMin, m_pathRange.dMax,
-                              LoadResString(value == PathValue::Speed ? IDS_ANALYSIS_SPEED_SCALE
-                                                                      : IDS_ANALYSIS_AGE_SCALE));
+        const bool known = PeriodSeconds() > 0;
+        const int title =
+            value == PathValue::Speed
+                ? (known ? IDS_ANALYSIS_SPEED_SCALE : IDS_ANALYSIS_SPEED_SCALE_SAMPLES)
+                : (known ? IDS_ANALYSIS_AGE_SCALE : IDS_ANALYSIS_AGE_SCALE_SAMPLES);
+        m_pColorBar->SetScale(m_pathRange.dMin, m_pathRange.dMax, LoadResString(title));
     }
     m_pColorBar->setVisible(value != PathValue::None);
     m_pPath->SetPointColors(std::move(colors));
@@ -598,8 +617,8 @@ void CAnalysisDlg::UpdateTexts() {
     m_pCauses->SetLines(CauseReport(m_iso, m_circle.dRadius, m_view.nPlane),
                         LoadResString(IDS_DIAG_NEEDS_TURN));
     if (m_measurement && m_measureA && m_measureB) {
-        m_pMeasureText->setText(
-            ReportHtml(MeasurementReport(*m_measureA, *m_measureB, *m_measurement, m_view.nPlane)));
+        m_pMeasureText->setText(ReportHtml(MeasurementReport(
+            *m_measureA, *m_measureB, *m_measurement, m_view.nPlane, PeriodSeconds() > 0)));
     } else {
         m_pMeasureText->setText(LoadResString(IDS_ANALYSIS_MEASURE_HINT).toHtmlEscaped());
     }
@@ -671,6 +690,31 @@ bool CAnalysisDlg::TakePositiveField(QLineEdit* pEdit, const QString& strText, d
 
 void CAnalysisDlg::SetNominal(const QString& strNominal) {
     if (TakePositiveField(m_pNominal, strNominal, m_dNominal)) {
+        Refresh();
+    }
+}
+
+double CAnalysisDlg::PeriodSeconds() const {
+    return m_view.dPeriodSeconds > 0 ? m_view.dPeriodSeconds : m_dPeriodEntered;
+}
+
+void CAnalysisDlg::ShowPeriod() {
+    const bool recorded = m_view.dPeriodSeconds > 0;
+    m_pPeriod->setReadOnly(recorded); // the track's own period is not for changing here
+    m_pPeriod->setText(PeriodSeconds() > 0 ? QString::number(PeriodSeconds() * 1000.0, 'g', 10)
+                                           : QString());
+}
+
+void CAnalysisDlg::SetPeriod(const QString& strMs) {
+    if (m_view.dPeriodSeconds > 0) {
+        return;
+    }
+    double ms = m_dPeriodEntered * 1000.0;
+    if (TakePositiveField(m_pPeriod, strMs, ms)) {
+        m_dPeriodEntered = ms / 1000.0;
+        if (!(ms > 0)) {
+            ShowStatus(LoadResString(IDS_ANALYSIS_PERIOD_ASK));
+        }
         Refresh();
     }
 }
@@ -781,7 +825,7 @@ void CAnalysisDlg::MeasureAt(const QPoint& pixel) {
         m_measurement.reset();
     } else {
         m_measureB = item;
-        m_measurement = MeasureBetween(*m_measureA, item, m_view.nPlane, m_view.dPeriodSeconds);
+        m_measurement = MeasureBetween(*m_measureA, item, m_view.nPlane, PeriodSeconds());
     }
     ShowStatus(QString());
     m_pathChart.EnableRedraw(false);
@@ -838,8 +882,8 @@ void CAnalysisDlg::Render(QPainter& painter, const QSize& requested) {
     // The numbers under the polar plot, label and value in two columns.
     std::vector<tagReportLine> lines = CircleReport(m_circle, m_iso, m_gaps);
     if (m_measurement && m_measureA && m_measureB) {
-        const auto measured =
-            MeasurementReport(*m_measureA, *m_measureB, *m_measurement, m_view.nPlane);
+        const auto measured = MeasurementReport(*m_measureA, *m_measureB, *m_measurement,
+                                                m_view.nPlane, PeriodSeconds() > 0);
         lines.insert(lines.end(), measured.begin(), measured.end());
     }
     painter.setFont(font());

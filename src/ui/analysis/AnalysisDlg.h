@@ -31,7 +31,7 @@ struct tagAnalysisView {
     const CTrackStore* pTrack = nullptr;
     std::uint64_t nRevision = 0; // changes when the track is cleared, replaced or trimmed
     int nPlane = PLANE_XY;
-    double dPeriodSeconds = 0.02;
+    double dPeriodSeconds = 0.0; // the track's own; 0 when it holds none
     COLORREF crTrack = 0;
     bool bRunning = false;
     QString strChannels; // "X D0:INT, Y D1:INT, Z D2:INT", for the report
@@ -60,6 +60,10 @@ public:
     void SetIndexRange(const QString& strFrom, const QString& strTo);
     void SetNominal(const QString& strNominal);
     void SetScale(const QString& strPerDivision);
+    // The period in ms for a track that holds none; ignored when it has its own.
+    void SetPeriod(const QString& strMs);
+    // The track's period, or the one entered for it; 0 when unknown.
+    double PeriodSeconds() const;
     void SelectWholeTrack();
     // Which run of the track (indexes start again at every Run): 0 all, k the k-th, -1 the
     // last whichever it is (the default).
@@ -112,6 +116,7 @@ private:
     void FramePolar(const QSize& size = QSize());
     void UpdateTexts();
     bool HasIndexRange() const;
+    void ShowPeriod();
     // Draws the title block from (left, top); gives the y below it.
     int PaintTitleBlock(QPainter& painter, int left, int top) const;
     // The runs' list and the selection's positions for the chosen run.
@@ -140,6 +145,7 @@ private:
     double m_dNominal = 0.0;      // 0: the fitted radius
     double m_dScaleEntered = 0.0; // 0: chosen from the deviations
     double m_dPerDivision = 1.0;
+    double m_dPeriodEntered = 0.0; // seconds, for a track without a period
 
     kestrace::analysis::CircleResult m_circle;
     kestrace::analysis::CircleIsoResult m_iso;
@@ -179,6 +185,7 @@ private:
     QLineEdit* m_pTo = nullptr;
     QLineEdit* m_pNominal = nullptr;
     QLineEdit* m_pScale = nullptr;
+    QLineEdit* m_pPeriod = nullptr;
     QComboBox* m_pPictureSize = nullptr;
     QComboBox* m_pRun = nullptr;
 };

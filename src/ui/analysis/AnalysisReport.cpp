@@ -75,11 +75,11 @@ std::vector<tagReportLine> CircleReport(const CircleResult& circle, const Circle
     lines.push_back(
         {LoadResString(IDS_ANALYSIS_ARC),
          iso.bFullTurn ? arc + QStringLiteral("°") : ResFormat(IDS_ANALYSIS_ARC_PARTIAL, arc)});
-    if (iso.dFeedPerMinute >= 0.0) {
-        lines.push_back(
-            {LoadResString(IDS_ANALYSIS_FEED),
-             ResFormat(IDS_ANALYSIS_FEED_VALUE, QString::number(iso.dFeedPerMinute, 'f', 1))});
-    }
+    lines.push_back(
+        {LoadResString(IDS_ANALYSIS_FEED),
+         iso.dFeedPerMinute >= 0.0
+             ? ResFormat(IDS_ANALYSIS_FEED_VALUE, QString::number(iso.dFeedPerMinute, 'f', 1))
+             : LoadResString(IDS_ANALYSIS_PERIOD_UNKNOWN)});
     return lines;
 }
 
@@ -121,7 +121,10 @@ std::vector<tagCauseLine> CauseReport(const CircleIsoResult& iso, double dRadius
             line.strLabel = ResFormat(IDS_DIAG_STRAIGHTNESS, axis);
             break;
         case Cause::CyclicError:
-            line.strLabel = ResFormat(IDS_DIAG_CYCLIC, axis, QString::number(row.dPitch, 'g', 3));
+            // The pitch of an error that is not there is the noise's.
+            line.strLabel = row.value.bSignificant ? ResFormat(IDS_DIAG_CYCLIC_PITCH, axis,
+                                                               QString::number(row.dPitch, 'g', 3))
+                                                   : ResFormat(IDS_DIAG_CYCLIC, axis);
             break;
         case Cause::Spike:
             line.strLabel =
@@ -152,7 +155,7 @@ std::vector<tagCauseLine> CauseReport(const CircleIsoResult& iso, double dRadius
 }
 
 std::vector<tagReportLine> MeasurementReport(const tagTrackItem& a, const tagTrackItem& b,
-                                             const Measurement& m, int nPlane) {
+                                             const Measurement& m, int nPlane, bool bPeriodKnown) {
     int hc = 0;
     int vc = 1;
     PlaneCoordinates(nPlane, hc, vc);
@@ -170,6 +173,7 @@ std::vector<tagReportLine> MeasurementReport(const tagTrackItem& a, const tagTra
         {QStringLiteral("\u0394") + v, AnalysisNumber(m.dV)},
         {LoadResString(IDS_ANALYSIS_DISTANCE), AnalysisNumber(m.dDistance)},
         {LoadResString(IDS_ANALYSIS_TIME),
-         QString::number(m.dSeconds, 'f', 3) + QStringLiteral(" s")},
+         bPeriodKnown ? QString::number(m.dSeconds, 'f', 3) + QStringLiteral(" s")
+                      : LoadResString(IDS_ANALYSIS_PERIOD_UNKNOWN)},
     };
 }

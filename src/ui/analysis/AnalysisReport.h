@@ -35,6 +35,8 @@ struct tagCauseLine {
 std::vector<tagCauseLine> CauseReport(const kestrace::analysis::CircleIsoResult& iso,
                                       double dRadius, int nPlane);
 
-// The two points and what lies between them, named by the plane's axes.
+// The two points and what lies between them, named by the plane's axes; the time only when
+// the period is known.
 std::vector<tagReportLine> MeasurementReport(const tagTrackItem& a, const tagTrackItem& b,
-                                             const kestrace::analysis::Measurement& m, int nPlane);
+                                             const kestrace::analysis::Measurement& m, int nPlane,
+                                             bool bPeriodKnown);

@@ -152,6 +152,8 @@ public:
     bool IsWritePending() const { return m_bWritePending.load(std::memory_order_acquire) != 0; }
     CTrack& Track() { return m_arrTrack; }
     const CTrack& Track() const { return m_arrTrack; }
+    // The period the track was taken at, ms; 0 unknown.
+    double TrackPeriodMs() const { return m_dTrackPeriodMs; }
     std::vector<tagOscilloElem>& Channels() { return m_oscilloSetting.arrElems; }
     CSampleHandover& Handover() { return m_handover; }
     CChartCtrl& Chart() { return m_chartCtrl; }
@@ -227,10 +229,13 @@ private:
 
     // Sampling.
     int m_bRunning = 0;
-    tagOscilloSetting m_oscilloSetting;       // the channel list lives here
-    CRunEngine m_runEngine;                   // [worker] polls and paces through it
-    CSampleHandover m_handover;               // [worker] fills and hands over buffers
-    CTrack m_arrTrack;                        // the points, their extents and revision
+    tagOscilloSetting m_oscilloSetting; // the channel list lives here
+    CRunEngine m_runEngine;             // [worker] polls and paces through it
+    CSampleHandover m_handover;         // [worker] fills and hands over buffers
+    CTrack m_arrTrack;                  // the points, their extents and revision
+    // The period the track's points were taken at, ms; 0 unknown (a CSV track, or runs at
+    // different periods). The period box may have changed since.
+    double m_dTrackPeriodMs = 0.0;
     CTrackColumns m_trackColumns{m_arrTrack}; // what the six series show of it
 
     // The element write in progress; the worker performs it while a run is active.

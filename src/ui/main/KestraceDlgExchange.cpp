@@ -137,6 +137,7 @@ int CKestraceDlg::ImportCsv(const QString& strPath, bool* pCancelled, tagStorage
     ClearTrackSeries();
     ApplyCsvChannels(channels, m_oscilloSetting.arrElems, m_crTrack);
     m_arrTrack.Replace(track);
+    m_dTrackPeriodMs = 0.0; // a CSV file holds none
     ApplyPlane();
     m_chartCtrl.EnableRedraw(true);
     FillChannelGrid();

@@ -198,6 +198,7 @@ void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
     m_chartCtrl.EnableRedraw(false);
     const bool read = journal::ReplayJournal(path, &base, target, result, fault);
     if (result.nRecords > 0) {
+        m_dTrackPeriodMs = double(m_nPeriod); // the last fields: the last run's grant
         for (CChartLineSerie* serie : m_arrSeries) {
             serie->SetLineColor(m_crTrack);
         }

@@ -58,6 +58,14 @@ void CKestraceDlg::OnBnClickedRun() {
         m_nPeriod = m_runEngine.GrantedPeriodMs();
         UpdateData(false);
     }
+    const double periodMs = m_oscilloSetting.wActualPeriod > 0
+                                ? m_oscilloSetting.wActualPeriod / 8.0
+                                : double(m_runEngine.GrantedPeriodMs());
+    if (m_arrTrack.GetSize() == 0) {
+        m_dTrackPeriodMs = periodMs;
+    } else if (m_dTrackPeriodMs != periodMs) {
+        m_dTrackPeriodMs = 0.0; // one track, two periods: no time figure holds for both
+    }
     m_bRunning = 1;
     StartJournal();
     qCInfo(lcSampling) << "run started:" << m_oscilloSetting.arrElems.size() << "channels every"

@@ -120,6 +120,7 @@ void CKestraceDlg::ApplyLoadedState(const tagStateFields& fields, CTrackStore& t
     m_arrTrack.Replace(track);
     ClearTrackSeries();
     ApplyStateFields(fields);
+    m_dTrackPeriodMs = double(fields.nPeriod);
     for (CChartLineSerie* serie : m_arrSeries) {
         serie->SetLineColor(m_crTrack);
     }

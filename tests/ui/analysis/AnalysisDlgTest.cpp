@@ -146,6 +146,45 @@ TEST_F(AnalysisWindow, TwoClicksMeasureDiameterAndTime) {
     EXPECT_TRUE(dlg->LastMeasurement().has_value()); // the last one stays
 }
 
+// A CSV track holds no period: the window says so, asks for it and assumes none; a track with
+// its own period keeps it.
+TEST_F(AnalysisWindow, ATrackWithoutAPeriodAsksForItAndTakesTheOneEntered) {
+    const auto labelWith = [&](const QString& text) {
+        for (const QLabel* label : dlg->findChildren<QLabel*>()) {
+            if (label->text().contains(text)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    view.dPeriodSeconds = 0.0;
+    ++view.nRevision;
+    dlg->Refresh();
+    EXPECT_EQ(dlg->PeriodSeconds(), 0.0);
+    EXPECT_TRUE(dlg->StatusText().startsWith(QStringLiteral("The track holds no sampling period")))
+        << dlg->StatusText().toStdString();
+    EXPECT_LT(dlg->Iso().dFeedPerMinute, 0.0);
+    dlg->SetMouseMode(CAnalysisDlg::MOUSE_MEASURE);
+    Click(PixelOf(0));
+    Click(PixelOf(kPerTurn / 2));
+    EXPECT_TRUE(labelWith(QStringLiteral("period unknown")));
+
+    dlg->SetPeriod(QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(dlg->PeriodSeconds(), 0.002);
+    EXPECT_GT(dlg->Iso().dFeedPerMinute, 0.0);
+    Click(PixelOf(0));
+    Click(PixelOf(kPerTurn / 2));
+    ASSERT_TRUE(dlg->LastMeasurement().has_value());
+    EXPECT_GT(dlg->LastMeasurement()->dSeconds, 3.0);
+    EXPECT_FALSE(labelWith(QStringLiteral("period unknown")));
+
+    // The track's own period is not overridden.
+    view.dPeriodSeconds = 0.010;
+    dlg->Refresh();
+    dlg->SetPeriod(QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(dlg->PeriodSeconds(), 0.010);
+}
+
 TEST_F(AnalysisWindow, ABoxOrAnIndexRangeChoosesThePart) {
     dlg->SetMouseMode(CAnalysisDlg::MOUSE_SELECT);
     const QRect plot = dlg->PathChart().GetPlottingRect();

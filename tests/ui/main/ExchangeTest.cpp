@@ -126,6 +126,7 @@ TEST_F(Exchange, FormatByTheNameAndValuesByTheirTypes) {
     EXPECT_EQ(dlg->Track()[0].dX, 0.0);
     EXPECT_EQ(dlg->Track()[0].dY, 1.5);
     EXPECT_EQ(dlg->Track()[0].dZ, -2.0);
+    EXPECT_EQ(dlg->TrackPeriodMs(), 0.0); // a CSV file holds none
     EXPECT_EQ(dlg->Channels()[1].strName, QStringLiteral("AXIS1"));
     EXPECT_EQ(dlg->Channels()[1].wObjCode, 17);
     EXPECT_EQ(dlg->Channels()[1].crColor, dlg->StateFields().crTrack);
@@ -138,6 +139,7 @@ TEST_F(Exchange, FormatByTheNameAndValuesByTheirTypes) {
     EXPECT_EQ(Import(Path("trackdata")), LoadResString(IDS_IMPORT_OK));
     EXPECT_EQ(dlg->Channels()[0].eDataType, GCM_BOOL);
     EXPECT_EQ(dlg->Track()[0].dX, 1.0);
+    EXPECT_EQ(dlg->TrackPeriodMs(), double(dlg->StateFields().nPeriod));
 }
 
 TEST_F(Exchange, NoToTheOverwriteQuestionLeavesTheFile) {

@@ -107,6 +107,7 @@ TEST_F(Sampling, GrantedPeriodOfFourGivesOneMillisecond) {
     ASSERT_TRUE(dlg->IsRunning());
     EXPECT_EQ(dlg->StateFields().nPeriod, 1u);
     EXPECT_EQ(dlg->Item<QLineEdit>(IDC_EDIT_PERIOD)->text(), QStringLiteral("1"));
+    EXPECT_EQ(dlg->TrackPeriodMs(), 0.5); // the track's time: the grant, finer than the box
     dlg->OnBnClickedRun();
 }
 
