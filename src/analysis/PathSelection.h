@@ -24,10 +24,15 @@ struct PathSelection {
     bool bBox = false;
     double dHMin = 0.0, dHMax = 0.0, dVMin = 0.0, dVMax = 0.0;
 
-    bool IsWholeTrack() const {
-        return !bBox && dwFrom == 0 && dwTo == std::numeric_limits<std::uint32_t>::max() &&
-               nFirst == 0 && nLast == std::numeric_limits<std::size_t>::max();
+    // The run and index range, without the box.
+    bool HasRange() const {
+        return dwFrom != 0 || dwTo != std::numeric_limits<std::uint32_t>::max() || nFirst != 0 ||
+               nLast != std::numeric_limits<std::size_t>::max();
     }
+    bool InRange(std::size_t position, std::uint32_t dwIndex) const {
+        return position >= nFirst && position <= nLast && dwIndex >= dwFrom && dwIndex <= dwTo;
+    }
+    bool IsWholeTrack() const { return !bBox && !HasRange(); }
 };
 
 // The member of a point that a coordinate (0 X, 1 Y, 2 Z) names.
@@ -48,8 +53,7 @@ template <class F> void ForEachSelected(const CTrackStore& track, const PathSele
     std::size_t position = 0;
     track.ForEach([&](const tagTrackItem& item) {
         const std::size_t pos = position++;
-        if (pos < sel.nFirst || pos > sel.nLast || item.dwIndex < sel.dwFrom ||
-            item.dwIndex > sel.dwTo) {
+        if (!sel.InRange(pos, item.dwIndex)) {
             return;
         }
         const double h = item.*hm;

@@ -91,6 +91,11 @@ void CChartLineSerie::SetLineWidth(int nWidth) {
     RequestRedraw();
 }
 
+void CChartLineSerie::SetPointLabels(std::vector<QString> labels) {
+    m_labels = std::move(labels);
+    RequestRedraw();
+}
+
 void CChartLineSerie::ShowHeadMarker(bool bShow) {
     m_bHeadMarker = bShow;
     RequestRedraw();
@@ -215,9 +220,44 @@ template <class F> void CChartLineSerie::MapVisitedPoints(F&& f) const {
 }
 
 void CChartLineSerie::Draw(QPainter& painter, const QRect& plot) const {
-    if (!m_bVisible || GetPointsCount() < 2 || !m_pHorizontal || !m_pVertical) {
+    if (!m_bVisible || !m_pHorizontal || !m_pVertical) {
         return;
     }
+    if (GetPointsCount() >= 2) {
+        DrawLine(painter, plot);
+    }
+    DrawLabels(painter, plot);
+}
+
+void CChartLineSerie::DrawLabels(QPainter& painter, const QRect& plot) const {
+    const std::size_t n = std::min(m_labels.size(), GetPointsCount());
+    if (n == 0) {
+        return;
+    }
+    painter.save();
+    painter.setClipRect(plot);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPoint at = PixelOf(i);
+        painter.setPen(QPen(Qt::black, 2));
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(at, 6, 6);
+        // Black on a white halo: readable on any track colour.
+        const QPoint text = at + QPoint(9, -9);
+        painter.setPen(Qt::white);
+        for (const QPoint& off : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
+            painter.drawText(text + off, m_labels[i]);
+        }
+        painter.setPen(Qt::black);
+        painter.drawText(text, m_labels[i]);
+    }
+    painter.restore();
+}
+
+void CChartLineSerie::DrawLine(QPainter& painter, const QRect& plot) const {
     auto* image = dynamic_cast<QImage*>(painter.device());
     // Straight into the pixels only where the painter maps one to one (not when it draws a
     // part of a larger picture).

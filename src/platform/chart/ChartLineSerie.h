@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <vector>
 
 class CChartAxis;
@@ -52,6 +53,9 @@ public:
     void SetPointColors(std::vector<QRgb> colors);
     // Points (sorted positions) that start a new line: nothing joins them to the point before.
     void SetBreaks(std::vector<std::size_t> starts);
+    // Marks the first points with a ring and a text beside it each ("A", "B"), drawn over the
+    // line; a point of its own is enough.
+    void SetPointLabels(std::vector<QString> labels);
     void ClearPoints();
     void RemoveOldestPoints(std::size_t nCount);
     std::size_t GetPointsCount() const { return m_pSource->GetRowCount(); }
@@ -92,6 +96,8 @@ private:
     // The line point by point, in each point's colour and with its breaks.
     void DrawSegments(QPainter& painter, const QRect& plot, QImage* direct) const;
     void DrawHeadMarker(QPainter& painter, const QPoint& head) const;
+    void DrawLine(QPainter& painter, const QRect& plot) const;
+    void DrawLabels(QPainter& painter, const QRect& plot) const;
     void RequestRedraw();
 
     CChartCtrl* m_pParent;
@@ -110,5 +116,6 @@ private:
     PointsOrdering m_eOrdering = poXOrdering;
     std::vector<QRgb> m_colors;
     std::vector<std::size_t> m_breaks;
+    std::vector<QString> m_labels;
     mutable std::vector<QPoint> m_polyline; // reused between draws
 };

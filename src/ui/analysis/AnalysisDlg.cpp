@@ -48,6 +48,7 @@ constexpr int kPolarBinsMax = 720;
 constexpr std::size_t kPointsPerPolarBin = 8;
 constexpr double kMeasureReachPixels = 8.0;
 constexpr QRgb kRingGrey = 0xFFC0C0C0;
+constexpr QRgb kOutsideGrey = 0xFFD0D0D0; // the path outside the chosen run or index range
 const QSize kPictureSizes[] = {QSize(1280, 800), QSize(1920, 1080), QSize(3840, 2160)};
 
 // The smallest of 1, 2, 5 times a power of ten at or above `value`.
@@ -133,10 +134,12 @@ void CAnalysisDlg::BuildControls() {
     m_pathChart.SetUserData(this);
     m_pPath = m_pathChart.AddLineSeries();
     m_pPath->SetLineWidth(2);
+    m_pPart = AddOverlay(m_pathChart, 0xFF000000, 2);
     m_pCircle = AddOverlay(m_pathChart, 0xFF606060, 1);
     m_pBox = AddOverlay(m_pathChart, 0xFF0000C0, 1);
     m_pMeasure = AddOverlay(m_pathChart, 0xFF000000, 1);
-    m_pMeasure->ShowHeadMarker(true);
+    m_pMeasure->ShowHeadMarker(false);
+    m_pMeasure->SetPointLabels({QStringLiteral("A"), QStringLiteral("B")});
     m_pathChart.setMinimumSize(400, 300);
     m_pathChart.installEventFilter(this);
 
@@ -179,9 +182,22 @@ void CAnalysisDlg::BuildControls() {
     m_pMeasureText->setTextFormat(Qt::RichText);
     m_pMeasureText->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_pMeasureText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Room for a whole measurement from the start, so the polar plot does not jump when one
-    // appears.
-    m_pMeasureText->setMinimumHeight(m_pMeasureText->fontMetrics().lineSpacing() * 6 + 12);
+    {
+        // Room for a whole measurement and the longest report (both directions, the ISO
+        // figures) from the start: the plots keep their size as the results come and go.
+        m_pMeasureText->setText(ReportHtml(
+            MeasurementReport(tagTrackItem{}, tagTrackItem{}, Measurement{}, PLANE_XY, true)));
+        m_pMeasureText->setMinimumHeight(m_pMeasureText->sizeHint().height());
+        CircleResult circle;
+        circle.bValid = true;
+        CircleIsoResult iso;
+        iso.bValid = true;
+        iso.ccw.bPresent = iso.cw.bPresent = iso.bBidirectional = true;
+        m_pResults->setText(ReportHtml(CircleReport(circle, iso, GapSummary{})));
+        m_pResults->setMinimumHeight(m_pResults->sizeHint().height());
+        m_pResults->clear();
+        m_pMeasureText->clear();
+    }
     m_pStatus = new QLabel(this);
     m_pStatus->setWordWrap(true);
 
@@ -432,10 +448,16 @@ void CAnalysisDlg::RebuildPath() {
     const PathValue value = m_eColoring == COLOR_SPEED ? PathValue::Speed
                             : m_eColoring == COLOR_AGE ? PathValue::Age
                                                        : PathValue::None;
+    // A run or an index range shows as that part drawn over the whole path in grey.
+    const bool ranged = m_selection.HasRange();
+    CChartLineSerie* coloured = ranged ? m_pPart : m_pPath;
     m_pPath->ClearPoints();
+    m_pPart->ClearPoints();
     std::vector<double>& values = m_pathValues;
     values.clear();
     std::vector<std::size_t> breaks;
+    std::vector<std::size_t> partBreaks;
+    bool partOpen = false;
     double hmin = HUGE_VAL, hmax = -HUGE_VAL, vmin = HUGE_VAL, vmax = -HUGE_VAL;
     m_pathRange =
         // Without a period the sample is the unit of time.
@@ -445,11 +467,22 @@ void CAnalysisDlg::RebuildPath() {
                          breaks.push_back(m_pPath->GetPointsCount());
                      }
                      m_pPath->AppendPoint(p.dH, p.dV);
-                     values.push_back(float(p.dValue));
                      hmin = std::min(hmin, p.dH);
                      hmax = std::max(hmax, p.dH);
                      vmin = std::min(vmin, p.dV);
                      vmax = std::max(vmax, p.dV);
+                     if (ranged) {
+                         if (!m_selection.InRange(p.nPosition, track[p.nPosition].dwIndex)) {
+                             partOpen = false;
+                             return;
+                         }
+                         if ((!partOpen || p.bBreakBefore) && m_pPart->GetPointsCount() > 0) {
+                             partBreaks.push_back(m_pPart->GetPointsCount());
+                         }
+                         partOpen = true;
+                         m_pPart->AppendPoint(p.dH, p.dV);
+                     }
+                     values.push_back(float(p.dValue));
                  });
     if (m_pPath->GetPointsCount() > 0) {
         m_dPathHMin = hmin;
@@ -457,7 +490,9 @@ void CAnalysisDlg::RebuildPath() {
         m_dPathVMin = vmin;
         m_dPathVMax = vmax;
     }
-    m_pPath->SetLineColor(m_view.crTrack);
+    m_pPath->SetLineColor(ranged ? QColorToColorRef(QColor::fromRgb(kOutsideGrey))
+                                 : m_view.crTrack);
+    m_pPart->SetLineColor(m_view.crTrack);
     std::vector<QRgb> colors;
     if (value != PathValue::None) {
         colors.reserve(values.size());
@@ -476,8 +511,10 @@ void CAnalysisDlg::RebuildPath() {
         m_pColorBar->SetScale(m_pathRange.dMin, m_pathRange.dMax, LoadResString(title));
     }
     m_pColorBar->setVisible(value != PathValue::None);
-    m_pPath->SetPointColors(std::move(colors));
+    m_pPath->SetPointColors({});
+    coloured->SetPointColors(std::move(colors));
     m_pPath->SetBreaks(std::move(breaks));
+    m_pPart->SetBreaks(std::move(partBreaks));
 }
 
 void CAnalysisDlg::RebuildOverlays() {
@@ -503,9 +540,6 @@ void CAnalysisDlg::RebuildOverlays() {
         if (*item) {
             m_pMeasure->AppendPoint((**item).*CoordinateMember(hc), (**item).*CoordinateMember(vc));
         }
-    }
-    if (m_pMeasure->GetPointsCount() == 1) {
-        m_pMeasure->AppendPoint(m_pMeasure->GetPoint(0).X, m_pMeasure->GetPoint(0).Y);
     }
 }
 

@@ -151,7 +151,7 @@ private:
     kestrace::analysis::CircleIsoResult m_iso;
     kestrace::analysis::GapSummary m_gaps;
     std::vector<kestrace::analysis::PolarBin> m_polar;
-    std::vector<double> m_pathValues; // speed or age of each point drawn
+    std::vector<double> m_pathValues; // speed or age of each point drawn in colour
     kestrace::analysis::PathRange m_pathRange;
     double m_dPathHMin = 0, m_dPathHMax = 0, m_dPathVMin = 0, m_dPathVMax = 0;
     std::optional<tagTrackItem> m_measureA;
@@ -166,6 +166,7 @@ private:
     CChartCustomAxisX* m_pPolarBottom = nullptr;
     CChartCustomAxisX* m_pPolarLeft = nullptr;
     CChartLineSerie* m_pPath = nullptr;
+    CChartLineSerie* m_pPart = nullptr; // the chosen run or index range, over the path
     CChartLineSerie* m_pCircle = nullptr;
     CChartLineSerie* m_pBox = nullptr;
     CChartLineSerie* m_pMeasure = nullptr;

@@ -32,8 +32,16 @@ int CCausePanel::HeightFor(const QFontMetrics& fm) const {
 
 QSize CCausePanel::sizeHint() const {
     const QFontMetrics fm = fontMetrics();
+    // As wide as the widest lines a result can give, whatever this one holds: the polar plot
+    // beside it keeps its size.
     int labelWidth = fm.horizontalAdvance(LoadResString(IDS_DIAG_TITLE));
-    int valueWidth = 0;
+    for (const QString& label :
+         {ResFormat(IDS_DIAG_SPIKE, QStringLiteral("X"), 270, LoadResString(IDS_ANALYSIS_CCW)),
+          ResFormat(IDS_DIAG_CYCLIC_PITCH, QStringLiteral("X"), QStringLiteral("0.0001")),
+          ResFormat(IDS_DIAG_LATERAL, QStringLiteral("X")), LoadResString(IDS_DIAG_OVALITY)}) {
+        labelWidth = std::max(labelWidth, fm.horizontalAdvance(label));
+    }
+    int valueWidth = fm.horizontalAdvance(QStringLiteral("-0000.000 ± 000.000 µrad"));
     for (const tagCauseLine& line : m_lines) {
         labelWidth = std::max(labelWidth, fm.horizontalAdvance(line.strLabel));
         valueWidth = std::max(valueWidth, fm.horizontalAdvance(line.strValue));

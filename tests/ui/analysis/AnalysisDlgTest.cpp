@@ -185,6 +185,64 @@ TEST_F(AnalysisWindow, ATrackWithoutAPeriodAsksForItAndTakesTheOneEntered) {
     EXPECT_DOUBLE_EQ(dlg->PeriodSeconds(), 0.010);
 }
 
+// The chosen index range in colour over the rest in grey; the two measured points as rings
+// with their letters; and the plots keep their size whatever the results hold.
+TEST_F(AnalysisWindow, ThePartAndTheMeasuredPointsShowAndThePlotsKeepTheirSize) {
+    const QSize pathSize = dlg->PathChart().size();
+    const QSize polarSize = dlg->PolarChart().size();
+    dlg->SetIndexRange(QStringLiteral("0"), QStringLiteral("899")); // the first quarter turn
+    QApplication::processEvents();
+    QImage picture = dlg->PathChart().grab().toImage();
+    const QRgb grey = qRgb(0xD0, 0xD0, 0xD0);
+    // Pixels about a point: the path's grey ones, and coloured ones (the grid and the fitted
+    // circle are shades of grey).
+    const auto count = [&](const QPoint& at, int& greys, int& coloured) {
+        greys = coloured = 0;
+        for (int x = at.x() - 3; x <= at.x() + 3; ++x) {
+            for (int y = at.y() - 3; y <= at.y() + 3; ++y) {
+                const QRgb c = picture.pixel(x, y) & 0xFFFFFF;
+                greys += c == (grey & 0xFFFFFF) ? 1 : 0;
+                const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+                coloured += std::max({r, g, b}) - std::min({r, g, b}) > 60 ? 1 : 0;
+            }
+        }
+    };
+    int greys = 0;
+    int coloured = 0;
+    count(PixelOf(450), greys, coloured); // 45 degrees: in the part
+    EXPECT_GT(coloured, 3);
+    count(PixelOf(2250), greys, coloured); // 225 degrees: outside it
+    EXPECT_GT(greys, 3);
+    EXPECT_EQ(coloured, 0);
+
+    dlg->SetMouseMode(CAnalysisDlg::MOUSE_MEASURE);
+    Click(PixelOf(100));
+    Click(PixelOf(800));
+    QApplication::processEvents();
+    picture = dlg->PathChart().grab().toImage();
+    for (const std::size_t position : {std::size_t(100), std::size_t(800)}) {
+        const QPoint at = PixelOf(position);
+        EXPECT_EQ(picture.pixel(at) & 0xFFFFFF, 0xFFFFFFu) << position; // the ring's inside
+        int dark = 0;                                                   // the letter beside it
+        for (int x = at.x() + 9; x < at.x() + 20; ++x) {
+            for (int y = at.y() - 22; y < at.y() - 8; ++y) {
+                dark += qGray(picture.pixel(x, y)) < 60 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(dark, 5) << position;
+    }
+
+    dlg->SetIndexRange(QStringLiteral("100000"), QStringLiteral("100001")); // nothing there
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg->Circle().bValid);
+    EXPECT_EQ(dlg->PathChart().size(), pathSize);
+    EXPECT_EQ(dlg->PolarChart().size(), polarSize);
+    dlg->SelectWholeTrack();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg->PathChart().size(), pathSize);
+    EXPECT_EQ(dlg->PolarChart().size(), polarSize);
+}
+
 TEST_F(AnalysisWindow, ABoxOrAnIndexRangeChoosesThePart) {
     dlg->SetMouseMode(CAnalysisDlg::MOUSE_SELECT);
     const QRect plot = dlg->PathChart().GetPlottingRect();
