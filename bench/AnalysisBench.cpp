@@ -75,8 +75,8 @@ BENCHMARK(BM_CircleTestRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 // `circle` runs it; goal: within 10 plain passes.
 void BM_CircleIsoRatio(benchmark::State& state) {
     RatioToPlainPass(state, "analysis", [](const CTrackStore& track) {
-        benchmark::DoNotOptimize(RunCircleTest(track, PathSelection{}));
-        benchmark::DoNotOptimize(RunCircleIso(track, PathSelection{}, 10.0));
+        const CircleResult circle = RunCircleTest(track, PathSelection{});
+        benchmark::DoNotOptimize(RunCircleIso(track, PathSelection{}, 10.0, &circle));
     });
 }
 BENCHMARK(BM_CircleIsoRatio)->Iterations(1)->Unit(benchmark::kMillisecond);

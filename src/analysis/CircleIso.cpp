@@ -54,24 +54,63 @@ double Radius(double h, double v, double ch, double cv) {
     return std::atan2(cross, dot);
 }
 
-// The unwrapped angle about a centre along points first..last-1, the same in every pass.
-class CAngleWalk {
-public:
-    CAngleWalk(double ch, double cv, std::size_t first) : m_ch(ch), m_cv(cv), m_first(first) {}
-    double Next(std::size_t k, double h, double v) {
-        const double dh = h - m_ch;
-        const double dv = v - m_cv;
-        m_angle = k == m_first ? std::atan2(dv, dh) : m_angle + StepAngle(m_h, m_v, dh, dv);
-        m_h = dh;
-        m_v = dv;
-        return m_angle;
-    }
-
-private:
-    double m_ch, m_cv;
-    std::size_t m_first;
-    double m_angle = 0.0, m_h = 0.0, m_v = 0.0;
-};
+// Calls f(k, h, v, angle) for the selected points first..last-1 with their unwrapped angle
+// about a centre, the same in every pass. The angles are taken a block at a time in a loop of
+// their own, whose state stays in registers: point by point in the pass's loop it did not, and
+// the walk cost four times a plain pass.
+template <class F>
+void WalkAngles(const CTrackStore& track, const PathSelection& sel, double ch, double cv,
+                std::size_t first, std::size_t last, F&& f) {
+    constexpr std::size_t kBlock = 2048;
+    std::array<double, kBlock> hs;
+    std::array<double, kBlock> vs;
+    std::array<double, kBlock> angles;
+    std::size_t n = 0;
+    std::size_t k0 = 0;
+    double angle = 0.0, ph = 0.0, pv = 0.0;
+    bool started = false;
+    const auto flush = [&] {
+        double a = angle, h0 = ph, v0 = pv;
+        std::size_t i = 0;
+        if (!started && n > 0) {
+            h0 = hs[0] - ch;
+            v0 = vs[0] - cv;
+            a = std::atan2(v0, h0);
+            angles[0] = a;
+            started = true;
+            i = 1;
+        }
+        for (; i < n; ++i) {
+            const double dh = hs[i] - ch;
+            const double dv = vs[i] - cv;
+            a += StepAngle(h0, v0, dh, dv);
+            h0 = dh;
+            v0 = dv;
+            angles[i] = a;
+        }
+        angle = a;
+        ph = h0;
+        pv = v0;
+        for (i = 0; i < n; ++i) {
+            f(k0 + i, hs[i], vs[i], angles[i]);
+        }
+        n = 0;
+    };
+    Walk(track, sel, [&](std::size_t k, double h, double v) {
+        if (k < first || k >= last) {
+            return;
+        }
+        if (n == 0) {
+            k0 = k;
+        }
+        hs[n] = h;
+        vs[n] = v;
+        if (++n == kBlock) {
+            flush();
+        }
+    });
+    flush();
+}
 
 // The fit of points first..last-1; `last` beyond the points is cut to their number.
 // The fit of points first..last-1 in one pass, its sums about the span's first point; `last`
@@ -126,8 +165,17 @@ private:
 // one by more than the spread of the rest allows (an approach from the centre, a leaving).
 // The spread is taken from at most 100,000 points spread over the path.
 CircleFit TrimOffCircle(const CTrackStore& track, const PathSelection& sel, std::size_t& first,
-                        std::size_t& last, std::size_t& n) {
-    CircleFit fit = FitSpan(track, sel, first, last);
+                        std::size_t& last, std::size_t& n, const CircleResult* pPlain) {
+    CircleFit fit;
+    if (pPlain && pPlain->nPoints > 0) {
+        fit.bValid = pPlain->bValid;
+        fit.dCentreH = pPlain->dCentreH;
+        fit.dCentreV = pPlain->dCentreV;
+        fit.dRadius = pPlain->dRadius;
+        last = first + pPlain->nPoints;
+    } else {
+        fit = FitSpan(track, sel, first, last);
+    }
     n = last;
     const CDirectPoints direct(track, sel);
     for (int pass = 0; pass < 3 && fit.bValid; ++pass) {
@@ -406,15 +454,17 @@ CyclicError Cyclic(const CLeastSquares<T_COUNT>::Solution& fit, int axis, double
 // The angle within one turn, 0 to 2 pi. std::floor is a library call without SSE 4.1; this is
 // the hot loop's.
 double WithinTurn(double dAngle) {
-    const double turns = dAngle / kTurn;
+    constexpr double kTurnsPerRadian = 1.0 / kTurn;
+    const double turns = dAngle * kTurnsPerRadian;
     double whole = double(std::int64_t(turns));
     whole -= whole > turns ? 1.0 : 0.0;
     return dAngle - kTurn * whole;
 }
 
 std::size_t FineBinOf(double dAngle) {
+    constexpr double kBinsPerRadian = kModelBins / kTurn; // a product: a division costs more
     const double a = WithinTurn(dAngle);
-    return std::size_t(std::min(kModelBins - 1, int(a / kTurn * kModelBins)));
+    return std::size_t(std::min(kModelBins - 1, int(a * kBinsPerRadian)));
 }
 
 // The causes from the model's coefficients (docs/circle-diagnostics.md).
@@ -516,12 +566,13 @@ void FindSpikes(const Residual& residual, const Bins& errors, double dRms,
 
 } // namespace
 
-CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel, double dPeriodMs) {
+CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel, double dPeriodMs,
+                             const CircleResult* pPlain) {
     CircleIsoResult result;
     std::size_t n = 0;
     std::size_t first = 0;
     std::size_t last = SIZE_MAX; // all the selected points, counted by the first fit
-    const CircleFit fit = TrimOffCircle(track, sel, first, last, n);
+    const CircleFit fit = TrimOffCircle(track, sel, first, last, n, pPlain);
     if (!fit.bValid) {
         return result;
     }
@@ -529,14 +580,8 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
 
     // Pass: the directions, by the unwrapped angle about the centre.
     CDirectionSplit split;
-    {
-        CAngleWalk walk(fit.dCentreH, fit.dCentreV, first);
-        Walk(track, sel, [&](std::size_t k, double h, double v) {
-            if (k >= first && k < last) {
-                split.Next(k, walk.Next(k, h, v));
-            }
-        });
-    }
+    WalkAngles(track, sel, fit.dCentreH, fit.dCentreV, first, last,
+               [&](std::size_t k, double, double, double angle) { split.Next(k, angle); });
     std::vector<Segment> segments = split.Finish();
     std::vector<DataArc> arcs;
     double travelled[2] = {0.0, 0.0};
@@ -556,52 +601,62 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     std::vector<CCircleMoments> committed(arcs.size(), CCircleMoments(fit.dCentreH, fit.dCentreV));
     std::vector<double> length(arcs.size(), 0.0);
     {
-        CAngleWalk walk(fit.dCentreH, fit.dCentreV, first);
         std::size_t s = 0;
         CCircleMoments pending(fit.dCentreH, fit.dCentreV);
         double pendingLength = 0.0;
+        bool pendingAny = false; // points past the arc's end wait in `pending`
         double lastH = 0.0, lastV = 0.0;
         bool inArc = false;
-        Walk(track, sel, [&](std::size_t k, double h, double v) {
-            if (k < first || k >= last) {
-                return;
-            }
-            const double angle = walk.Next(k, h, v);
-            // Segments share their turning point: a point belongs to the later one.
-            while (s + 1 < segments.size() && k >= segments[s + 1].first) {
-                ++s;
-                pending = CCircleMoments(fit.dCentreH, fit.dCentreV);
-                pendingLength = 0.0;
-                inArc = false;
-            }
-            DataArc& arc = arcs[s];
-            if (arc.nDirection < 0) {
-                return;
-            }
-            if (!inArc) {
-                if ((angle - arc.dFrom) * arc.dSign < 0) {
-                    return;
-                }
-                inArc = true;
-                arc.first = k;
-                arc.dFirstAngle = angle;
-            } else {
-                const double dh = h - lastH;
-                const double dv = v - lastV;
-                pendingLength += std::sqrt(dh * dh + dv * dv);
-            }
-            lastH = h;
-            lastV = v;
-            pending.Add(h, v);
-            if ((angle - arc.dTo) * arc.dSign <= 0) {
-                committed[s].Merge(pending);
-                length[s] += pendingLength;
-                pending = CCircleMoments(fit.dCentreH, fit.dCentreV);
-                pendingLength = 0.0;
-                arc.last = k + 1;
-                arc.dLastAngle = angle;
-            }
-        });
+        WalkAngles(track, sel, fit.dCentreH, fit.dCentreV, first, last,
+                   [&](std::size_t k, double h, double v, double angle) {
+                       // Segments share their turning point: a point belongs to the later one.
+                       while (s + 1 < segments.size() && k >= segments[s + 1].first) {
+                           ++s;
+                           pending = CCircleMoments(fit.dCentreH, fit.dCentreV);
+                           pendingLength = 0.0;
+                           pendingAny = false;
+                           inArc = false;
+                       }
+                       DataArc& arc = arcs[s];
+                       if (arc.nDirection < 0) {
+                           return;
+                       }
+                       if (!inArc) {
+                           if ((angle - arc.dFrom) * arc.dSign < 0) {
+                               return;
+                           }
+                           inArc = true;
+                           arc.first = k;
+                           arc.dFirstAngle = angle;
+                       }
+                       const double step =
+                           k == arc.first
+                               ? 0.0
+                               : std::sqrt((h - lastH) * (h - lastH) + (v - lastV) * (v - lastV));
+                       lastH = h;
+                       lastV = v;
+                       const bool within = (angle - arc.dTo) * arc.dSign <= 0;
+                       if (within && !pendingAny) {
+                           // The common case: straight into the arc's sums.
+                           committed[s].Add(h, v);
+                           length[s] += step;
+                       } else {
+                           pending.Add(h, v);
+                           pendingLength += step;
+                           pendingAny = true;
+                           if (within) {
+                               committed[s].Merge(pending);
+                               length[s] += pendingLength;
+                               pending = CCircleMoments(fit.dCentreH, fit.dCentreV);
+                               pendingLength = 0.0;
+                               pendingAny = false;
+                           }
+                       }
+                       if (within) {
+                           arc.last = k + 1;
+                           arc.dLastAngle = angle;
+                       }
+                   });
     }
 
     CCircleMoments byDirection[2] = {CCircleMoments(fit.dCentreH, fit.dCentreV),
@@ -658,32 +713,32 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
     double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     {
-        CAngleWalk walk(fit.dCentreH, fit.dCentreV, first);
         std::size_t a = 0;
-        Walk(track, sel, [&](std::size_t k, double h, double v) {
-            if (k < first || k >= last) {
-                return;
-            }
-            const double angle = walk.Next(k, h, v);
-            while (a < arcs.size() && (arcs[a].nDirection < 0 || k >= arcs[a].last)) {
-                ++a; // past it, or a waver without a data arc
-            }
-            if (a >= arcs.size() || k < arcs[a].first) {
-                return;
-            }
-            const int d = arcs[a].nDirection;
-            const double r = Radius(h, v, own[d].dCentreH, own[d].dCentreV);
-            lo[d] = std::min(lo[d], r);
-            hi[d] = std::max(hi[d], r);
-            const double rc = Radius(h, v, centre.dCentreH, centre.dCentreV);
-            lo[2] = std::min(lo[2], rc);
-            hi[2] = std::max(hi[2], rc);
-            const double e = rc - centre.dRadius;
-            ErrorBin& bin = errors[std::size_t(d)][FineBinOf(angle)];
-            bin.sum += e;
-            bin.squares += e * e;
-            ++bin.n;
-        });
+        WalkAngles(track, sel, fit.dCentreH, fit.dCentreV, first, last,
+                   [&](std::size_t k, double h, double v, double angle) {
+                       while (a < arcs.size() && (arcs[a].nDirection < 0 || k >= arcs[a].last)) {
+                           ++a; // past it, or a waver without a data arc
+                       }
+                       if (a >= arcs.size() || k < arcs[a].first) {
+                           return;
+                       }
+                       const int d = arcs[a].nDirection;
+                       // The span about the direction's own centre from the squares: one root at
+                       // the end.
+                       const double dh = h - own[d].dCentreH;
+                       const double dv = v - own[d].dCentreV;
+                       const double rr = dh * dh + dv * dv;
+                       lo[d] = std::min(lo[d], rr);
+                       hi[d] = std::max(hi[d], rr);
+                       const double rc = Radius(h, v, centre.dCentreH, centre.dCentreV);
+                       lo[2] = std::min(lo[2], rc);
+                       hi[2] = std::max(hi[2], rc);
+                       const double e = rc - centre.dRadius;
+                       ErrorBin& bin = errors[std::size_t(d)][FineBinOf(angle)];
+                       bin.sum += e;
+                       bin.squares += e * e;
+                       ++bin.n;
+                   });
     }
     // The model from the bins, with what the second order puts back at each point of a bin
     // once the first fit's steps are known: steps large against the radius move a point along
@@ -745,7 +800,7 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     }
     for (int d = 0; d < 2; ++d) {
         if (directions[d]->bPresent && hi[d] >= lo[d]) {
-            directions[d]->dG = hi[d] - lo[d];
+            directions[d]->dG = std::sqrt(hi[d]) - std::sqrt(lo[d]);
         }
     }
     // The arc covered and the hysteresis by whole degrees, from the fine bins: the mean

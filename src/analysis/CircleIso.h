@@ -6,6 +6,7 @@
 // its whole turns (the overshoot arcs beyond them are left out), and the directions are
 // compared about one centre.
 
+#include "CircleTest.h"
 #include "PathSelection.h"
 
 #include <cstddef>
@@ -89,7 +90,10 @@ struct CircleIsoResult {
     std::vector<float> arrModel[2];
 };
 
-// dPeriodMs: the period the track was recorded with; at or below 0 when unknown.
-CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel, double dPeriodMs);
+// dPeriodMs: the period the track was recorded with; at or below 0 when unknown. pPlain: the
+// plain circle test of the same selection, whose least-squares circle is the first fit here
+// (one pass fewer).
+CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel, double dPeriodMs,
+                             const CircleResult* pPlain = nullptr);
 
 } // namespace kestrace::analysis

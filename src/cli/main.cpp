@@ -283,7 +283,8 @@ int Circle(const QStringList& args) {
     report.circle = RunCircleTest(file.track, selection, options->dNominal);
     // A CSV track does not say its period: no feed is made up for it.
     report.dPeriodMs = file.bKeepsPeriod ? double(file.fields.nPeriod) : 0.0;
-    report.iso = kestrace::analysis::RunCircleIso(file.track, selection, report.dPeriodMs);
+    report.iso =
+        kestrace::analysis::RunCircleIso(file.track, selection, report.dPeriodMs, &report.circle);
     const tagCircleRun which{run, int(runs.size())};
     const QString text = options->bJson ? CircleJson(report, options->nPlane, which)
                                         : CircleText(report, options->nPlane, which);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/CircleIso.h"
 #include "analysis/CircleCauses.h"
+#include "analysis/CircleTest.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,22 @@ CTrackStore Machine(const Injected& e) {
 }
 
 } // namespace
+
+// The plain circle test's circle taken as the first fit gives what the ISO pass finds alone.
+TEST(CircleIso, ThePlainTestsCircleIsTheFirstFit) {
+    const CTrackStore track = Machine({10.0, 100e-6, 0, 0.002, 0.2});
+    const CircleResult plain = RunCircleTest(track, PathSelection{});
+    const CircleIsoResult alone = RunCircleIso(track, PathSelection{}, 10.0);
+    const CircleIsoResult shared = RunCircleIso(track, PathSelection{}, 10.0, &plain);
+    ASSERT_TRUE(alone.bValid && shared.bValid);
+    EXPECT_EQ(shared.nLeftOut, alone.nLeftOut);
+    EXPECT_NEAR(shared.ccw.dG, alone.ccw.dG, 1e-9);
+    EXPECT_NEAR(shared.dH, alone.dH, 1e-9);
+    EXPECT_NEAR(shared.diagnostics.backlash[0][0].dValue, alone.diagnostics.backlash[0][0].dValue,
+                1e-9);
+    EXPECT_NEAR(shared.diagnostics.servoMismatchMs.dValue, alone.diagnostics.servoMismatchMs.dValue,
+                1e-9);
+}
 
 TEST(CircleDiagnostics, EachInjectedCauseIsNamedAndSized) {
     struct Case {

@@ -395,7 +395,7 @@ void CAnalysisDlg::Refresh() {
     m_circle = RunCircleTest(track, m_selection, m_dNominal);
     // The ISO figures are for a finished test and take several passes: once the run stops.
     m_iso = m_view.bRunning ? CircleIsoResult{}
-                            : RunCircleIso(track, m_selection, PeriodSeconds() * 1000.0);
+                            : RunCircleIso(track, m_selection, PeriodSeconds() * 1000.0, &m_circle);
     m_gaps = CountGaps(track);
     const int bins = int(std::clamp<std::size_t>(m_circle.nPoints / kPointsPerPolarBin,
                                                  kPolarBinsMin, kPolarBinsMax));
