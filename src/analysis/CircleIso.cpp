@@ -599,13 +599,10 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     // Pass: where each data arc begins and ends, with the sums of its points kept as far as
     // its last point (what lies after it moves on only once a later point belongs).
     std::vector<CCircleMoments> committed(arcs.size(), CCircleMoments(fit.dCentreH, fit.dCentreV));
-    std::vector<double> length(arcs.size(), 0.0);
     {
         std::size_t s = 0;
         CCircleMoments pending(fit.dCentreH, fit.dCentreV);
-        double pendingLength = 0.0;
         bool pendingAny = false; // points past the arc's end wait in `pending`
-        double lastH = 0.0, lastV = 0.0;
         bool inArc = false;
         WalkAngles(track, sel, fit.dCentreH, fit.dCentreV, first, last,
                    [&](std::size_t k, double h, double v, double angle) {
@@ -613,7 +610,6 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
                        while (s + 1 < segments.size() && k >= segments[s + 1].first) {
                            ++s;
                            pending = CCircleMoments(fit.dCentreH, fit.dCentreV);
-                           pendingLength = 0.0;
                            pendingAny = false;
                            inArc = false;
                        }
@@ -629,26 +625,16 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
                            arc.first = k;
                            arc.dFirstAngle = angle;
                        }
-                       const double step =
-                           k == arc.first
-                               ? 0.0
-                               : std::sqrt((h - lastH) * (h - lastH) + (v - lastV) * (v - lastV));
-                       lastH = h;
-                       lastV = v;
                        const bool within = (angle - arc.dTo) * arc.dSign <= 0;
                        if (within && !pendingAny) {
                            // The common case: straight into the arc's sums.
                            committed[s].Add(h, v);
-                           length[s] += step;
                        } else {
                            pending.Add(h, v);
-                           pendingLength += step;
                            pendingAny = true;
                            if (within) {
                                committed[s].Merge(pending);
-                               length[s] += pendingLength;
                                pending = CCircleMoments(fit.dCentreH, fit.dCentreV);
-                               pendingLength = 0.0;
                                pendingAny = false;
                            }
                        }
@@ -664,7 +650,6 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     CCircleMoments both(fit.dCentreH, fit.dCentreV);
     std::size_t kept = 0;
     std::size_t steps = 0;
-    double pathLength = 0.0;
     double arcRadians = 0.0;
     for (std::size_t i = 0; i < arcs.size(); ++i) {
         const DataArc& arc = arcs[i];
@@ -675,7 +660,6 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
         both.Merge(committed[i]);
         kept += arc.last - arc.first;
         steps += arc.last - arc.first - 1;
-        pathLength += length[i];
         arcRadians += std::fabs(arc.dLastAngle - arc.dFirstAngle);
     }
     result.nLeftOut = n - kept;
@@ -842,7 +826,9 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
         result.dSamplesPerDegree = double(kept) / (arcRadians * 180.0 / kPi);
     }
     if (dPeriodMs > 0.0 && steps > 0) {
-        result.dFeedPerMinute = pathLength / (double(steps) * dPeriodMs) * 60000.0;
+        // The feed along the circle: the angle travelled at the fitted radius (a sum of the
+        // steps' lengths would count the noise across the path as travel too).
+        result.dFeedPerMinute = arcRadians * centre.dRadius / (double(steps) * dPeriodMs) * 60000.0;
     }
     if (result.bFullTurn && solution.bValid) {
         // The cyclic errors' pitches from what the model leaves, then the model with them.
