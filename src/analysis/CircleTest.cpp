@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kestrace::analysis {
 
@@ -27,22 +28,37 @@ struct SpikeWatch {
 CircleResult RunCircleTest(const CTrackStore& track, const PathSelection& sel, double dNominal) {
     CircleResult result;
 
-    // Pass 1: the mean, so that the moments below are taken about it (exact enough in
-    // doubles for tracks far from the origin).
+    // The moments below are taken about a point near all of them (exact enough in doubles for
+    // tracks far from the origin): the first point when the selection is a plain range of
+    // positions, which starts there; else the mean, a pass of its own (a box may lie far from
+    // the track's first point).
     std::size_t n = 0;
-    double sumH = 0.0;
-    double sumV = 0.0;
-    ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
-        sumH += h;
-        sumV += v;
-        ++n;
-    });
+    double meanH = 0.0;
+    double meanV = 0.0;
+    if (!sel.bBox && sel.dwFrom == 0 && sel.dwTo == std::numeric_limits<std::uint32_t>::max()) {
+        if (sel.nFirst < track.GetSize() && sel.nFirst <= sel.nLast) {
+            int hc = 0;
+            int vc = 1;
+            PlaneCoordinates(sel.nPlane, hc, vc);
+            meanH = track[sel.nFirst].*CoordinateMember(hc);
+            meanV = track[sel.nFirst].*CoordinateMember(vc);
+            n = std::min(sel.nLast, track.GetSize() - 1) - sel.nFirst + 1;
+        }
+    } else {
+        double sumH = 0.0;
+        double sumV = 0.0;
+        ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
+            sumH += h;
+            sumV += v;
+            ++n;
+        });
+        meanH = n > 0 ? sumH / double(n) : 0.0;
+        meanV = n > 0 ? sumV / double(n) : 0.0;
+    }
     result.nPoints = n;
     if (n < 3) {
         return result;
     }
-    const double meanH = sumH / double(n);
-    const double meanV = sumV / double(n);
 
     // Pass 2: the moments of the least-squares fit, and twice the signed area swept about
     // the mean for the direction.
