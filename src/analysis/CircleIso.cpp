@@ -58,9 +58,11 @@ double Radius(double h, double v, double ch, double cv) {
 // about a centre, the same in every pass. The angles are taken a block at a time in a loop of
 // their own, whose state stays in registers: point by point in the pass's loop it did not, and
 // the walk cost four times a plain pass.
+// f(k0, h, v, angle, n) takes the points k0..k0+n-1 a block at a time: a pass can keep its
+// own sums in registers over a block as well.
 template <class F>
-void WalkAngles(const CTrackStore& track, const PathSelection& sel, double ch, double cv,
-                std::size_t first, std::size_t last, F&& f) {
+void WalkAngleBlocks(const CTrackStore& track, const PathSelection& sel, double ch, double cv,
+                     std::size_t first, std::size_t last, F&& f) {
     constexpr std::size_t kBlock = 2048;
     std::array<double, kBlock> hs;
     std::array<double, kBlock> vs;
@@ -91,8 +93,8 @@ void WalkAngles(const CTrackStore& track, const PathSelection& sel, double ch, d
         angle = a;
         ph = h0;
         pv = v0;
-        for (i = 0; i < n; ++i) {
-            f(k0 + i, hs[i], vs[i], angles[i]);
+        if (n > 0) {
+            f(k0, hs.data(), vs.data(), angles.data(), n);
         }
         n = 0;
     };
@@ -110,6 +112,18 @@ void WalkAngles(const CTrackStore& track, const PathSelection& sel, double ch, d
         }
     });
     flush();
+}
+
+template <class F>
+void WalkAngles(const CTrackStore& track, const PathSelection& sel, double ch, double cv,
+                std::size_t first, std::size_t last, F&& f) {
+    WalkAngleBlocks(
+        track, sel, ch, cv, first, last,
+        [&](std::size_t k0, const double* h, const double* v, const double* angle, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) {
+                f(k0 + i, h[i], v[i], angle[i]);
+            }
+        });
 }
 
 // The fit of points first..last-1; `last` beyond the points is cut to their number.
@@ -604,45 +618,71 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
         CCircleMoments pending(fit.dCentreH, fit.dCentreV);
         bool pendingAny = false; // points past the arc's end wait in `pending`
         bool inArc = false;
-        WalkAngles(track, sel, fit.dCentreH, fit.dCentreV, first, last,
-                   [&](std::size_t k, double h, double v, double angle) {
-                       // Segments share their turning point: a point belongs to the later one.
-                       while (s + 1 < segments.size() && k >= segments[s + 1].first) {
-                           ++s;
-                           pending = CCircleMoments(fit.dCentreH, fit.dCentreV);
-                           pendingAny = false;
-                           inArc = false;
-                       }
-                       DataArc& arc = arcs[s];
-                       if (arc.nDirection < 0) {
-                           return;
-                       }
-                       if (!inArc) {
-                           if ((angle - arc.dFrom) * arc.dSign < 0) {
-                               return;
-                           }
-                           inArc = true;
-                           arc.first = k;
-                           arc.dFirstAngle = angle;
-                       }
-                       const bool within = (angle - arc.dTo) * arc.dSign <= 0;
-                       if (within && !pendingAny) {
-                           // The common case: straight into the arc's sums.
-                           committed[s].Add(h, v);
-                       } else {
-                           pending.Add(h, v);
-                           pendingAny = true;
-                           if (within) {
-                               committed[s].Merge(pending);
-                               pending = CCircleMoments(fit.dCentreH, fit.dCentreV);
-                               pendingAny = false;
-                           }
-                       }
-                       if (within) {
-                           arc.last = k + 1;
-                           arc.dLastAngle = angle;
-                       }
-                   });
+        const auto point = [&](std::size_t k, double h, double v, double angle) {
+            // Segments share their turning point: a point belongs to the later one.
+            while (s + 1 < segments.size() && k >= segments[s + 1].first) {
+                ++s;
+                pending = CCircleMoments(fit.dCentreH, fit.dCentreV);
+                pendingAny = false;
+                inArc = false;
+            }
+            DataArc& arc = arcs[s];
+            if (arc.nDirection < 0) {
+                return;
+            }
+            if (!inArc) {
+                if ((angle - arc.dFrom) * arc.dSign < 0) {
+                    return;
+                }
+                inArc = true;
+                arc.first = k;
+                arc.dFirstAngle = angle;
+            }
+            const bool within = (angle - arc.dTo) * arc.dSign <= 0;
+            if (within && !pendingAny) {
+                // The common case: straight into the arc's sums.
+                committed[s].Add(h, v);
+            } else {
+                pending.Add(h, v);
+                pendingAny = true;
+                if (within) {
+                    committed[s].Merge(pending);
+                    pending = CCircleMoments(fit.dCentreH, fit.dCentreV);
+                    pendingAny = false;
+                }
+            }
+            if (within) {
+                arc.last = k + 1;
+                arc.dLastAngle = angle;
+            }
+        };
+        WalkAngleBlocks(track, sel, fit.dCentreH, fit.dCentreV, first, last,
+                        [&](std::size_t k0, const double* hs, const double* vs, const double* as,
+                            std::size_t n) {
+                            // A block inside the arc, none of it past its end: its sums in
+                            // registers.
+                            if (inArc && !pendingAny &&
+                                (s + 1 >= segments.size() || k0 + n <= segments[s + 1].first)) {
+                                DataArc& arc = arcs[s];
+                                bool within = arc.nDirection >= 0;
+                                for (std::size_t i = 0; i < n && within; ++i) {
+                                    within = (as[i] - arc.dTo) * arc.dSign <= 0;
+                                }
+                                if (within) {
+                                    CCircleMoments block(fit.dCentreH, fit.dCentreV);
+                                    for (std::size_t i = 0; i < n; ++i) {
+                                        block.Add(hs[i], vs[i]);
+                                    }
+                                    committed[s].Merge(block);
+                                    arc.last = k0 + n;
+                                    arc.dLastAngle = as[n - 1];
+                                    return;
+                                }
+                            }
+                            for (std::size_t i = 0; i < n; ++i) {
+                                point(k0 + i, hs[i], vs[i], as[i]);
+                            }
+                        });
     }
 
     CCircleMoments byDirection[2] = {CCircleMoments(fit.dCentreH, fit.dCentreV),
@@ -698,31 +738,55 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     {
         std::size_t a = 0;
-        WalkAngles(track, sel, fit.dCentreH, fit.dCentreV, first, last,
-                   [&](std::size_t k, double h, double v, double angle) {
-                       while (a < arcs.size() && (arcs[a].nDirection < 0 || k >= arcs[a].last)) {
-                           ++a; // past it, or a waver without a data arc
-                       }
-                       if (a >= arcs.size() || k < arcs[a].first) {
-                           return;
-                       }
-                       const int d = arcs[a].nDirection;
-                       // The span about the direction's own centre from the squares: one root at
-                       // the end.
-                       const double dh = h - own[d].dCentreH;
-                       const double dv = v - own[d].dCentreV;
-                       const double rr = dh * dh + dv * dv;
-                       lo[d] = std::min(lo[d], rr);
-                       hi[d] = std::max(hi[d], rr);
-                       const double rc = Radius(h, v, centre.dCentreH, centre.dCentreV);
-                       lo[2] = std::min(lo[2], rc);
-                       hi[2] = std::max(hi[2], rc);
-                       const double e = rc - centre.dRadius;
-                       ErrorBin& bin = errors[std::size_t(d)][FineBinOf(angle)];
-                       bin.sum += e;
-                       bin.squares += e * e;
-                       ++bin.n;
-                   });
+        // The points k0..k0+n-1 of one data arc, direction d.
+        const auto span = [&](int d, const double* hs, const double* vs, const double* as,
+                              std::size_t n) {
+            // The span about the direction's own centre from the squares: one root at the end.
+            const double ch = own[d].dCentreH, cv = own[d].dCentreV;
+            double rrLo = lo[d], rrHi = hi[d], rcLo = lo[2], rcHi = hi[2];
+            std::vector<ErrorBin>& bins = errors[std::size_t(d)];
+            for (std::size_t i = 0; i < n; ++i) {
+                const double dh = hs[i] - ch;
+                const double dv = vs[i] - cv;
+                const double rr = dh * dh + dv * dv;
+                rrLo = std::min(rrLo, rr);
+                rrHi = std::max(rrHi, rr);
+                const double rc = Radius(hs[i], vs[i], centre.dCentreH, centre.dCentreV);
+                rcLo = std::min(rcLo, rc);
+                rcHi = std::max(rcHi, rc);
+                const double e = rc - centre.dRadius;
+                ErrorBin& bin = bins[FineBinOf(as[i])];
+                bin.sum += e;
+                bin.squares += e * e;
+                ++bin.n;
+            }
+            lo[d] = rrLo;
+            hi[d] = rrHi;
+            lo[2] = rcLo;
+            hi[2] = rcHi;
+        };
+        WalkAngleBlocks(track, sel, fit.dCentreH, fit.dCentreV, first, last,
+                        [&](std::size_t k0, const double* hs, const double* vs, const double* as,
+                            std::size_t n) {
+                            std::size_t i = 0;
+                            while (i < n) {
+                                const std::size_t k = k0 + i;
+                                while (a < arcs.size() &&
+                                       (arcs[a].nDirection < 0 || k >= arcs[a].last)) {
+                                    ++a; // past it, or a waver without a data arc
+                                }
+                                if (a >= arcs.size()) {
+                                    return;
+                                }
+                                if (k < arcs[a].first) {
+                                    i = std::min(n, arcs[a].first - k0); // not in an arc
+                                    continue;
+                                }
+                                const std::size_t end = std::min(n, arcs[a].last - k0);
+                                span(arcs[a].nDirection, hs + i, vs + i, as + i, end - i);
+                                i = end;
+                            }
+                        });
     }
     // The model from the bins, with what the second order puts back at each point of a bin
     // once the first fit's steps are known: steps large against the radius move a point along
