@@ -431,7 +431,13 @@ bool NearReversal(double theta) {
     return std::fabs(off) < kReversalGapRadians;
 }
 
-DiagnosticValue Value(const CLeastSquares<T_COUNT>::Solution& fit, int term, double scale) {
+// A radial size below this share of the radius is the doubles' rounding, not the machine: a
+// perfect circle's residual is 1e-15 of it, and its standard errors as small.
+constexpr double kNumericFloor = 1e-9;
+
+// dFloor: the radial size (units) a significant cause must exceed besides its error.
+DiagnosticValue Value(const CLeastSquares<T_COUNT>::Solution& fit, int term, double scale,
+                      double dFloor) {
     DiagnosticValue v;
     if (!fit.bValid || !fit.determined[std::size_t(term)]) {
         return v;
@@ -439,13 +445,15 @@ DiagnosticValue Value(const CLeastSquares<T_COUNT>::Solution& fit, int term, dou
     v.bKnown = true;
     v.dValue = fit.c[std::size_t(term)] * scale;
     v.dError = fit.se[std::size_t(term)] * std::fabs(scale);
-    v.bSignificant = std::fabs(v.dValue) > 3.0 * v.dError;
+    v.bSignificant =
+        std::fabs(v.dValue) > 3.0 * v.dError && std::fabs(fit.c[std::size_t(term)]) > dFloor;
     return v;
 }
 
 // An axis's cyclic error from its two columns. Its pitch was the best of a scan over some
 // hundreds, which would find three standard errors in noise: significant at five.
-CyclicError Cyclic(const CLeastSquares<T_COUNT>::Solution& fit, int axis, double dPitch) {
+CyclicError Cyclic(const CLeastSquares<T_COUNT>::Solution& fit, int axis, double dPitch,
+                   double dFloor) {
     CyclicError out;
     const std::size_t col = axis == 0 ? T_CYCLIC_H_SIN : T_CYCLIC_V_SIN;
     if (!fit.bValid || dPitch <= 0.0 || !fit.determined[col] || !fit.determined[col + 1]) {
@@ -461,7 +469,7 @@ CyclicError Cyclic(const CLeastSquares<T_COUNT>::Solution& fit, int axis, double
     out.amplitude.dError = amplitude > 0.0
                                ? std::hypot(a * fit.se[col], b * fit.se[col + 1]) / amplitude
                                : std::max(fit.se[col], fit.se[col + 1]);
-    out.amplitude.bSignificant = amplitude > 5.0 * out.amplitude.dError;
+    out.amplitude.bSignificant = amplitude > 5.0 * out.amplitude.dError && amplitude > dFloor;
     return out;
 }
 
@@ -486,40 +494,41 @@ void Diagnose(const CLeastSquares<T_COUNT>::Solution& fit, const ModelShape& sha
               double dFeedPerSecond, CircleDiagnostics& out) {
     const double r0 = shape.dRadius;
     const bool bBothDirections = shape.bBothDirections;
+    const double dFloor = kNumericFloor * r0;
     if (!fit.bValid || r0 <= 0.0) {
         return;
     }
     out.bValid = true;
     out.dNoiseRms = fit.dRms;
-    out.backlash[0][0] = Value(fit, T_BACKLASH_H_POS, 1.0);
-    out.backlash[0][1] = Value(fit, T_BACKLASH_H_NEG, 1.0);
-    out.backlash[1][0] = Value(fit, T_BACKLASH_V_POS, 1.0);
-    out.backlash[1][1] = Value(fit, T_BACKLASH_V_NEG, 1.0);
-    out.lateralPlay[0] = Value(fit, T_LATERAL_H, 1.0);
-    out.lateralPlay[1] = Value(fit, T_LATERAL_V, 1.0);
-    out.scaleMismatchPpm = Value(fit, T_COS2, 2.0 / r0 * 1e6);
+    out.backlash[0][0] = Value(fit, T_BACKLASH_H_POS, 1.0, dFloor);
+    out.backlash[0][1] = Value(fit, T_BACKLASH_H_NEG, 1.0, dFloor);
+    out.backlash[1][0] = Value(fit, T_BACKLASH_V_POS, 1.0, dFloor);
+    out.backlash[1][1] = Value(fit, T_BACKLASH_V_NEG, 1.0, dFloor);
+    out.lateralPlay[0] = Value(fit, T_LATERAL_H, 1.0, dFloor);
+    out.lateralPlay[1] = Value(fit, T_LATERAL_V, 1.0, dFloor);
+    out.scaleMismatchPpm = Value(fit, T_COS2, 2.0 / r0 * 1e6, dFloor);
     // Straightness: the bow of the horizontal axis about 4 b3, of the vertical one -4 a3.
-    out.straightness[0] = Value(fit, T_SIN3, 4.0);
-    out.straightness[1] = Value(fit, T_COS3, -4.0);
+    out.straightness[0] = Value(fit, T_SIN3, 4.0, dFloor);
+    out.straightness[1] = Value(fit, T_COS3, -4.0, dFloor);
     for (int axis = 0; axis < 2; ++axis) {
-        out.cyclic[axis] = Cyclic(fit, axis, shape.dPitch[axis]);
+        out.cyclic[axis] = Cyclic(fit, axis, shape.dPitch[axis], dFloor);
     }
     if (bBothDirections) {
         // b2 of each direction is the common term plus or minus the direction-signed one:
         // squareness (b2_ccw + b2_cw) / R0, servo mismatch (b2_ccw - b2_cw) / F.
-        out.squarenessUrad = Value(fit, T_SIN2, 2.0 / r0 * 1e6);
+        out.squarenessUrad = Value(fit, T_SIN2, 2.0 / r0 * 1e6, dFloor);
         if (dFeedPerSecond > 0.0) {
-            out.servoMismatchMs = Value(fit, T_SIN2_DIR, 2.0 / dFeedPerSecond * 1e3);
+            out.servoMismatchMs = Value(fit, T_SIN2_DIR, 2.0 / dFeedPerSecond * 1e3, dFloor);
         }
     } else {
-        out.ovality45 = Value(fit, T_SIN2, 1.0);
+        out.ovality45 = Value(fit, T_SIN2, 1.0, dFloor);
     }
 }
 
 // The reversal spikes from the residual by bin (see ReversalSpike). residual(d, b, value) is
 // false for a bin no point fell into.
 template <class Residual, class Bins>
-void FindSpikes(const Residual& residual, const Bins& errors, double dRms,
+void FindSpikes(const Residual& residual, const Bins& errors, double dRms, double dFloor,
                 std::vector<ReversalSpike>& out) {
     constexpr int kQuarter = kModelBins / 4;
     constexpr int kWindow = kModelBins / 72; // 5 degrees
@@ -571,8 +580,9 @@ void FindSpikes(const Residual& residual, const Bins& errors, double dRms,
             const std::size_t n = errors[d][wrap(c * kQuarter + peak)].n;
             // A step of the model meeting the path a sample early or late (an axis's lag moves
             // its reversal) leaves one bin off by the step: a spike needs three.
-            spike.bSignificant =
-                above >= 3 && std::fabs(height) > 5.0 * dRms / std::sqrt(double(n));
+            spike.bSignificant = above >= 3 &&
+                                 std::fabs(height) > 5.0 * dRms / std::sqrt(double(n)) &&
+                                 std::fabs(height) > dFloor;
             out.push_back(spike);
         }
     }
@@ -927,7 +937,8 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
         Diagnose(solution, shape, result.dFeedPerMinute / 60.0, result.diagnostics);
     }
     if (result.diagnostics.bValid) {
-        FindSpikes(residual, errors, solution.dRms, result.diagnostics.spikes);
+        FindSpikes(residual, errors, solution.dRms, kNumericFloor * centre.dRadius,
+                   result.diagnostics.spikes);
         // The model's curve where each direction passed, as the measured means compare to.
         for (std::size_t d = 0; d < 2; ++d) {
             result.arrModel[d].assign(std::size_t(kBins), std::numeric_limits<float>::quiet_NaN());

@@ -242,7 +242,17 @@ TEST(CircleDiagnostics, EachInjectedCauseIsNamedAndSized) {
     }
 }
 
+// A noise band names nothing, nor does a perfect circle (its residual is the doubles' rounding).
 TEST(CircleDiagnostics, ANoiseBandNamesNothingAndAQuarterArcNoCause) {
+    const CircleIsoResult perfect = RunCircleIso(Machine({}), PathSelection{}, 10.0);
+    ASSERT_TRUE(perfect.diagnostics.bValid);
+    for (const CauseRow& row : CauseRows(perfect, 100.0)) {
+        EXPECT_FALSE(row.value.bSignificant)
+            << int(row.eCause) << " " << row.value.dValue << " +- " << row.value.dError;
+    }
+    for (const ReversalSpike& spike : perfect.diagnostics.spikes) {
+        EXPECT_FALSE(spike.bSignificant) << spike.nAngle << " " << spike.dHeight;
+    }
     const CircleIsoResult noise = RunCircleIso(Machine({0, 0, 0, 0, 2.0}), PathSelection{}, 10.0);
     ASSERT_TRUE(noise.diagnostics.bValid);
     const CircleDiagnostics& d = noise.diagnostics;
