@@ -1,11 +1,83 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackColumns.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+
+std::size_t TrailStart(const CTrack& track, double dWindowSamples) {
+    const std::size_t size = track.GetSize();
+    if (size == 0) {
+        return 0;
+    }
+    const double newest = double(track[size - 1].dwIndex);
+    std::size_t first = size - 1;
+    while (first > 0 && track[first - 1].dwIndex < track[first].dwIndex &&
+           newest - double(track[first - 1].dwIndex) <= dWindowSamples) {
+        --first;
+    }
+    return first;
+}
+
+void CTrackColumns::SetTrail(double dSeconds, const double* pPeriodMs) {
+    m_dTrailSeconds = dSeconds;
+    m_pPeriodMs = pPeriodMs;
+    m_nSeenRevision = ~std::uint64_t(0); // look again
+}
+
+bool CTrackColumns::Trailing() const {
+    return m_dTrailSeconds > 0.0 && m_pPeriodMs && *m_pPeriodMs > 0.0;
+}
+
+void CTrackColumns::Look() const {
+    const double period = m_pPeriodMs ? *m_pPeriodMs : 0.0;
+    if (m_nSeenSize == m_track.GetSize() && m_nSeenRevision == m_track.Revision() &&
+        m_dSeenPeriod == period) {
+        return;
+    }
+    m_nSeenSize = m_track.GetSize();
+    m_nSeenRevision = m_track.Revision();
+    m_dSeenPeriod = period;
+    m_nFirst = Trailing() ? TrailStart(m_track, m_dTrailSeconds * 1000.0 / period) : 0;
+    if (!Trailing()) {
+        return;
+    }
+    for (auto& e : m_dExtent) {
+        e[0] = HUGE_VAL;
+        e[1] = -HUGE_VAL;
+    }
+    for (std::size_t i = m_nFirst; i < m_nSeenSize; ++i) {
+        const tagTrackItem& p = m_track[i];
+        const double values[3] = {p.dX, p.dY, p.dZ};
+        for (int c = 0; c < 3; ++c) {
+            m_dExtent[c][0] = std::min(m_dExtent[c][0], values[c]);
+            m_dExtent[c][1] = std::max(m_dExtent[c][1], values[c]);
+        }
+    }
+}
+
+std::size_t CTrackColumns::FirstShown() const {
+    Look();
+    return m_nFirst;
+}
+
+bool CTrackColumns::GetColumnExtent(int nColumn, double& dMin, double& dMax) const {
+    Look();
+    if (!Trailing()) {
+        return m_track.GetExtent(nColumn, dMin, dMax);
+    }
+    if (m_nFirst >= m_nSeenSize) {
+        return false;
+    }
+    const int c = std::clamp(nColumn, 0, 2);
+    dMin = m_dExtent[c][0];
+    dMax = m_dExtent[c][1];
+    return true;
+}
 
 CChartColumnSource::Run CTrackColumns::GetRun(std::size_t first) const {
     Run run;
-    run.pRecord = reinterpret_cast<const char*>(m_track.RunAt(first, run.nRows));
+    run.pRecord = reinterpret_cast<const char*>(m_track.RunAt(FirstShown() + first, run.nRows));
     run.nStride = sizeof(tagTrackItem);
     return run;
 }

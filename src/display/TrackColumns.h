@@ -1,22 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The track seen by the chart: its X, Y and Z as columns 0, 1 and 2, read in place by the six
-// plane series, with the extents the track keeps.
+// plane series, with the extents the track keeps. With a trail, only the points of the last
+// seconds are shown, and the extents are theirs (the axis range follows them).
 
 #include "acquisition/Track.h"
 #include "platform/chart/ChartColumnSource.h"
+
+#include <cstdint>
+
+// The first position of the points whose index lies within `dWindowSamples` of the newest
+// one's, in the newest run (indexes restart at every Run).
+std::size_t TrailStart(const CTrack& track, double dWindowSamples);
 
 class CTrackColumns : public CChartColumnSource {
 public:
     explicit CTrackColumns(const CTrack& track) : m_track(track) {}
 
-    std::size_t GetRowCount() const override { return m_track.GetSize(); }
+    // The last dSeconds (0: every point) at the period *pPeriodMs points to, read at each
+    // look; a period of 0 (unknown) shows every point.
+    void SetTrail(double dSeconds, const double* pPeriodMs);
+    // The track position of the first row shown.
+    std::size_t FirstShown() const;
+
+    std::size_t GetRowCount() const override { return m_track.GetSize() - FirstShown(); }
     Run GetRun(std::size_t first) const override;
     std::size_t GetColumnOffset(int nColumn) const override;
-    bool GetColumnExtent(int nColumn, double& dMin, double& dMax) const override {
-        return m_track.GetExtent(nColumn, dMin, dMax);
-    }
+    bool GetColumnExtent(int nColumn, double& dMin, double& dMax) const override;
 
 private:
+    bool Trailing() const;
+    void Look() const;
+
     const CTrack& m_track;
+    double m_dTrailSeconds = 0.0;
+    const double* m_pPeriodMs = nullptr;
+    // What the last look found, for the size, revision and period it saw.
+    mutable std::size_t m_nSeenSize = 0;
+    mutable std::uint64_t m_nSeenRevision = ~std::uint64_t(0);
+    mutable double m_dSeenPeriod = -1.0;
+    mutable std::size_t m_nFirst = 0;
+    mutable double m_dExtent[3][2] = {};
 };

@@ -98,8 +98,8 @@ Position Plc::MeasuredAt(double t) const {
         std::fabs(forX.vx) < kSpikeSpeedShare * std::hypot(forX.vx, forX.vy)) {
         // Outward: against the acceleration that turns the axis back.
         const double dt = 1e-4;
-        const double ax = m_motion.At(t - m_errors.lag[0] + dt).vx -
-                          m_motion.At(t - m_errors.lag[0] - dt).vx;
+        const double ax =
+            m_motion.At(t - m_errors.lag[0] + dt).vx - m_motion.At(t - m_errors.lag[0] - dt).vx;
         x -= m_errors.spike * sign(ax);
     }
     p.x = x;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KestraceDlg.h"
 
+#include "display/TrailSetting.h"
 #include "platform/win/GroupFrame.h"
 #include "platform/win/PostMessage.h"
 #include "ui/resources/DialogTemplates.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <arpa/inet.h>
+#include <iterator>
 
 CKestraceDlg::CKestraceDlg(QWidget* pParent)
     : CTemplateDialog(GetDialogTemplate(IDD_KESTRACE_DIALOG), pParent) {
@@ -230,6 +232,15 @@ void CKestraceDlg::ShowSystemMenu(const QPoint& globalPos) {
         menu.addAction(color)->setData(SYSCMD_TRACK_COLOR);
     }
     menu.addAction(analysis)->setData(SYSCMD_ANALYSIS);
+    QMenu* trail = menu.addMenu(LoadResString(IDS_MENU_TRAIL));
+    for (std::size_t i = 0; i < std::size(kTrailChoices); ++i) {
+        const int seconds = kTrailChoices[i];
+        QAction* action = trail->addAction(seconds == 0 ? LoadResString(IDS_TRAIL_OFF)
+                                                        : ResFormat(IDS_TRAIL_LAST, seconds));
+        action->setCheckable(true);
+        action->setChecked(seconds == m_nTrailSeconds);
+        action->setData(SYSCMD_TRAIL + int(i));
+    }
     if (QAction* chosen = menu.exec(globalPos)) {
         OnSysCommand(chosen->data().toInt());
     }
@@ -242,6 +253,9 @@ void CKestraceDlg::OnSysCommand(int nId) {
         OnTrackColor();
     } else if (nId == SYSCMD_ANALYSIS) {
         OnAnalysis();
+    } else if (nId >= SYSCMD_TRAIL && nId < SYSCMD_TRAIL + int(std::size(kTrailChoices))) {
+        SetTrail(kTrailChoices[nId - SYSCMD_TRAIL]);
+        SaveTrailSeconds(m_nTrailSeconds);
     }
 }
 

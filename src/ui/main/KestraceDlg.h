@@ -42,6 +42,7 @@ class QToolButton;
 inline constexpr int SYSCMD_LANGUAGE = 0x20;
 inline constexpr int SYSCMD_TRACK_COLOR = 0x21;
 inline constexpr int SYSCMD_ANALYSIS = 0x22;
+inline constexpr int SYSCMD_TRAIL = 0x30; // + the choice's place in kTrailChoices
 
 class CKestraceDlg : public CTemplateDialog {
 public:
@@ -154,6 +155,9 @@ public:
     const CTrack& Track() const { return m_arrTrack; }
     // The period the track was taken at, ms; 0 unknown.
     double TrackPeriodMs() const { return m_dTrackPeriodMs; }
+    // How many seconds the chart shows (0 every point), kept in the settings.
+    void SetTrail(int nSeconds);
+    int TrailSeconds() const { return m_nTrailSeconds; }
     std::vector<tagOscilloElem>& Channels() { return m_oscilloSetting.arrElems; }
     CSampleHandover& Handover() { return m_handover; }
     CChartCtrl& Chart() { return m_chartCtrl; }
@@ -236,6 +240,7 @@ private:
     // The period the track's points were taken at, ms; 0 unknown (a CSV track, or runs at
     // different periods). The period box may have changed since.
     double m_dTrackPeriodMs = 0.0;
+    int m_nTrailSeconds = 0;
     CTrackColumns m_trackColumns{m_arrTrack}; // what the six series show of it
 
     // The element write in progress; the worker performs it while a run is active.

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The trajectory chart: six series, one per display plane, the visible plane, the coordinate
-// tooltip, the track colour and clearing.
+// tooltip, the track colour, the trail and clearing.
 
 #include "ui/main/KestraceDlg.h"
 
 #include "display/AxisRangeFraming.h"
+#include "display/TrailSetting.h"
 #include "platform/win/Prompts.h"
 #include "ui/resources/ResMessageBox.h"
 #include "ui/resources/StringTable.h"
@@ -44,6 +45,8 @@ void CKestraceDlg::InitChart() {
         serie->Show(false);
         m_arrSeries.push_back(serie);
     }
+    m_nTrailSeconds = LoadTrailSeconds();
+    m_trackColumns.SetTrail(double(m_nTrailSeconds), &m_dTrackPeriodMs);
 }
 
 void CKestraceDlg::UpdateAxisTitles() {
@@ -99,6 +102,16 @@ void CKestraceDlg::OnBnClickedClearTrack() {
     }
     ClearTrack();
     JournalClear();
+}
+
+void CKestraceDlg::SetTrail(int nSeconds) {
+    m_nTrailSeconds = nSeconds;
+    // The period is read at each look: a Run or a loaded track changes it.
+    m_trackColumns.SetTrail(double(nSeconds), &m_dTrackPeriodMs);
+    m_chartCtrl.EnableRedraw(false);
+    UpdateAxisRange(false);
+    m_chartCtrl.Redraw();
+    m_chartCtrl.EnableRedraw(true);
 }
 
 void CKestraceDlg::OnTrackColor() {

@@ -268,4 +268,7 @@ inline constexpr int IDS_ANALYSIS_PERIOD_UNKNOWN = 317;
 inline constexpr int IDS_ANALYSIS_PERIOD_ASK = 318;
 inline constexpr int IDS_ANALYSIS_SPEED_SCALE_SAMPLES = 319;
 inline constexpr int IDS_ANALYSIS_AGE_SCALE_SAMPLES = 320;
+inline constexpr int IDS_MENU_TRAIL = 321;
+inline constexpr int IDS_TRAIL_OFF = 322;
+inline constexpr int IDS_TRAIL_LAST = 323;
 inline constexpr int IDS_APP_TITLE = 57344;

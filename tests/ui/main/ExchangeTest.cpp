@@ -228,3 +228,23 @@ TEST_F(Exchange, CancelLeavesNothingBehind) {
 }
 
 } // namespace
+
+// A loaded track keeps its period, so a trail of one second shows its last 50 samples at the
+// state file's 20 ms, and the automatic range follows them; Off shows every point again.
+TEST_F(Exchange, ATrailShowsTheLastSecondsOfALoadedTrack) {
+    for (std::uint32_t i = 0; i < 200; ++i) {
+        AddPoint(i, double(i), 0.5 * double(i), 0.0);
+    }
+    EXPECT_EQ(Export(Path("traildata")), LoadResString(IDS_EXPORT_OK));
+    dlg->ClearTrack();
+    EXPECT_EQ(Import(Path("traildata")), LoadResString(IDS_IMPORT_OK));
+    ASSERT_EQ(dlg->TrackPeriodMs(), 20.0);
+    CChartLineSerie* xy = dlg->PlaneSeries()[PLANE_XY];
+    dlg->SetTrail(1);
+    EXPECT_EQ(xy->GetPointsCount(), 51u); // indexes 149 to 199
+    EXPECT_EQ(xy->GetPoint(0).X, 149.0);
+    EXPECT_GE(dlg->AxisBottom()->GetMin(), 100.0); // the range follows the shown part
+    dlg->SetTrail(0);
+    EXPECT_EQ(xy->GetPointsCount(), 200u);
+    EXPECT_LE(dlg->AxisBottom()->GetMin(), 0.0);
+}

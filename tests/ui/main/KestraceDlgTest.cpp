@@ -234,17 +234,25 @@ TEST_F(MainDialog, RangesFollowAutoAdjustResetRangeAndStoredValues) {
     EXPECT_EQ(dlg->AxisLeft()->GetMin(), -50);
 }
 
-TEST_F(MainDialog, WindowMenuOffersLanguageTrackColourThenAnalysis) {
+TEST_F(MainDialog, WindowMenuOffersLanguageTrackColourAnalysisThenTrail) {
     QTimer::singleShot(0, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         const auto actions = menu->actions();
-        ASSERT_EQ(actions.size(), 4);
+        menu->close(); // before any check can return
+        ASSERT_EQ(actions.size(), 5);
         EXPECT_TRUE(actions[0]->isSeparator());
         EXPECT_EQ(actions[1]->text(), QStringLiteral("Language(&L)"));
         EXPECT_EQ(actions[2]->text(), QStringLiteral("Track Color(&T)"));
         EXPECT_EQ(actions[3]->text(), QStringLiteral("Analysis(&A)"));
-        menu->close();
+        EXPECT_EQ(actions[4]->text(), QStringLiteral("Trail(&R)"));
+        ASSERT_NE(actions[4]->menu(), nullptr);
+        QStringList trail;
+        for (const QAction* a : actions[4]->menu()->actions()) {
+            trail << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
+        }
+        EXPECT_EQ(trail, (QStringList{"Off: the whole track *", "The last 1 s", "The last 10 s",
+                                      "The last 60 s"}));
     });
     dlg->ShowSystemMenu(dlg->mapToGlobal(QPoint(10, 10)));
 }

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TrailSetting.h"
+
+#include <QSettings>
+
+#include <algorithm>
+#include <iterator>
+
+int LoadTrailSeconds() {
+    QSettings s(QStringLiteral("Plexaro"), QStringLiteral("Kestrace"));
+    const int seconds = s.value(QStringLiteral("chart/trailSeconds"), 0).toInt();
+    // A value from elsewhere than the menu is no choice: every point.
+    return std::find(std::begin(kTrailChoices), std::end(kTrailChoices), seconds) !=
+                   std::end(kTrailChoices)
+               ? seconds
+               : 0;
+}
+
+void SaveTrailSeconds(int nSeconds) {
+    QSettings s(QStringLiteral("Plexaro"), QStringLiteral("Kestrace"));
+    s.setValue(QStringLiteral("chart/trailSeconds"), nSeconds);
+}

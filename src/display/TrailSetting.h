@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// How much of the track the main chart shows while it grows: every point (0, the default) or
+// the last few seconds. Kept in the application's settings, not in the state file.
+
+inline constexpr int kTrailChoices[] = {0, 1, 10, 60}; // seconds; 0 every point
+
+int LoadTrailSeconds();
+void SaveTrailSeconds(int nSeconds);

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "display/TrackColumns.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two runs at 2 ms: indexes 0-999, then 0-4999 with 50 samples lost after 2999. X is the
+// index, Y its run.
+CTrack TwoRuns() {
+    CTrack track;
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        track.Add({i, double(i), 1.0, 0.0});
+    }
+    for (std::uint32_t i = 0; i < 5000; ++i) {
+        if (i < 3000 || i >= 3050) {
+            track.Add({i, double(i), 2.0, 0.0});
+        }
+    }
+    return track;
+}
+
+} // namespace
+
+// The trail keeps the points whose index lies within the last seconds of the newest one's, in
+// the newest run only; its extents are theirs.
+TEST(TrackTrail, TheLastSecondsOfTheNewestRun) {
+    const CTrack track = TwoRuns();
+    const std::size_t size = track.GetSize();
+    struct Case {
+        const char* what;
+        double seconds;
+        double periodMs;
+        double firstIndex; // X of the first point shown
+        std::size_t rows;
+    } const cases[] = {
+        {"1 s at 2 ms: 500 samples back", 1.0, 2.0, 4499.0, 501},
+        {"the lost samples count as time", 4.0, 2.0, 2999.0, 1951},
+        {"longer than the run: its start", 60.0, 2.0, 0.0, 4950},
+        {"no trail: every point", 0.0, 2.0, 0.0, size},
+        {"no period: every point", 10.0, 0.0, 0.0, size},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTrackColumns columns(track);
+        double period = c.periodMs;
+        columns.SetTrail(c.seconds, &period);
+        EXPECT_EQ(columns.GetRowCount(), c.rows);
+        const auto run = columns.GetRun(0);
+        EXPECT_EQ(reinterpret_cast<const tagTrackItem*>(run.pRecord)->dX, c.firstIndex);
+        double lo = 0, hi = 0;
+        ASSERT_TRUE(columns.GetColumnExtent(0, lo, hi));
+        EXPECT_EQ(lo, c.firstIndex);
+        EXPECT_EQ(hi, 4999.0);
+    }
+}
+
+// The trail moves on as points come, and a period that changes is read at the next look.
+TEST(TrackTrail, FollowsNewPointsAndThePeriod) {
+    CTrack track = TwoRuns();
+    CTrackColumns columns(track);
+    double period = 2.0;
+    columns.SetTrail(1.0, &period);
+    EXPECT_EQ(columns.GetRowCount(), 501u);
+    track.Add({5000, 5000.0, 2.0, 0.0});
+    EXPECT_EQ(columns.GetRowCount(), 501u);
+    double lo = 0, hi = 0;
+    ASSERT_TRUE(columns.GetColumnExtent(0, lo, hi));
+    EXPECT_EQ(lo, 4500.0);
+    period = 1.0;                           // 1,000 samples a second
+    EXPECT_EQ(columns.GetRowCount(), 1001u); // indexes 4000 to 5000
+}
