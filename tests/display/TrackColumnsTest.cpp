@@ -67,6 +67,6 @@ TEST(TrackTrail, FollowsNewPointsAndThePeriod) {
     double lo = 0, hi = 0;
     ASSERT_TRUE(columns.GetColumnExtent(0, lo, hi));
     EXPECT_EQ(lo, 4500.0);
-    period = 1.0;                           // 1,000 samples a second
+    period = 1.0;                            // 1,000 samples a second
     EXPECT_EQ(columns.GetRowCount(), 1001u); // indexes 4000 to 5000
 }
