@@ -351,8 +351,11 @@ void CAnalysisDlg::OnLook() {
     if (!changed) {
         return;
     }
-    // While a run adds points, a few refreshes a second, fewer if one takes long.
-    if (view.bRunning && m_sinceRefresh.isValid() && m_sinceRefresh.elapsed() < m_nMinIntervalMs) {
+    // While a run adds points, a few refreshes a second, fewer if one takes long. A run that
+    // starts is shown at once: the last refresh's cost (the finished test's figures) says
+    // nothing of a running one's.
+    if (view.bRunning && view.bRunning == m_view.bRunning && m_sinceRefresh.isValid() &&
+        m_sinceRefresh.elapsed() < m_nMinIntervalMs) {
         return;
     }
     Refresh();
