@@ -151,8 +151,7 @@ CircleFit FitSpan(const CTrackStore& track, const PathSelection& sel, std::size_
 class CDirectPoints {
 public:
     CDirectPoints(const CTrackStore& track, const PathSelection& sel) : m_track(track) {
-        m_bDirect =
-            !sel.bBox && sel.dwFrom == 0 && sel.dwTo == std::numeric_limits<std::uint32_t>::max();
+        m_bDirect = sel.IsPositionRange();
         int hc = 0;
         int vc = 1;
         PlaneCoordinates(sel.nPlane, hc, vc);

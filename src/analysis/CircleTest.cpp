@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace kestrace::analysis {
 
@@ -35,7 +34,7 @@ CircleResult RunCircleTest(const CTrackStore& track, const PathSelection& sel, d
     std::size_t n = 0;
     double meanH = 0.0;
     double meanV = 0.0;
-    if (!sel.bBox && sel.dwFrom == 0 && sel.dwTo == std::numeric_limits<std::uint32_t>::max()) {
+    if (sel.IsPositionRange()) {
         if (sel.nFirst < track.GetSize() && sel.nFirst <= sel.nLast) {
             int hc = 0;
             int vc = 1;

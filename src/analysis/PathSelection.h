@@ -33,6 +33,11 @@ struct PathSelection {
         return position >= nFirst && position <= nLast && dwIndex >= dwFrom && dwIndex <= dwTo;
     }
     bool IsWholeTrack() const { return !bBox && !HasRange(); }
+    // Every point of the positions nFirst..nLast: the selected points are found without a
+    // pass.
+    bool IsPositionRange() const {
+        return !bBox && dwFrom == 0 && dwTo == std::numeric_limits<std::uint32_t>::max();
+    }
 };
 
 // The member of a point that a coordinate (0 X, 1 Y, 2 Z) names.

@@ -514,7 +514,7 @@ void CAnalysisDlg::RebuildPath() {
         m_pColorBar->SetScale(m_pathRange.dMin, m_pathRange.dMax, LoadResString(title));
     }
     m_pColorBar->setVisible(value != PathValue::None);
-    m_pPath->SetPointColors({});
+    (ranged ? m_pPath : m_pPart)->SetPointColors({}); // the series not coloured this time
     coloured->SetPointColors(std::move(colors));
     m_pPath->SetBreaks(std::move(breaks));
     m_pPart->SetBreaks(std::move(partBreaks));
