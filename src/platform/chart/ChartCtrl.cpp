@@ -106,7 +106,7 @@ QRect CChartCtrl::PlottingRectFor(const QSize& size) const {
     const int bottomTitle =
         GetBottomAxis() && !GetBottomAxis()->GetTitle().isEmpty() ? labelHeight + kLabelGap : 0;
 
-    const int left = kMargin + leftTitle + leftLabelWidth + kLabelGap;
+    const int left = std::max(m_nMinLeft, kMargin + leftTitle + leftLabelWidth + kLabelGap);
     const int top = kMargin + labelHeight / 2;
     const int right = size.width() - std::max(kMargin, bottomHalfLabel + kLabelGap);
     const int bottom = size.height() - (kMargin + bottomTitle + labelHeight + kLabelGap);
@@ -325,6 +325,7 @@ void CChartCtrl::PanTo(const QPoint& point) {
     EnableRedraw(true);
     repaint();
     m_ptPanAnchor = point;
+    ViewChanged();
 }
 
 void CChartCtrl::mouseMoveEvent(QMouseEvent* event) {
@@ -362,6 +363,7 @@ void CChartCtrl::FinishZoomBox(const QPoint& end) {
         }
         EnableRedraw(true);
         update();
+        ViewChanged();
         return;
     }
     if (end.x() == start.x() || end.y() == start.y()) {
@@ -378,6 +380,13 @@ void CChartCtrl::FinishZoomBox(const QPoint& end) {
         }
     }
     Redraw();
+    ViewChanged();
+}
+
+void CChartCtrl::ViewChanged() {
+    if (m_pfnView) {
+        m_pfnView(m_pUserData);
+    }
 }
 
 void CChartCtrl::mouseReleaseEvent(QMouseEvent* event) {

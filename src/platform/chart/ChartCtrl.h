@@ -22,6 +22,8 @@ public:
     // A left drag's box in window pixels, from press to release; a click gives a box whose two
     // corners are the same point.
     using BoxCallback = void (*)(void* pUser, const QPoint& start, const QPoint& end);
+    // After a zoom, a step back or a pan step changed the axes' ranges.
+    using ViewCallback = void (*)(void* pUser);
 
     explicit CChartCtrl(QWidget* parent = nullptr);
     ~CChartCtrl() override;
@@ -59,6 +61,10 @@ public:
     void RenderTo(QPainter& painter, const QSize& size);
     // While set, a left drag or click goes to the callback instead of zooming.
     void SetBoxCallback(BoxCallback pfn) { m_pfnBox = pfn; }
+    void SetViewCallback(ViewCallback pfn) { m_pfnView = pfn; }
+    // The plot starts at least this many pixels from the left edge: charts stacked one above
+    // the other line up their horizontal axes.
+    void SetMinimumLeft(int nPixels) { m_nMinLeft = nPixels; }
     // How many redraws were performed (after the lock); tests count them.
     int RepaintCount() const { return m_nRepaints; }
 
@@ -91,6 +97,7 @@ private:
     void DrawAxis(QPainter& p, const CChartAxis& axis, int position);
     void FinishZoomBox(const QPoint& end);
     void PanTo(const QPoint& point);
+    void ViewChanged();
     // Ends a pan or a zoom box whose button is no longer held (the release went elsewhere:
     // a grab taken by another window, the window deactivated). The zoom box is dropped.
     void EndLostGestures(Qt::MouseButtons held);
@@ -110,4 +117,6 @@ private:
     bool m_bPanning = false;
     QPoint m_ptPanAnchor;
     BoxCallback m_pfnBox = nullptr;
+    ViewCallback m_pfnView = nullptr;
+    int m_nMinLeft = 0;
 };

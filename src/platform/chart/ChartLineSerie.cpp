@@ -29,21 +29,42 @@ CChartLineSerie::~CChartLineSerie() = default;
 
 void CChartLineSerie::ViewColumns(const CChartColumnSource* pSource, int nHorizontal,
                                   int nVertical) {
-    m_pSource = pSource ? pSource : &m_own;
-    m_nColumnH = pSource ? nHorizontal : 0;
-    m_nColumnV = pSource ? nVertical : 1;
+    ViewColumns(pSource, nHorizontal, pSource, nVertical);
+}
+
+void CChartLineSerie::ViewColumns(const CChartColumnSource* pHorizontal, int nHorizontal,
+                                  const CChartColumnSource* pVertical, int nVertical) {
+    const bool own = !pHorizontal || !pVertical;
+    m_pSource = own ? &m_own : pHorizontal;
+    m_pSourceV = own ? &m_own : pVertical;
+    m_nColumnH = own ? 0 : nHorizontal;
+    m_nColumnV = own ? 1 : nVertical;
     m_nSourceH = m_pSource->GetColumnOffset(m_nColumnH);
-    m_nSourceV = m_pSource->GetColumnOffset(m_nColumnV);
+    m_nSourceV = m_pSourceV->GetColumnOffset(m_nColumnV);
     RequestRedraw();
+}
+
+std::size_t CChartLineSerie::GetPointsCount() const {
+    const std::size_t n = m_pSource->GetRowCount();
+    return m_pSourceV == m_pSource ? n : std::min(n, m_pSourceV->GetRowCount());
 }
 
 CChartLineSerie::PointRun CChartLineSerie::RunFrom(std::size_t nFirst) const {
     const CChartColumnSource::Run r = m_pSource->GetRun(nFirst);
     PointRun run;
     run.pH = r.pRecord + m_nSourceH;
-    run.pV = r.pRecord + m_nSourceV;
-    run.nStride = r.nStride;
+    run.nStrideH = r.nStride;
     run.nRows = r.nRows;
+    if (m_pSourceV == m_pSource) {
+        run.pV = r.pRecord + m_nSourceV;
+        run.nStrideV = r.nStride;
+    } else {
+        // The two tables keep their rows in pieces of their own: the run ends where either does.
+        const CChartColumnSource::Run rv = m_pSourceV->GetRun(nFirst);
+        run.pV = rv.pRecord + m_nSourceV;
+        run.nStrideV = rv.nStride;
+        run.nRows = std::min(run.nRows, rv.nRows);
+    }
     return run;
 }
 
@@ -55,8 +76,9 @@ template <class F> void CChartLineSerie::VisitPoints(std::size_t step, F&& f) co
         const std::size_t end = i + run.nRows;
         const char* h = run.pH;
         const char* v = run.pV;
-        const std::size_t advance = step * run.nStride;
-        for (; i < end; i += step, h += advance, v += advance) {
+        const std::size_t advanceH = step * run.nStrideH;
+        const std::size_t advanceV = step * run.nStrideV;
+        for (; i < end; i += step, h += advanceH, v += advanceV) {
             if (!f(i, *reinterpret_cast<const double*>(h), *reinterpret_cast<const double*>(v))) {
                 return;
             }
@@ -147,7 +169,7 @@ bool CChartLineSerie::GetHorzExtent(double& dMin, double& dMax) const {
 }
 
 bool CChartLineSerie::GetVertExtent(double& dMin, double& dMax) const {
-    return m_bVisible && m_pSource->GetColumnExtent(m_nColumnV, dMin, dMax);
+    return m_bVisible && m_pSourceV->GetColumnExtent(m_nColumnV, dMin, dMax);
 }
 
 QPoint CChartLineSerie::PixelOf(std::size_t nIndex) const {
@@ -207,14 +229,15 @@ template <class F> void CChartLineSerie::MapVisitedPoints(F&& f) const {
         const std::size_t end = i + run.nRows;
         const char* ph = run.pH;
         const char* pv = run.pV;
-        const std::size_t advance = step * run.nStride;
+        const std::size_t advanceH = step * run.nStrideH;
+        const std::size_t advanceV = step * run.nStrideV;
         while (i < end) {
             const std::size_t n = std::min(kBatch, (end - i + step - 1) / step);
-            MapToPixels(h, v, ph, pv, advance, n, pixels);
+            MapToPixels(h, v, ph, pv, advanceH, advanceV, n, pixels);
             f(pixels, n);
             i += n * step;
-            ph += n * advance;
-            pv += n * advance;
+            ph += n * advanceH;
+            pv += n * advanceV;
         }
     }
 }

@@ -44,6 +44,10 @@ public:
     // RemoveOldestPoints or a redraw) when its rows change. Null returns to the own points.
     // Either way the series reads its points through a column source.
     void ViewColumns(const CChartColumnSource* pSource, int nHorizontal, int nVertical);
+    // The same with each coordinate from a table of its own (a time column kept beside the
+    // points); the two have their rows in the same order, and the shorter one's count is shown.
+    void ViewColumns(const CChartColumnSource* pHorizontal, int nHorizontal,
+                     const CChartColumnSource* pVertical, int nVertical);
     bool IsView() const { return m_pSource != &m_own; }
 
     // Appends to the own points without repainting; storage grows in steps of kGrowBy points.
@@ -58,7 +62,7 @@ public:
     void SetPointLabels(std::vector<QString> labels);
     void ClearPoints();
     void RemoveOldestPoints(std::size_t nCount);
-    std::size_t GetPointsCount() const { return m_pSource->GetRowCount(); }
+    std::size_t GetPointsCount() const;
     std::size_t GetCapacity() const { return m_own.GetCapacity(); }
     SChartXYPoint GetPoint(std::size_t nIndex) const;
 
@@ -83,7 +87,8 @@ private:
     struct PointRun {
         const char* pH = nullptr;
         const char* pV = nullptr;
-        std::size_t nStride = 0;
+        std::size_t nStrideH = 0;
+        std::size_t nStrideV = 0;
         std::size_t nRows = 0;
     };
     PointRun RunFrom(std::size_t nFirst) const;
@@ -104,8 +109,9 @@ private:
     CChartAxis* m_pHorizontal;
     CChartAxis* m_pVertical;
     CPointColumns m_own;
-    const CChartColumnSource* m_pSource = &m_own;
-    std::size_t m_nSourceH = 0; // column offsets in the source's records
+    const CChartColumnSource* m_pSource = &m_own;  // the horizontal column's
+    const CChartColumnSource* m_pSourceV = &m_own; // the vertical column's
+    std::size_t m_nSourceH = 0;                    // column offsets in the source's records
     std::size_t m_nSourceV = sizeof(double);
     int m_nColumnH = 0;
     int m_nColumnV = 1;

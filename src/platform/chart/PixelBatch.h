@@ -13,9 +13,10 @@
 #include <emmintrin.h>
 #endif
 
-// Point k's coordinates are the doubles at pH + k * nAdvance and pV + k * nAdvance.
+// Point k's coordinates are the doubles at pH + k * nAdvanceH and pV + k * nAdvanceV.
 inline void MapToPixels(const AxisPixelMap& h, const AxisPixelMap& v, const char* pH,
-                        const char* pV, std::size_t nAdvance, std::size_t n, QPoint* out) {
+                        const char* pV, std::size_t nAdvanceH, std::size_t nAdvanceV, std::size_t n,
+                        QPoint* out) {
     auto value = [](const char* p) {
         double d;
         std::memcpy(&d, p, sizeof d);
@@ -35,7 +36,7 @@ inline void MapToPixels(const AxisPixelMap& h, const AxisPixelMap& v, const char
         // |fraction - 0.5| <= 0.5 - 1e-6 and |q| < 1e9, the magnitudes by clearing the sign.
         const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
         const __m128d margin = _mm_set1_pd(0.5 - 1e-6), limit = _mm_set1_pd(1e9);
-        for (std::size_t k = 0; k < n; ++k, pH += nAdvance, pV += nAdvance) {
+        for (std::size_t k = 0; k < n; ++k, pH += nAdvanceH, pV += nAdvanceV) {
             const __m128d q = _mm_mul_pd(
                 _mm_mul_pd(length, _mm_sub_pd(_mm_set_pd(value(pV), value(pH)), min)), inverse);
             const __m128d whole = _mm_sub_pd(_mm_add_pd(_mm_sub_pd(q, half), round), round);
@@ -55,7 +56,7 @@ inline void MapToPixels(const AxisPixelMap& h, const AxisPixelMap& v, const char
         return;
     }
 #endif
-    for (std::size_t k = 0; k < n; ++k, pH += nAdvance, pV += nAdvance) {
+    for (std::size_t k = 0; k < n; ++k, pH += nAdvanceH, pV += nAdvanceV) {
         out[k] = QPoint(h(value(pH)), v(value(pV)));
     }
 }

@@ -124,8 +124,8 @@ void ExpectBatchMapsAsTheMaps(const AxisPixelMap& map, const std::vector<double>
     }
     std::vector<QPoint> pixels(records.size());
     MapToPixels(map, down, reinterpret_cast<const char*>(&records[0].h),
-                reinterpret_cast<const char*>(&records[0].v), sizeof(Record), records.size(),
-                pixels.data());
+                reinterpret_cast<const char*>(&records[0].v), sizeof(Record), sizeof(Record),
+                records.size(), pixels.data());
     for (std::size_t i = 0; i < records.size(); ++i) {
         ASSERT_EQ(pixels[i], QPoint(map(records[i].h), down(records[i].v)))
             << records[i].h << " " << records[i].v;
