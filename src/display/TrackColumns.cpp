@@ -35,7 +35,19 @@ void CTrackColumns::Look() const {
         m_dSeenPeriod == period) {
         return;
     }
-    m_nSeenSize = m_track.GetSize();
+    // The newest run's start: only points that came since can start a later one.
+    const std::size_t size = m_track.GetSize();
+    const bool grown = m_nSeenRevision == m_track.Revision() && size >= m_nSeenSize;
+    const std::size_t from = grown ? std::max<std::size_t>(m_nSeenSize, 1) : 1;
+    if (!grown) {
+        m_nNewestRun = 0;
+    }
+    for (std::size_t i = Fading() ? from : size; i < size; ++i) {
+        if (m_track[i].dwIndex <= m_track[i - 1].dwIndex) {
+            m_nNewestRun = i;
+        }
+    }
+    m_nSeenSize = size;
     m_nSeenRevision = m_track.Revision();
     m_dSeenPeriod = period;
     m_nFirst = Trailing() ? TrailStart(m_track, m_dTrailSeconds * 1000.0 / period) : 0;
@@ -54,6 +66,21 @@ void CTrackColumns::Look() const {
             m_dExtent[c][1] = std::max(m_dExtent[c][1], values[c]);
         }
     }
+}
+
+double CTrackColumns::FadeAlpha(std::size_t nRow) const {
+    if (!Fading()) {
+        return 1.0;
+    }
+    Look();
+    const std::size_t i = m_nFirst + nRow;
+    const std::size_t last = m_nSeenSize - 1;
+    const double newest = double(m_track[last].dwIndex);
+    const double start = double(m_track[m_nNewestRun].dwIndex);
+    // Samples back: by index within the newest run, by position before it.
+    const double samples = i >= m_nNewestRun ? newest - double(m_track[i].dwIndex)
+                                             : newest - start + double(m_nNewestRun - i);
+    return std::exp(-samples * *m_pPeriodMs / (1000.0 * m_dFadeTau));
 }
 
 std::size_t CTrackColumns::FirstShown() const {
@@ -91,4 +118,11 @@ std::size_t CTrackColumns::GetColumnOffset(int nColumn) const {
     default:
         return offsetof(tagTrackItem, dX);
     }
+}
+
+QRgb FadedColor(QRgb color, double dAlpha) {
+    // In 32 steps: neighbouring segments of one step share a colour and draw as one line.
+    const int a = std::clamp(int(dAlpha * 32.0 + 0.5), 0, 32);
+    auto mix = [a](int c) { return 255 - ((255 - c) * a + 16) / 32; };
+    return qRgb(mix(qRed(color)), mix(qGreen(color)), mix(qBlue(color)));
 }

@@ -7,11 +7,15 @@
 #include "acquisition/Track.h"
 #include "platform/chart/ChartColumnSource.h"
 
+#include <QRgb>
 #include <cstdint>
 
 // The first position of the points whose index lies within `dWindowSamples` of the newest
 // one's, in the newest run (indexes restart at every Run).
 std::size_t TrailStart(const CTrack& track, double dWindowSamples);
+
+// `color` as seen through alpha over the chart's white plot.
+QRgb FadedColor(QRgb color, double dAlpha);
 
 class CTrackColumns : public CChartColumnSource {
 public:
@@ -22,6 +26,15 @@ public:
     void SetTrail(double dSeconds, const double* pPeriodMs);
     // The track position of the first row shown.
     std::size_t FirstShown() const;
+    // Older points paler: tau in seconds (0 none); needs a period, as the trail does.
+    void SetFade(double dTauSeconds) {
+        m_dFadeTau = dTauSeconds;
+        m_nSeenRevision = ~std::uint64_t(0); // find the newest run again
+    }
+    bool Fading() const { return m_dFadeTau > 0.0 && m_pPeriodMs && *m_pPeriodMs > 0.0; }
+    // How much of a row's colour shows: exp(-age / tau), its age the time from its sample to
+    // the newest one's (a run before the newest counts as ending where the newest starts).
+    double FadeAlpha(std::size_t nRow) const;
 
     std::size_t GetRowCount() const override { return m_track.GetSize() - FirstShown(); }
     Run GetRun(std::size_t first) const override;
@@ -40,5 +53,7 @@ private:
     mutable std::uint64_t m_nSeenRevision = ~std::uint64_t(0);
     mutable double m_dSeenPeriod = -1.0;
     mutable std::size_t m_nFirst = 0;
+    mutable std::size_t m_nNewestRun = 0; // where the newest run starts
+    double m_dFadeTau = 0.0;
     mutable double m_dExtent[3][2] = {};
 };

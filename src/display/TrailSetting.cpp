@@ -20,3 +20,17 @@ void SaveTrailSeconds(int nSeconds) {
     QSettings s(QStringLiteral("Plexaro"), QStringLiteral("Kestrace"));
     s.setValue(QStringLiteral("chart/trailSeconds"), nSeconds);
 }
+
+int LoadFadeSeconds() {
+    QSettings s(QStringLiteral("Plexaro"), QStringLiteral("Kestrace"));
+    const int seconds = s.value(QStringLiteral("chart/fadeSeconds"), 0).toInt();
+    return std::find(std::begin(kFadeChoices), std::end(kFadeChoices), seconds) !=
+                   std::end(kFadeChoices)
+               ? seconds
+               : 0;
+}
+
+void SaveFadeSeconds(int nSeconds) {
+    QSettings s(QStringLiteral("Plexaro"), QStringLiteral("Kestrace"));
+    s.setValue(QStringLiteral("chart/fadeSeconds"), nSeconds);
+}

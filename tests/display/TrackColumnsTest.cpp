@@ -1,5 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/TrackColumns.h"
+#include "display/ChartCustomAxisX.h"
+#include "platform/chart/ChartAxis.h"
+#include "platform/chart/ChartCtrl.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -69,4 +74,61 @@ TEST(TrackTrail, FollowsNewPointsAndThePeriod) {
     EXPECT_EQ(lo, 4500.0);
     period = 1.0;                            // 1,000 samples a second
     EXPECT_EQ(columns.GetRowCount(), 1001u); // indexes 4000 to 5000
+}
+
+// The fade: a point's alpha is exp(-age / tau) by its index (a run before the newest ends
+// where the newest starts), and the picture of the same track is the same whether it was
+// redrawn once or at every batch of points.
+TEST(TrackFade, AlphaByAgeAndTheSameImageAtAnyRedrawRate) {
+    const CTrack whole = TwoRuns();
+    CTrackColumns columns(whole);
+    double period = 2.0;
+    columns.SetTrail(0.0, &period);
+    columns.SetFade(1.0);
+    const std::size_t last = whole.GetSize() - 1;
+    EXPECT_DOUBLE_EQ(columns.FadeAlpha(last), 1.0);
+    EXPECT_DOUBLE_EQ(columns.FadeAlpha(last - 500), std::exp(-1.0)); // 500 samples: 1 s
+    // The newest run starts at position 1000; 3 positions before it: 4999 + 3 samples.
+    EXPECT_DOUBLE_EQ(columns.FadeAlpha(997), std::exp(-(4999.0 + 3.0) * 0.002));
+    EXPECT_EQ(FadedColor(qRgb(0, 0, 0), 0.5), qRgb(127, 127, 127));
+    EXPECT_EQ(FadedColor(qRgb(255, 128, 0), 1.0), qRgb(255, 128, 0));
+
+    auto draw = [&](std::size_t batch) {
+        CTrack growing;
+        CTrackColumns shown(growing);
+        shown.SetTrail(0.0, &period);
+        shown.SetFade(1.0);
+        CChartCtrl chart;
+        chart.resize(500, 400);
+        chart.AttachAxis(new CChartCustomAxisX, CChartCtrl::BottomAxis);
+        chart.AttachAxis(new CChartCustomAxisX, CChartCtrl::LeftAxis);
+        chart.GetBottomAxis()->SetRange(0.0, 5000.0);
+        chart.GetLeftAxis()->SetRange(0.0, 3.0);
+        CChartLineSerie* serie = chart.AddLineSeries();
+        serie->ViewColumns(&shown, 0, 1);
+        serie->SetPointColorFunction(
+            [&](std::size_t row) { return FadedColor(qRgb(0, 0, 255), shown.FadeAlpha(row)); });
+        chart.EnableRedraw(true);
+        for (std::size_t i = 0; i < whole.GetSize(); i += batch) {
+            for (std::size_t k = i; k < std::min(i + batch, whole.GetSize()); ++k) {
+                growing.Add(whole[k]);
+            }
+            chart.Redraw();
+            (void)chart.OffscreenImage();
+        }
+        return chart.OffscreenImage().copy();
+    };
+    const QImage once = draw(whole.GetSize());
+    EXPECT_EQ(once, draw(97));
+    // The newest part near the line's own colour, the oldest paler.
+    int full = 0, pale = 0;
+    for (int y = 0; y < once.height(); ++y) {
+        for (int x = 0; x < once.width(); ++x) {
+            const QRgb c = once.pixel(x, y);
+            full += qBlue(c) == 255 && qRed(c) < 110 ? 1 : 0;
+            pale += qBlue(c) == 255 && qRed(c) > 200 && qRed(c) < 255 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(full, 10);
+    EXPECT_GT(pale, 100);
 }

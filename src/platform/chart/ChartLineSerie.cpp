@@ -113,8 +113,9 @@ void CChartLineSerie::SetLineWidth(int nWidth) {
     RequestRedraw();
 }
 
-void CChartLineSerie::SetPointLabels(std::vector<QString> labels) {
+void CChartLineSerie::SetPointLabels(std::vector<QString> labels, QColor color) {
     m_labels = std::move(labels);
+    m_labelColor = color;
     RequestRedraw();
 }
 
@@ -130,6 +131,11 @@ void CChartLineSerie::Show(bool bVisible) {
 
 void CChartLineSerie::SetPointColors(std::vector<QRgb> colors) {
     m_colors = std::move(colors);
+    RequestRedraw();
+}
+
+void CChartLineSerie::SetPointColorFunction(std::function<QRgb(std::size_t)> colorOf) {
+    m_colorOf = std::move(colorOf);
     RequestRedraw();
 }
 
@@ -265,7 +271,7 @@ void CChartLineSerie::DrawLabels(QPainter& painter, const QRect& plot) const {
     painter.setFont(font);
     for (std::size_t i = 0; i < n; ++i) {
         const QPoint at = PixelOf(i);
-        painter.setPen(QPen(Qt::black, 2));
+        painter.setPen(QPen(m_labelColor, 2));
         painter.setBrush(Qt::white);
         painter.drawEllipse(at, 6, 6);
         // Black on a white halo: readable on any track colour.
@@ -274,7 +280,7 @@ void CChartLineSerie::DrawLabels(QPainter& painter, const QRect& plot) const {
         for (const QPoint& off : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
             painter.drawText(text + off, m_labels[i]);
         }
-        painter.setPen(Qt::black);
+        painter.setPen(m_labelColor);
         painter.drawText(text, m_labels[i]);
     }
     painter.restore();
@@ -287,7 +293,7 @@ void CChartLineSerie::DrawLine(QPainter& painter, const QRect& plot) const {
     const bool direct =
         image && painter.worldTransform().isIdentity() &&
         (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32);
-    if (!m_colors.empty() || !m_breaks.empty()) {
+    if (!m_colors.empty() || !m_breaks.empty() || m_colorOf) {
         DrawSegments(painter, plot, direct ? image : nullptr);
         return;
     }
@@ -373,7 +379,8 @@ void CChartLineSerie::DrawSegments(QPainter& painter, const QRect& plot, QImage*
     for (std::size_t i = 0;;) {
         const SChartXYPoint p = GetPoint(i);
         const QPoint pixel(h(p.X), v(p.Y));
-        const QRgb color = i < m_colors.size() ? m_colors[i] : lineColor;
+        const QRgb color =
+            m_colorOf ? m_colorOf(i) : (i < m_colors.size() ? m_colors[i] : lineColor);
         if (!started || BreakBetween(previous, i)) {
             flush();
             m_polyline.push_back(pixel);

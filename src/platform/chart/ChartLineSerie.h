@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class CChartAxis;
@@ -55,11 +56,14 @@ public:
     // The colour of the line arriving at each point (one per point, in the points' order);
     // empty: the line colour throughout.
     void SetPointColors(std::vector<QRgb> colors);
+    // The colour of the line arriving at each point, asked of `colorOf` for the points drawn
+    // only (a long line is reduced first); empty: the colours above.
+    void SetPointColorFunction(std::function<QRgb(std::size_t)> colorOf);
     // Points (sorted positions) that start a new line: nothing joins them to the point before.
     void SetBreaks(std::vector<std::size_t> starts);
     // Marks the first points with a ring and a text beside it each ("A", "B"), drawn over the
-    // line; a point of its own is enough.
-    void SetPointLabels(std::vector<QString> labels);
+    // line in `color` (the ring and the text); a point of its own is enough.
+    void SetPointLabels(std::vector<QString> labels, QColor color = Qt::black);
     void ClearPoints();
     void RemoveOldestPoints(std::size_t nCount);
     std::size_t GetPointsCount() const;
@@ -121,7 +125,9 @@ private:
     bool m_bHeadMarker = true;
     PointsOrdering m_eOrdering = poXOrdering;
     std::vector<QRgb> m_colors;
+    std::function<QRgb(std::size_t)> m_colorOf;
     std::vector<std::size_t> m_breaks;
     std::vector<QString> m_labels;
+    QColor m_labelColor = Qt::black;
     mutable std::vector<QPoint> m_polyline; // reused between draws
 };

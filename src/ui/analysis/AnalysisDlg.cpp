@@ -140,6 +140,7 @@ void CAnalysisDlg::BuildControls() {
     m_pMeasure = AddOverlay(m_pathChart, 0xFF000000, 1);
     m_pMeasure->ShowHeadMarker(false);
     m_pMeasure->SetPointLabels({QStringLiteral("A"), QStringLiteral("B")});
+    m_cursorMarks.Attach(m_pathChart);
     m_pathChart.setMinimumSize(400, 300);
     m_pathChart.installEventFilter(this);
 
@@ -544,6 +545,14 @@ void CAnalysisDlg::RebuildOverlays() {
             m_pMeasure->AppendPoint((**item).*CoordinateMember(hc), (**item).*CoordinateMember(vc));
         }
     }
+    if (m_view.pTrack) {
+        m_cursorMarks.Show(*m_view.pTrack, m_cursorMarks.Shown(), m_view.nPlane);
+    }
+}
+
+void CAnalysisDlg::SetCursorMarks(const CursorPositions& at) {
+    static const CTrackStore kEmpty;
+    m_cursorMarks.Show(m_view.pTrack ? *m_view.pTrack : kEmpty, at, m_view.nPlane);
 }
 
 void CAnalysisDlg::RebuildPolar() {

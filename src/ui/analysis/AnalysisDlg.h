@@ -11,6 +11,7 @@
 #include "lib/support/ColorRef.h"
 #include "platform/chart/ChartCtrl.h"
 #include "ui/analysis/AnalysisReport.h"
+#include "ui/timeview/CursorMarks.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -65,6 +66,9 @@ public:
     // The track's period, or the one entered for it; 0 when unknown.
     double PeriodSeconds() const;
     void SelectWholeTrack();
+    // The time view's cursors (track positions), drawn on the path in their colours.
+    void SetCursorMarks(const CursorPositions& at);
+    const CursorPositions& CursorMarks() const { return m_cursorMarks.Shown(); }
     // Which run of the track (indexes start again at every Run): 0 all, k the k-th, -1 the
     // last whichever it is (the default).
     void SetRun(int nChoice);
@@ -175,6 +179,7 @@ private:
     CChartLineSerie* m_pDeviation = nullptr;   // counter-clockwise, or all before the ISO figures
     CChartLineSerie* m_pDeviationCw = nullptr; // clockwise
     CChartLineSerie* m_pModel = nullptr;       // the diagnostics model
+    CCursorMarks m_cursorMarks;
     CColorBar* m_pColorBar = nullptr;
     CCausePanel* m_pCauses = nullptr;
     QLabel* m_pResults = nullptr;

@@ -232,14 +232,22 @@ void CKestraceDlg::ShowSystemMenu(const QPoint& globalPos) {
         menu.addAction(color)->setData(SYSCMD_TRACK_COLOR);
     }
     menu.addAction(analysis)->setData(SYSCMD_ANALYSIS);
+    menu.addAction(LoadResString(IDS_MENU_TIMEVIEW))->setData(SYSCMD_TIME_VIEW);
     QMenu* trail = menu.addMenu(LoadResString(IDS_MENU_TRAIL));
     for (std::size_t i = 0; i < std::size(kTrailChoices); ++i) {
         const int seconds = kTrailChoices[i];
         QAction* action = trail->addAction(seconds == 0 ? LoadResString(IDS_TRAIL_OFF)
                                                         : ResFormat(IDS_TRAIL_LAST, seconds));
         action->setCheckable(true);
-        action->setChecked(seconds == m_nTrailSeconds);
+        action->setChecked(seconds == m_nTrailSeconds && m_nFadeSeconds == 0);
         action->setData(SYSCMD_TRAIL + int(i));
+    }
+    trail->addSeparator();
+    for (std::size_t i = 0; i < std::size(kFadeChoices); ++i) {
+        QAction* action = trail->addAction(ResFormat(IDS_TRAIL_FADE, kFadeChoices[i]));
+        action->setCheckable(true);
+        action->setChecked(kFadeChoices[i] == m_nFadeSeconds);
+        action->setData(SYSCMD_FADE + int(i));
     }
     if (QAction* chosen = menu.exec(globalPos)) {
         OnSysCommand(chosen->data().toInt());
@@ -253,9 +261,18 @@ void CKestraceDlg::OnSysCommand(int nId) {
         OnTrackColor();
     } else if (nId == SYSCMD_ANALYSIS) {
         OnAnalysis();
+    } else if (nId == SYSCMD_TIME_VIEW) {
+        OnTimeView();
     } else if (nId >= SYSCMD_TRAIL && nId < SYSCMD_TRAIL + int(std::size(kTrailChoices))) {
+        SetFade(0);
         SetTrail(kTrailChoices[nId - SYSCMD_TRAIL]);
         SaveTrailSeconds(m_nTrailSeconds);
+        SaveFadeSeconds(0);
+    } else if (nId >= SYSCMD_FADE && nId < SYSCMD_FADE + int(std::size(kFadeChoices))) {
+        SetTrail(0);
+        SetFade(kFadeChoices[nId - SYSCMD_FADE]);
+        SaveTrailSeconds(0);
+        SaveFadeSeconds(m_nFadeSeconds);
     }
 }
 

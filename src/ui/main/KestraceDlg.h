@@ -23,6 +23,7 @@
 #include "storage/JournalWriter.h"
 #include "storage/StateDocument.h"
 #include "ui/resources/Resource.h"
+#include "ui/timeview/CursorMarks.h"
 
 #include <QIcon>
 #include <QImage>
@@ -31,9 +32,11 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class CAnalysisDlg;
+class CTimeViewDlg;
 class CProgress;
 class QComboBox;
 class QToolButton;
@@ -42,7 +45,9 @@ class QToolButton;
 inline constexpr int SYSCMD_LANGUAGE = 0x20;
 inline constexpr int SYSCMD_TRACK_COLOR = 0x21;
 inline constexpr int SYSCMD_ANALYSIS = 0x22;
+inline constexpr int SYSCMD_TIME_VIEW = 0x23;
 inline constexpr int SYSCMD_TRAIL = 0x30; // + the choice's place in kTrailChoices
+inline constexpr int SYSCMD_FADE = 0x38;  // + the choice's place in kFadeChoices
 
 class CKestraceDlg : public CTemplateDialog {
 public:
@@ -146,6 +151,13 @@ public:
 
     // The analysis window (KestraceDlgAnalysis.cpp).
     void OnAnalysis();
+    CAnalysisDlg* AnalysisWindow() const;
+
+    // The time view (KestraceDlgTimeView.cpp): opened from the window menu; its cursors are
+    // marked on the chart and in the analysis window, the tooltip's point is its hover cursor.
+    void OnTimeView();
+    CTimeViewDlg* TimeViewWindow() const;
+    const CCursorMarks& CursorMarks() const { return m_cursorMarks; }
 
     // What the window holds, for the application, the tests and the benchmarks.
     bool IsRunning() const { return m_bRunning != 0; }
@@ -158,6 +170,9 @@ public:
     // How many seconds the chart shows (0 every point), kept in the settings.
     void SetTrail(int nSeconds);
     int TrailSeconds() const { return m_nTrailSeconds; }
+    // Every point, the older ones paler with this tau in seconds (0 none); kept in the settings.
+    void SetFade(int nTauSeconds);
+    int FadeSeconds() const { return m_nFadeSeconds; }
     std::vector<tagOscilloElem>& Channels() { return m_oscilloSetting.arrElems; }
     CSampleHandover& Handover() { return m_handover; }
     CChartCtrl& Chart() { return m_chartCtrl; }
@@ -194,6 +209,9 @@ private:
     CProgress* m_pLoadProgress = nullptr;     // shown while an import loads a state file
     std::function<bool(qint64)> m_fnSaveStep; // progress of an export in the state format
     QPointer<CAnalysisDlg> m_pAnalysis;       // a child window, made when first opened
+    QPointer<CTimeViewDlg> m_pTimeView;       // the same
+    void UpdateCursorMarks();
+    void SetHover(std::optional<std::size_t> position);
 
     // --- State. Released in reverse order: the worker (m_thread) ends before the buffers, the
     // track and everything else it touches. [worker] marks what the sampling worker reads or
@@ -209,6 +227,7 @@ private:
     CChartCustomAxisX* m_pAxisBottom = nullptr; // owned by the chart
     CChartCustomAxisX* m_pAxisLeft = nullptr;   // owned by the chart
     std::vector<CChartLineSerie*> m_arrSeries;  // owned by the chart, one per plane
+    CCursorMarks m_cursorMarks;                 // the time view's cursors on the path
     QImage m_varGearPicture;
     CToolTipCtrl m_toolTip;
     QString m_strLastTip;
@@ -241,6 +260,7 @@ private:
     // different periods). The period box may have changed since.
     double m_dTrackPeriodMs = 0.0;
     int m_nTrailSeconds = 0;
+    int m_nFadeSeconds = 0;
     CTrackColumns m_trackColumns{m_arrTrack}; // what the six series show of it
 
     // The element write in progress; the worker performs it while a run is active.

@@ -7,6 +7,7 @@
 
 #include "ui/analysis/AnalysisDlg.h"
 #include "ui/analysis/WindowPlacement.h"
+#include "ui/timeview/TimeViewDlg.h"
 
 #include <QScreen>
 
@@ -46,7 +47,14 @@ void CKestraceDlg::OnAnalysis() {
             m_pAnalysis->move(place.topLeft());
         }
     }
+    if (m_pTimeView) {
+        m_pAnalysis->SetCursorMarks({m_pTimeView->Cursor(0), m_pTimeView->Cursor(1)});
+    }
     m_pAnalysis->show();
     m_pAnalysis->raise();
     m_pAnalysis->activateWindow();
+}
+
+CAnalysisDlg* CKestraceDlg::AnalysisWindow() const {
+    return m_pAnalysis;
 }

@@ -6,6 +6,7 @@
 
 #include "display/AxisRangeFraming.h"
 #include "display/TrailSetting.h"
+#include "lib/support/ColorRefQt.h"
 #include "platform/win/Prompts.h"
 #include "ui/resources/ResMessageBox.h"
 #include "ui/resources/StringTable.h"
@@ -45,8 +46,10 @@ void CKestraceDlg::InitChart() {
         serie->Show(false);
         m_arrSeries.push_back(serie);
     }
+    m_cursorMarks.Attach(m_chartCtrl);
     m_nTrailSeconds = LoadTrailSeconds();
     m_trackColumns.SetTrail(double(m_nTrailSeconds), &m_dTrackPeriodMs);
+    SetFade(m_nTrailSeconds == 0 ? LoadFadeSeconds() : 0);
 }
 
 void CKestraceDlg::UpdateAxisTitles() {
@@ -64,6 +67,7 @@ void CKestraceDlg::ApplyPlane() {
         serie->Show(false);
     }
     m_arrSeries[std::size_t(m_nPlane)]->Show(true);
+    m_cursorMarks.Show(m_arrTrack.Points(), m_cursorMarks.Shown(), m_nPlane);
     UpdateAxisRange(true);
     m_chartCtrl.EnableRedraw(true);
 }
@@ -114,6 +118,23 @@ void CKestraceDlg::SetTrail(int nSeconds) {
     m_chartCtrl.EnableRedraw(true);
 }
 
+void CKestraceDlg::SetFade(int nTauSeconds) {
+    m_nFadeSeconds = nTauSeconds;
+    m_trackColumns.SetFade(double(nTauSeconds));
+    for (CChartLineSerie* serie : m_arrSeries) {
+        if (nTauSeconds > 0) {
+            // The colour of a point by its age, asked for the points drawn only; the track
+            // colour read at each redraw.
+            serie->SetPointColorFunction([this](std::size_t row) {
+                return FadedColor(ColorRefToQColor(m_crTrack).rgb(), m_trackColumns.FadeAlpha(row));
+            });
+        } else {
+            serie->SetPointColorFunction({});
+        }
+    }
+    m_chartCtrl.Redraw();
+}
+
 void CKestraceDlg::OnTrackColor() {
     COLORREF chosen = m_crTrack;
     if (!Prompts().ChooseColor(nullptr, chosen)) {
@@ -137,6 +158,7 @@ void CKestraceDlg::OnChartMouseMove(void* pUser) {
 
 void CKestraceDlg::UpdateTrackTip() {
     QString text;
+    std::optional<std::size_t> hover;
     if (m_chartCtrl.m_bTrackingActive && !m_bRunning) {
         int h = 0;
         int v = 1;
@@ -148,6 +170,7 @@ void CKestraceDlg::UpdateTrackTip() {
         const CChartLineSerie* serie = m_arrSeries[std::size_t(m_nPlane)];
         if (serie->HitTestPoint(m_chartCtrl.m_ptMouse, index)) {
             const SChartXYPoint p = serie->GetPoint(std::size_t(index));
+            hover = m_trackColumns.FirstShown() + std::size_t(index);
             text = QStringLiteral("%1=%2\r\n%3=%4")
                        .arg(QLatin1String(kTipNames[h]), FormatValue(p.X, hType),
                             QLatin1String(kTipNames[v]), FormatValue(p.Y, vType));
@@ -157,4 +180,5 @@ void CKestraceDlg::UpdateTrackTip() {
         m_strLastTip = text;
         m_toolTip.UpdateTipText(text, &m_chartCtrl);
     }
+    SetHover(hover);
 }

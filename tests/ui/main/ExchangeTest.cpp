@@ -3,11 +3,14 @@
 #include "common/ScriptedPrompts.h"
 #include "lib/support/CsvDataManager.h"
 #include "storage/TrackCsv.h"
+#include "ui/analysis/AnalysisDlg.h"
 #include "ui/main/KestraceDlg.h"
 #include "ui/resources/StringTable.h"
+#include "ui/timeview/TimeViewDlg.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -247,4 +250,58 @@ TEST_F(Exchange, ATrailShowsTheLastSecondsOfALoadedTrack) {
     dlg->SetTrail(0);
     EXPECT_EQ(xy->GetPointsCount(), 200u);
     EXPECT_LE(dlg->AxisBottom()->GetMin(), 0.0);
+}
+
+// The time view's cursors are marked on the main chart and in the analysis window at their
+// points; resting the mouse on the path moves its hover cursor; Analyse A-B makes the same
+// part as typing its run and indexes into From and To.
+TEST_F(Exchange, TheTimeViewsCursorsMarkThePathFollowTheTipAndSendTheirSpan) {
+    for (std::uint32_t i = 0; i < 200; ++i) {
+        AddPoint(i, double(i), 0.5 * double(i), 0.0);
+    }
+    EXPECT_EQ(Export(Path("cursorsdata")), LoadResString(IDS_EXPORT_OK));
+    dlg->ClearTrack();
+    EXPECT_EQ(Import(Path("cursorsdata")), LoadResString(IDS_IMPORT_OK));
+    ASSERT_EQ(dlg->TrackPeriodMs(), 20.0);
+    dlg->OnTimeView();
+    CTimeViewDlg* view = dlg->TimeViewWindow();
+    ASSERT_NE(view, nullptr);
+    view->Refresh();
+    view->SetCursor(CTimeViewDlg::CURSOR_A, 50);
+    view->SetCursor(CTimeViewDlg::CURSOR_B, 150);
+    ASSERT_TRUE(view->Cursor(0));
+    EXPECT_TRUE(view->ReadoutText().contains(QStringLiteral("B\u2212A\t2.0000\t100")))
+        << view->ReadoutText().toStdString(); // 100 samples at the state file's 20 ms
+    double h = 0, v = 0;
+    ASSERT_TRUE(dlg->CursorMarks().MarkAt(CTimeViewDlg::CURSOR_B, h, v));
+    EXPECT_EQ(h, 150.0);
+    EXPECT_EQ(v, 75.0);
+
+    dlg->OnAnalysis();
+    CAnalysisDlg* analysis = dlg->AnalysisWindow();
+    ASSERT_NE(analysis, nullptr);
+    analysis->Refresh();
+    EXPECT_EQ(analysis->CursorMarks(), dlg->CursorMarks().Shown());
+    view->AnalyseBetweenCursors();
+    const kestrace::analysis::PathSelection sent = analysis->Selection();
+    analysis->SelectWholeTrack();
+    analysis->SetRun(1);
+    analysis->SetIndexRange(QStringLiteral("50"), QStringLiteral("150"));
+    const kestrace::analysis::PathSelection typed = analysis->Selection();
+    EXPECT_EQ(sent.dwFrom, 50u);
+    EXPECT_EQ(sent.dwTo, 150u);
+    EXPECT_EQ(sent.dwFrom, typed.dwFrom);
+    EXPECT_EQ(sent.dwTo, typed.dwTo);
+    EXPECT_EQ(sent.nFirst, typed.nFirst);
+    EXPECT_EQ(sent.nLast, typed.nLast);
+
+    // The tooltip's point is the hover cursor's.
+    CChartCtrl& chart = dlg->Chart();
+    const QPoint at = dlg->PlaneSeries()[PLANE_XY]->PixelOf(120);
+    QTest::mouseMove(&chart, at);
+    ASSERT_FALSE(dlg->LastTip().isEmpty());
+    ASSERT_TRUE(view->Hover());
+    EXPECT_NEAR(double(*view->Hover()), 120.0, 2.0);
+    QTest::mouseMove(&chart, chart.GetPlottingRect().topLeft() + QPoint(2, 2));
+    EXPECT_FALSE(view->Hover());
 }

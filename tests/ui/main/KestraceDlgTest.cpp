@@ -234,25 +234,28 @@ TEST_F(MainDialog, RangesFollowAutoAdjustResetRangeAndStoredValues) {
     EXPECT_EQ(dlg->AxisLeft()->GetMin(), -50);
 }
 
-TEST_F(MainDialog, WindowMenuOffersLanguageTrackColourAnalysisThenTrail) {
+TEST_F(MainDialog, WindowMenuOffersLanguageTrackColourAnalysisTimeViewThenTrail) {
     QTimer::singleShot(0, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         const auto actions = menu->actions();
         menu->close(); // before any check can return
-        ASSERT_EQ(actions.size(), 5);
+        ASSERT_EQ(actions.size(), 6);
         EXPECT_TRUE(actions[0]->isSeparator());
         EXPECT_EQ(actions[1]->text(), QStringLiteral("Language(&L)"));
         EXPECT_EQ(actions[2]->text(), QStringLiteral("Track Color(&T)"));
         EXPECT_EQ(actions[3]->text(), QStringLiteral("Analysis(&A)"));
-        EXPECT_EQ(actions[4]->text(), QStringLiteral("Trail(&R)"));
-        ASSERT_NE(actions[4]->menu(), nullptr);
+        EXPECT_EQ(actions[4]->text(), QStringLiteral("Time View(&V)"));
+        EXPECT_EQ(actions[5]->text(), QStringLiteral("Trail(&R)"));
+        ASSERT_NE(actions[5]->menu(), nullptr);
         QStringList trail;
-        for (const QAction* a : actions[4]->menu()->actions()) {
+        for (const QAction* a : actions[5]->menu()->actions()) {
             trail << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
         }
         EXPECT_EQ(trail, (QStringList{"Off: the whole track *", "The last 1 s", "The last 10 s",
-                                      "The last 60 s"}));
+                                      "The last 60 s", "", QStringLiteral("Fade, \u03c4 = 1 s"),
+                                      QStringLiteral("Fade, \u03c4 = 10 s"),
+                                      QStringLiteral("Fade, \u03c4 = 60 s")}));
     });
     dlg->ShowSystemMenu(dlg->mapToGlobal(QPoint(10, 10)));
 }

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The time view of the main window: opened from the window menu, reading the track; its
+// cursors marked on the chart and in the analysis window, its span sent to the analysis.
+
+#include "ui/main/KestraceDlg.h"
+
+#include "acquisition/ChannelTable.h"
+#include "ui/analysis/AnalysisDlg.h"
+#include "ui/analysis/WindowPlacement.h"
+#include "ui/timeview/TimeViewDlg.h"
+
+#include <QScreen>
+
+void CKestraceDlg::OnTimeView() {
+    if (!m_pTimeView) {
+        m_pTimeView = new CTimeViewDlg(
+            m_arrTrack,
+            [this] {
+                tagTimeViewSource view;
+                view.dPeriodSeconds = m_dTrackPeriodMs / 1000.0;
+                view.nPlane = m_nPlane;
+                view.bRunning = m_bRunning != 0;
+                if (m_pAnalysis && m_pAnalysis->Circle().bValid) {
+                    const auto& c = m_pAnalysis->Circle();
+                    view.circle = tagTimeCircle{c.dCentreH, c.dCentreV, c.dNominal};
+                }
+                const auto& elems = m_oscilloSetting.arrElems;
+                for (std::size_t c = 0; c < elems.size() && c < 3; ++c) {
+                    view.strNames[c] = QStringLiteral("%1:%2").arg(
+                        ChannelDisplayName(elems[c]), g_DataTypeToStr(elems[c].eDataType));
+                    view.eTypes[c] = elems[c].eDataType;
+                }
+                return view;
+            },
+            this);
+        m_pTimeView->SetOnCursors([this] { UpdateCursorMarks(); });
+        m_pTimeView->SetOnAnalyse([this](const tagAnalysisSpan& span) {
+            OnAnalysis();
+            m_pAnalysis->SetRun(span.nRun);
+            m_pAnalysis->SetIndexRange(QString::number(span.dwFrom), QString::number(span.dwTo));
+        });
+        // Beside the main window at first, as the analysis window is.
+        if (const QScreen* screen = this->screen()) {
+            const QWidget* run = GetDlgItem(IDC_RUN);
+            const int buttonsLeft =
+                run ? run->mapToGlobal(QPoint(0, 0)).x() : frameGeometry().right();
+            m_pTimeView->ensurePolished();
+            const QRect place =
+                PlaceBeside(frameGeometry(), buttonsLeft, m_pTimeView->size(),
+                            screen->availableGeometry(), m_pTimeView->minimumSizeHint());
+            m_pTimeView->resize(place.size());
+            m_pTimeView->move(place.topLeft());
+        }
+    }
+    m_pTimeView->show();
+    m_pTimeView->raise();
+    m_pTimeView->activateWindow();
+}
+
+void CKestraceDlg::UpdateCursorMarks() {
+    CursorPositions at;
+    if (m_pTimeView) {
+        at = {m_pTimeView->Cursor(CTimeViewDlg::CURSOR_A),
+              m_pTimeView->Cursor(CTimeViewDlg::CURSOR_B)};
+    }
+    m_cursorMarks.Show(m_arrTrack.Points(), at, m_nPlane);
+    m_chartCtrl.Redraw();
+    if (m_pAnalysis) {
+        m_pAnalysis->SetCursorMarks(at);
+    }
+}
+
+void CKestraceDlg::SetHover(std::optional<std::size_t> position) {
+    if (m_pTimeView) {
+        m_pTimeView->SetHover(position);
+    }
+}
+
+CTimeViewDlg* CKestraceDlg::TimeViewWindow() const {
+    return m_pTimeView;
+}
