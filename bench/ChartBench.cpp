@@ -6,24 +6,29 @@
 // Goals: every size redraws in at most twice the time of 10,000 points (ratio_to_10k <= 2), and
 // at least 3 times faster than Qwt with its weeding curve fitter on the same path, measured on
 // a quiet run of this machine class: 6.3, 11.1, 70 and 474 ms (faster_than_qwt >= 3).
+// The time view's curve against the XY chart of the same track (ratio_to_xy <= 1.5), and a
+// trail of the last 10 s of 7,200,000 points against every point (trail_ratio <= 1).
 
 #include "display/ChartCustomAxisX.h"
+#include "display/TimeColumns.h"
 #include "display/TrackColumns.h"
+#include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartCtrl.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <random>
 
 namespace {
 
 double g_seconds10k = 0.0;
 
-void FillPath(CTrack& track, std::int64_t points) {
+void FillPath(CTrack& track, std::int64_t points, double dNoise = 20.0) {
     std::mt19937 rng(7);
-    std::uniform_real_distribution<double> noise(-20.0, 20.0);
+    std::uniform_real_distribution<double> noise(-dNoise, dNoise);
     for (std::int64_t i = 0; i < points; ++i) {
         // Ten passes of a flower contour, whatever the number of points.
         const double phase = 2 * M_PI * 10.0 * double(i) / double(points);
@@ -88,8 +93,124 @@ void BM_AppendPoint(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// Seconds per redraw of `chart`, over at least a tenth of a second.
+double SecondsPerRedraw(CChartCtrl& chart) {
+    std::int64_t n = 0;
+    const auto start = std::chrono::steady_clock::now();
+    double elapsed = 0.0;
+    do {
+        chart.Redraw();
+        benchmark::DoNotOptimize(chart.OffscreenImage().constBits());
+        ++n;
+        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    } while (elapsed < 0.1 || n < 3);
+    return elapsed / double(n);
+}
+
+void Frame(CChartCtrl& chart, const CChartLineSerie& serie) {
+    double lo = 0, hi = 0;
+    serie.GetHorzExtent(lo, hi);
+    chart.GetBottomAxis()->SetRange(lo, hi);
+    serie.GetVertExtent(lo, hi);
+    chart.GetLeftAxis()->SetRange(lo, hi);
+}
+
+CChartCtrl* NewChart() {
+    auto* chart = new CChartCtrl;
+    chart->resize(1200, 700);
+    chart->m_bDivisionGrid = true;
+    chart->AttachAxis(new CChartCustomAxisX, CChartCtrl::BottomAxis);
+    chart->AttachAxis(new CChartCustomAxisX, CChartCtrl::LeftAxis);
+    chart->EnableRedraw(true);
+    return chart;
+}
+
+// One curve of the time view (X against time) against the XY chart of the same track, both
+// 1200 x 700. Goal: ratio_to_xy <= 1.5.
+void BM_TimeViewRedraw(benchmark::State& state) {
+    CTrack track;
+    FillPath(track, state.range(0));
+    CTrackColumns columns(track);
+    CTimeColumns times(track);
+    times.Update(0.001, 0, std::nullopt);
+    std::unique_ptr<CChartCtrl> xy(NewChart());
+    CChartLineSerie* path = xy->AddLineSeries();
+    path->SetLineWidth(2);
+    path->ViewColumns(&columns, 0, 1);
+    Frame(*xy, *path);
+    std::unique_ptr<CChartCtrl> time(NewChart());
+    CChartLineSerie* curve = time->AddLineSeries();
+    curve->ShowHeadMarker(false);
+    curve->ViewColumns(&times, CTimeColumns::COL_TIME, &columns, 0);
+    curve->SetBreaks(times.RunStarts());
+    Frame(*time, *curve);
+    // Taken in turns, the least of five rounds each: a busy moment of the host falls on one
+    // round, not on one of the two.
+    double xySeconds = 1e9;
+    double timeSeconds = 1e9;
+    for (auto _ : state) {
+        for (int round = 0; round < 5; ++round) {
+            xySeconds = std::min(xySeconds, SecondsPerRedraw(*xy));
+            timeSeconds = std::min(timeSeconds, SecondsPerRedraw(*time));
+        }
+        state.SetIterationTime(timeSeconds);
+    }
+    state.counters["ms_time_view"] = timeSeconds * 1e3;
+    state.counters["ms_xy"] = xySeconds * 1e3;
+    state.counters["ratio_to_xy"] = timeSeconds / xySeconds;
+}
+
+// The main chart of 7,200,000 points at 1 ms showing the last 10 s (a trail) or every point
+// fading, against every point. The path's noise is an encoder's (0.05): the 10 s the trail
+// frames are a short stretch of the contour, and a noise of 20 would scribble over all of it.
+// Goal: trail_ratio <= 1 (the range following the trail; trail_same_range_ratio: the full
+// track's range kept).
+void BM_TrailRedraw(benchmark::State& state) {
+    CTrack track;
+    FillPath(track, 7200000, 0.05);
+    double period = 1.0;
+    CTrackColumns columns(track);
+    columns.SetTrail(0.0, &period);
+    std::unique_ptr<CChartCtrl> chart(NewChart());
+    CChartLineSerie* serie = chart->AddLineSeries();
+    serie->SetLineWidth(2);
+    serie->ViewColumns(&columns, 0, 1);
+    Frame(*chart, *serie);
+    const double fullSeconds = SecondsPerRedraw(*chart);
+    columns.SetTrail(10.0, &period);
+    serie->ViewColumns(&columns, 0, 1);
+    const double sameRangeSeconds = SecondsPerRedraw(*chart);
+    Frame(*chart, *serie);
+    double trailSeconds = 0.0;
+    for (auto _ : state) {
+        trailSeconds = SecondsPerRedraw(*chart);
+        state.SetIterationTime(trailSeconds);
+    }
+    columns.SetTrail(0.0, &period);
+    columns.SetFade(10.0);
+    serie->SetPointColorFunction(
+        [&](std::size_t row) { return FadedColor(qRgb(0, 0, 255), columns.FadeAlpha(row)); });
+    Frame(*chart, *serie);
+    const double fadeSeconds = SecondsPerRedraw(*chart);
+    state.counters["ms_full"] = fullSeconds * 1e3;
+    state.counters["ms_trail_10s"] = trailSeconds * 1e3;
+    state.counters["ms_fade"] = fadeSeconds * 1e3;
+    state.counters["trail_ratio"] = trailSeconds / fullSeconds;
+    state.counters["trail_same_range_ratio"] = sameRangeSeconds / fullSeconds;
+    state.counters["fade_ratio"] = fadeSeconds / fullSeconds;
+}
+
 } // namespace
 
+BENCHMARK(BM_TimeViewRedraw)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(7200000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrailRedraw)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawRatio)
     ->Arg(10000)
     ->Arg(100000)
