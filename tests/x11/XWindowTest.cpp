@@ -5,17 +5,21 @@
 #include "app/KestraceApp.h"
 #include "common/DialogFixture.h"
 #include "common/ScriptedPrompts.h"
+#include "platform/chart/ChartAxis.h"
 #include "ui/main/KestraceDlg.h"
 #include "ui/resources/DialogTemplates.h"
 #include "ui/resources/Language.h"
 #include "ui/resources/StringTable.h"
+#include "ui/timeview/TimeViewDlg.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -185,6 +189,108 @@ TEST(XWindows, ClicksDuringAnExportReachNothingButItsProgress) {
     QFile written(prompts.saveName);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().count('\n'), qsizetype(kPoints) + 1);
+}
+
+// The time view as a user meets it, in each language: opened from the window menu by real
+// clicks, its title, two clicks in a chart place A and B, a drag moves A, the arrow key moves
+// B a sample, and resting the mouse on the main chart's path moves the hover cursor.
+TEST(XWindows, TheTimeViewByMenuClicksDragsAndKeys) {
+    ScriptedPrompts prompts;
+    for (int lang : {LANGID_ENGLISH, LANGID_CHINESE}) {
+        SCOPED_TRACE(lang);
+        auto dlg = MakeStartedDialog(lang);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        // A square of side 1000, a unit a sample, corners at 0, 1000, 2000, 3000 and 4000.
+        for (std::uint32_t i = 0; i <= 4000; ++i) {
+            const double k = double(i % 1000);
+            const double x[] = {k, 1000.0, 1000.0 - k, 0.0, 0.0};
+            const double y[] = {0.0, k, 1000.0, 1000.0 - k, 0.0};
+            dlg->Track().Add(tagTrackItem{i, x[i / 1000], y[i / 1000], 0.0});
+        }
+        dlg->ClearTrackSeries();
+        dlg->UpdateAxisRange(true);
+        auto click = [](QPoint at) {
+            XDoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("click"), QStringLiteral("1")});
+            QTest::qWait(150);
+        };
+        // The window menu by its button, then its item.
+        QTimer::singleShot(300, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* a : menu->actions()) {
+                if (a->text() == LoadResString(IDS_MENU_TIMEVIEW)) {
+                    click(menu->mapToGlobal(menu->actionGeometry(a).center()));
+                    return;
+                }
+            }
+            menu->close();
+        });
+        QWidget* menuButton = dlg->findChild<QToolButton*>();
+        ASSERT_NE(menuButton, nullptr);
+        click(menuButton->mapToGlobal(menuButton->rect().center()));
+        QTest::qWait(300);
+        CTimeViewDlg* view = dlg->TimeViewWindow();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(RealTitle(*view), LoadResString(IDS_TIMEVIEW_TITLE));
+        view->Refresh();
+        QTest::qWait(100);
+
+        CChartCtrl& x = view->Chart(CTimeViewDlg::CURVE_X);
+        auto pixelOf = [&](std::size_t position) {
+            return x.mapToGlobal(
+                QPoint(x.GetBottomAxis()->ValueToPixel(view->Times()[position].dTime),
+                       x.GetPlottingRect().center().y()));
+        };
+        click(pixelOf(1000));
+        click(pixelOf(3000));
+        ASSERT_TRUE(view->Cursor(CTimeViewDlg::CURSOR_A));
+        ASSERT_TRUE(view->Cursor(CTimeViewDlg::CURSOR_B));
+        EXPECT_NEAR(double(*view->Cursor(0)), 1000.0, 5.0);
+        EXPECT_NEAR(double(*view->Cursor(1)), 3000.0, 5.0);
+        const std::size_t b = *view->Cursor(1);
+        XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                 QString::number(view->winId())});
+        XDoTool({QStringLiteral("key"), QStringLiteral("Right")});
+        QTest::qWait(150);
+        EXPECT_EQ(*view->Cursor(1), b + 1);
+
+        // Drag A to the corner at 2000.
+        const QPoint from = pixelOf(*view->Cursor(0));
+        XDoTool(
+            {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+        XDoTool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        QTest::qWait(100);
+        const QPoint to = pixelOf(2000);
+        XDoTool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+        QTest::qWait(100);
+        XDoTool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QTest::qWait(150);
+        EXPECT_NEAR(double(*view->Cursor(0)), 2000.0, 5.0);
+        EXPECT_EQ(x.GetBottomAxis()->GetMin(), view->Times()[0].dTime); // no zoom came of it
+        EXPECT_TRUE(view->ReadoutText().contains(QStringLiteral("B\u2212A")));
+        // The marks on the main chart sit on the cursors' points.
+        double h = 0, v = 0;
+        ASSERT_TRUE(dlg->CursorMarks().MarkAt(CTimeViewDlg::CURSOR_A, h, v));
+        EXPECT_EQ(QPointF(h, v),
+                  QPointF(dlg->Track()[*view->Cursor(0)].dX, dlg->Track()[*view->Cursor(0)].dY));
+
+        // The mouse resting on the path in the main chart: the hover cursor.
+        dlg->raise(); // over the time view, wherever it was placed
+        dlg->activateWindow();
+        QTest::qWait(100);
+        const QPoint onPath = dlg->Chart().mapToGlobal(dlg->PlaneSeries()[PLANE_XY]->PixelOf(500));
+        XDoTool({QStringLiteral("mousemove"), QString::number(onPath.x() + 1),
+                 QString::number(onPath.y())});
+        QTest::qWait(150);
+        XDoTool({QStringLiteral("mousemove"), QString::number(onPath.x()),
+                 QString::number(onPath.y())});
+        QTest::qWait(150);
+        ASSERT_TRUE(view->Hover());
+        EXPECT_NEAR(double(*view->Hover()), 500.0, 10.0);
+        view->close();
+    }
+    SetUiLanguage(LANGID_ENGLISH);
 }
 
 } // namespace
