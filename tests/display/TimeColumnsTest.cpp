@@ -2,6 +2,7 @@
 #include "display/TimeColumns.h"
 #include "acquisition/TrackPlane.h"
 #include "display/ChartCustomAxisX.h"
+#include "display/RoundTickAxis.h"
 #include "display/TimeCursors.h"
 #include "display/TrackColumns.h"
 #include "platform/chart/ChartCtrl.h"
@@ -192,4 +193,42 @@ TEST(TimeColumns, ASeriesOfTwoTablesDrawsAsItsOwnPoints) {
         }
     }
     EXPECT_GT(line, 500); // the curve is there
+}
+
+// Round ticks: 1, 2 or 5 times a power of ten, as many as the length leaves room for, with the
+// decimals the step needs.
+TEST(RoundTickAxis, StepsAndLabels) {
+    struct Case {
+        double span;
+        int pixels, minPixels;
+        double step;
+        int decimals;
+    } const cases[] = {
+        {24.0, 800, 90, 5.0, 0},       // 8 ticks at most: 3 s would do, 5 is the round one
+        {24.0, 2000, 90, 2.0, 0},      //
+        {0.7, 800, 90, 0.1, 1},        //
+        {17600.0, 95, 24, 10000.0, 0}, // a short chart: room for three, two fall in it
+        {0.003, 400, 90, 0.001, 3},    //
+    };
+    for (const Case& c : cases) {
+        const double step = CRoundTickAxis::TickStep(c.span, c.pixels, c.minPixels);
+        EXPECT_DOUBLE_EQ(step, c.step) << c.span << " " << c.pixels;
+        EXPECT_EQ(CRoundTickAxis::StepDecimals(step), c.decimals) << step;
+    }
+    CRoundTickAxis axis(90);
+    axis.SetAxisSize(0, 800);
+    axis.SetRange(-0.3, 24.0);
+    std::vector<QString> labels;
+    double tick = axis.FirstTick();
+    labels.push_back(axis.TickLabel(tick));
+    for (double next = 0; axis.NextTick(tick, next); tick = next) {
+        labels.push_back(axis.TickLabel(next));
+    }
+    EXPECT_EQ(labels, (std::vector<QString>{"0", "5", "10", "15", "20"}));
+    axis.ZoomTo(5.0, 10.0);
+    axis.ZoomTo(6.0, 7.0);
+    axis.ZoomBack();
+    EXPECT_EQ(axis.GetMin(), 5.0);
+    axis.ZoomBack();
+    EXPECT_EQ(axis.GetMax(), 24.0);
 }

@@ -163,6 +163,39 @@ void CChartCtrl::DrawDivisionGrid(QPainter& p) {
     }
 }
 
+void CChartCtrl::DrawTickGrid(QPainter& p) {
+    const int left = m_plotRect.left();
+    const int top = m_plotRect.top();
+    const int right = left + m_plotRect.width();
+    const int bottom = top + m_plotRect.height();
+    const QColor grey = QColor::fromRgb(kGridGrey);
+    for (int pos : {BottomAxis, LeftAxis}) {
+        const CChartAxis* axis = GetAxis(pos);
+        if (!axis || axis->GetMin() == axis->GetMax()) {
+            continue;
+        }
+        double tick = axis->FirstTick();
+        for (int i = 0; i < 1000; ++i) {
+            const int pixel = axis->TickToPixel(tick);
+            // Dashes of 3 pixels on, 3 off, as the division grid's.
+            if (pos == BottomAxis && pixel > left && pixel < right) {
+                for (int y = bottom; y > top; y -= 6) {
+                    p.fillRect(pixel, y - 2, 1, 3, grey);
+                }
+            } else if (pos == LeftAxis && pixel > top && pixel < bottom) {
+                for (int x = left; x < right; x += 6) {
+                    p.fillRect(x, pixel, 3, 1, grey);
+                }
+            }
+            double next = 0;
+            if (!axis->NextTick(tick, next)) {
+                break;
+            }
+            tick = next;
+        }
+    }
+}
+
 void CChartCtrl::DrawAxis(QPainter& p, const CChartAxis& axis, int position) {
     const QFontMetrics fm(font());
     p.setPen(Qt::black);
@@ -241,6 +274,9 @@ void CChartCtrl::PaintInto(QPainter& p, const QSize& size) {
     p.drawRect(m_plotRect.adjusted(-1, -1, 0, 0));
     if (m_bDivisionGrid) {
         DrawDivisionGrid(p);
+    }
+    if (m_bTickGrid) {
+        DrawTickGrid(p);
     }
     const QRect clip(m_plotRect.topLeft(), m_plotRect.size());
     for (const auto& serie : m_series) {

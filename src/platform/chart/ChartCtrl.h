@@ -75,6 +75,7 @@ public:
     MouseMoveCallback m_pfnMouseMove = nullptr;
     void* m_pUserData = nullptr;
     bool m_bDivisionGrid = false;
+    bool m_bTickGrid = false; // grid lines at the bottom and left axes' ticks
     COLORREF m_crZoomBox = 0xFFFFFF;
     int m_nZoomBoxWidth = 1;
 
@@ -94,6 +95,7 @@ private:
     void PaintInto(QPainter& p, const QSize& size);
     void DrawBackground(QPainter& p, const QRect& all);
     void DrawDivisionGrid(QPainter& p);
+    void DrawTickGrid(QPainter& p);
     void DrawAxis(QPainter& p, const CChartAxis& axis, int position);
     void FinishZoomBox(const QPoint& end);
     void PanTo(const QPoint& point);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TimeViewDlg.h"
 
-#include "display/ChartCustomAxisX.h"
+#include "display/RoundTickAxis.h"
 #include "platform/chart/ChartCtrl.h"
 #include "platform/chart/ChartLineSerie.h"
 #include "ui/resources/StringTable.h"
@@ -54,11 +54,11 @@ void CTimeViewDlg::BuildControls() {
         row.nCurve = c;
         row.pLabel = new QLabel(this);
         row.pChart = new CChartCtrl(this);
-        row.pBottom = new CChartCustomAxisX;
-        row.pLeft = new CChartCustomAxisX;
+        row.pBottom = new CRoundTickAxis(90);
+        row.pLeft = new CRoundTickAxis(24);
         row.pChart->AttachAxis(row.pBottom, CChartCtrl::BottomAxis);
         row.pChart->AttachAxis(row.pLeft, CChartCtrl::LeftAxis);
-        row.pChart->m_bDivisionGrid = true;
+        row.pChart->m_bTickGrid = true;
         row.pChart->m_crZoomBox = MakeColorRef(0, 0, 255);
         row.pChart->SetUserData(&row);
         row.pChart->SetViewCallback(&CTimeViewDlg::OnChartView);
@@ -265,6 +265,8 @@ void CTimeViewDlg::ShowWholeTime() {
     m_bTimeZoomed = false;
     for (Row& row : m_rows) {
         row.bValuesZoomed = false;
+        row.pBottom->ClearZooms();
+        row.pLeft->ClearZooms();
     }
     Frame();
     UpdateCursors();

@@ -20,7 +20,7 @@
 #include <optional>
 
 class CChartCtrl;
-class CChartCustomAxisX;
+class CRoundTickAxis;
 class CChartLineSerie;
 class CCursorOverlay;
 class QLabel;
@@ -84,8 +84,8 @@ private:
         int nCurve = 0;
         QLabel* pLabel = nullptr;
         CChartCtrl* pChart = nullptr;
-        CChartCustomAxisX* pBottom = nullptr;
-        CChartCustomAxisX* pLeft = nullptr;
+        CRoundTickAxis* pBottom = nullptr;
+        CRoundTickAxis* pLeft = nullptr;
         CChartLineSerie* pSerie = nullptr;
         CCursorOverlay* pOverlay = nullptr;
         bool bValuesZoomed = false;

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RoundTickAxis.h"
+
+#include <algorithm>
+#include <cmath>
+
+double CRoundTickAxis::TickStep(double dSpan, int nPixels, int nMinTickPixels) {
+    if (!(dSpan > 0.0) || !std::isfinite(dSpan)) {
+        return 1.0;
+    }
+    const int ticks = std::max(1, nPixels / std::max(1, nMinTickPixels));
+    const double raw = dSpan / ticks;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0}) {
+        if (m * power >= raw) {
+            return m * power;
+        }
+    }
+    return 10.0 * power;
+}
+
+int CRoundTickAxis::StepDecimals(double dStep) {
+    return std::clamp(int(std::ceil(-std::log10(dStep) - 1e-9)), 0, 9);
+}
+
+double CRoundTickAxis::Step() const {
+    // Before the first layout the length is unknown: a guess of 300 pixels.
+    const int pixels = PixelLength() > 0 ? PixelLength() : 300;
+    return TickStep(m_dMax - m_dMin, pixels, m_nMinTickPixels);
+}
+
+double CRoundTickAxis::FirstTick() const {
+    const double step = Step();
+    return std::ceil(m_dMin / step - 1e-9) * step;
+}
+
+bool CRoundTickAxis::NextTick(double dCurrent, double& dNext) const {
+    const double step = Step();
+    // From the tick's number, not by adding: no drift over many steps.
+    dNext = (std::round(dCurrent / step) + 1.0) * step;
+    return dNext <= m_dMax + step * 1e-9;
+}
+
+QString CRoundTickAxis::TickLabel(double dValue) const {
+    const double step = Step();
+    const double value = std::fabs(dValue) < step * 1e-6 ? 0.0 : dValue; // no "-0"
+    return QString::number(value, 'f', StepDecimals(step));
+}
+
+void CRoundTickAxis::ZoomTo(double dMin, double dMax) {
+    m_zooms.emplace_back(m_dMin, m_dMax);
+    SetRange(dMin, dMax);
+}
+
+void CRoundTickAxis::ZoomBack() {
+    if (m_zooms.empty()) {
+        return;
+    }
+    const auto [lo, hi] = m_zooms.back();
+    m_zooms.pop_back();
+    SetRange(lo, hi);
+}
