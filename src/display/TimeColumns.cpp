@@ -11,8 +11,12 @@ void CTimeColumns::Update(double dPeriodSeconds, int nPlane,
                           const std::optional<tagTimeCircle>& circle) {
     const double period = dPeriodSeconds > 0.0 ? dPeriodSeconds : 0.0;
     const bool again = m_nRevision != m_track.Revision() || period != m_dPeriod ||
-                       nPlane != m_nPlane || circle != m_circle ||
-                       m_rows.GetSize() > m_track.GetSize();
+                       nPlane != m_nPlane || m_rows.GetSize() > m_track.GetSize();
+    if (!again && circle != m_circle) {
+        // A circle fitted again (during a run, a few times a second): the deviations only.
+        m_circle = circle;
+        ComputeRadial();
+    }
     if (again) {
         m_rows.RemoveAll();
         m_runStarts.clear();
@@ -84,6 +88,28 @@ void CTimeColumns::Append(std::size_t nFrom) {
         }
     }
     flush();
+}
+
+void CTimeColumns::ComputeRadial() {
+    int h = 0;
+    int v = 1;
+    PlaneCoordinates(m_nPlane, h, v);
+    const std::size_t n = m_rows.GetSize();
+    double lo = 0.0;
+    double hi = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const tagTrackItem& p = m_track[i];
+        const double c[3] = {p.dX, p.dY, p.dZ};
+        const double r = m_circle
+                             ? std::hypot(c[h] - m_circle->dCentreH, c[v] - m_circle->dCentreV) -
+                                   m_circle->dRadius
+                             : 0.0;
+        m_rows[i].dRadial = r;
+        lo = i == 0 ? r : std::min(lo, r);
+        hi = i == 0 ? r : std::max(hi, r);
+    }
+    m_dMin[COL_RADIAL] = lo;
+    m_dMax[COL_RADIAL] = hi;
 }
 
 std::size_t CTimeColumns::PositionAt(double dTime) const {

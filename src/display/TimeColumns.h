@@ -51,6 +51,7 @@ public:
 
 private:
     void Append(std::size_t nFrom);
+    void ComputeRadial();
 
     const CTrack& m_track;
     CBlockArray<tagTimeRecord, 100000> m_rows;

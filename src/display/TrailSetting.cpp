@@ -6,31 +6,35 @@
 #include <algorithm>
 #include <iterator>
 
-int LoadTrailSeconds() {
+namespace {
+
+// A value from elsewhere than the menu is no choice: `none`.
+template <std::size_t N> int LoadChoice(const char* key, const int (&choices)[N], int none) {
     QSettings s(QStringLiteral("Plexaro"), QStringLiteral("Kestrace"));
-    const int seconds = s.value(QStringLiteral("chart/trailSeconds"), 0).toInt();
-    // A value from elsewhere than the menu is no choice: every point.
-    return std::find(std::begin(kTrailChoices), std::end(kTrailChoices), seconds) !=
-                   std::end(kTrailChoices)
-               ? seconds
-               : 0;
+    const int value = s.value(QLatin1String(key), none).toInt();
+    return std::find(std::begin(choices), std::end(choices), value) != std::end(choices) ? value
+                                                                                         : none;
+}
+
+void SaveChoice(const char* key, int value) {
+    QSettings s(QStringLiteral("Plexaro"), QStringLiteral("Kestrace"));
+    s.setValue(QLatin1String(key), value);
+}
+
+} // namespace
+
+int LoadTrailSeconds() {
+    return LoadChoice("chart/trailSeconds", kTrailChoices, 0);
 }
 
 void SaveTrailSeconds(int nSeconds) {
-    QSettings s(QStringLiteral("Plexaro"), QStringLiteral("Kestrace"));
-    s.setValue(QStringLiteral("chart/trailSeconds"), nSeconds);
+    SaveChoice("chart/trailSeconds", nSeconds);
 }
 
 int LoadFadeSeconds() {
-    QSettings s(QStringLiteral("Plexaro"), QStringLiteral("Kestrace"));
-    const int seconds = s.value(QStringLiteral("chart/fadeSeconds"), 0).toInt();
-    return std::find(std::begin(kFadeChoices), std::end(kFadeChoices), seconds) !=
-                   std::end(kFadeChoices)
-               ? seconds
-               : 0;
+    return LoadChoice("chart/fadeSeconds", kFadeChoices, 0);
 }
 
 void SaveFadeSeconds(int nSeconds) {
-    QSettings s(QStringLiteral("Plexaro"), QStringLiteral("Kestrace"));
-    s.setValue(QStringLiteral("chart/fadeSeconds"), nSeconds);
+    SaveChoice("chart/fadeSeconds", nSeconds);
 }

@@ -66,6 +66,12 @@ TEST(TimeColumns, TimesSpeedsAndRuns) {
     times.Update(0.002, PLANE_XY, tagTimeCircle{0.0, 0.0, 5.0});
     EXPECT_TRUE(times.HasRadial());
     EXPECT_DOUBLE_EQ(times[2].dRadial, 10.0 - 5.0);
+    // Fitted again: the deviations follow, the rest stays.
+    times.Update(0.002, PLANE_XY, tagTimeCircle{0.0, 0.0, 4.0});
+    EXPECT_DOUBLE_EQ(times[2].dRadial, 10.0 - 4.0);
+    EXPECT_DOUBLE_EQ(times[1].dSpeed, 5.0 / 0.002);
+    ASSERT_TRUE(times.GetColumnExtent(CTimeColumns::COL_RADIAL, lo, hi));
+    EXPECT_DOUBLE_EQ(lo, -4.0);
     EXPECT_EQ(times.PositionAt(0.0035), 2u);
     EXPECT_EQ(times.PositionAt(-1.0), 0u);
     EXPECT_EQ(times.PositionAt(99.0), 6u);

@@ -210,6 +210,8 @@ private:
     std::function<bool(qint64)> m_fnSaveStep; // progress of an export in the state format
     QPointer<CAnalysisDlg> m_pAnalysis;       // a child window, made when first opened
     QPointer<CTimeViewDlg> m_pTimeView;       // the same
+    // A window of its own placed beside this one, as it first opens.
+    void PlaceBesideMain(QWidget* pWindow);
     void UpdateCursorMarks();
     void SetHover(std::optional<std::size_t> position);
 

@@ -33,19 +33,7 @@ void CKestraceDlg::OnAnalysis() {
                 return view;
             },
             this);
-        // Beside the main window at first; where the user moves it, it stays.
-        const QScreen* screen = this->screen();
-        if (screen) {
-            const QWidget* run = GetDlgItem(IDC_RUN);
-            const int buttonsLeft =
-                run ? run->mapToGlobal(QPoint(0, 0)).x() : frameGeometry().right();
-            m_pAnalysis->ensurePolished();
-            const QRect place =
-                PlaceBeside(frameGeometry(), buttonsLeft, m_pAnalysis->size(),
-                            screen->availableGeometry(), m_pAnalysis->minimumSizeHint());
-            m_pAnalysis->resize(place.size());
-            m_pAnalysis->move(place.topLeft());
-        }
+        PlaceBesideMain(m_pAnalysis);
     }
     if (m_pTimeView) {
         m_pAnalysis->SetCursorMarks({m_pTimeView->Cursor(0), m_pTimeView->Cursor(1)});
@@ -53,6 +41,21 @@ void CKestraceDlg::OnAnalysis() {
     m_pAnalysis->show();
     m_pAnalysis->raise();
     m_pAnalysis->activateWindow();
+}
+
+void CKestraceDlg::PlaceBesideMain(QWidget* pWindow) {
+    // Beside the main window at first; where the user moves it, it stays.
+    const QScreen* screen = this->screen();
+    if (!screen) {
+        return;
+    }
+    const QWidget* run = GetDlgItem(IDC_RUN);
+    const int buttonsLeft = run ? run->mapToGlobal(QPoint(0, 0)).x() : frameGeometry().right();
+    pWindow->ensurePolished();
+    const QRect place = PlaceBeside(frameGeometry(), buttonsLeft, pWindow->size(),
+                                    screen->availableGeometry(), pWindow->minimumSizeHint());
+    pWindow->resize(place.size());
+    pWindow->move(place.topLeft());
 }
 
 CAnalysisDlg* CKestraceDlg::AnalysisWindow() const {

@@ -6,10 +6,7 @@
 
 #include "acquisition/ChannelTable.h"
 #include "ui/analysis/AnalysisDlg.h"
-#include "ui/analysis/WindowPlacement.h"
 #include "ui/timeview/TimeViewDlg.h"
-
-#include <QScreen>
 
 void CKestraceDlg::OnTimeView() {
     if (!m_pTimeView) {
@@ -39,18 +36,7 @@ void CKestraceDlg::OnTimeView() {
             m_pAnalysis->SetRun(span.nRun);
             m_pAnalysis->SetIndexRange(QString::number(span.dwFrom), QString::number(span.dwTo));
         });
-        // Beside the main window at first, as the analysis window is.
-        if (const QScreen* screen = this->screen()) {
-            const QWidget* run = GetDlgItem(IDC_RUN);
-            const int buttonsLeft =
-                run ? run->mapToGlobal(QPoint(0, 0)).x() : frameGeometry().right();
-            m_pTimeView->ensurePolished();
-            const QRect place =
-                PlaceBeside(frameGeometry(), buttonsLeft, m_pTimeView->size(),
-                            screen->availableGeometry(), m_pTimeView->minimumSizeHint());
-            m_pTimeView->resize(place.size());
-            m_pTimeView->move(place.topLeft());
-        }
+        PlaceBesideMain(m_pTimeView);
     }
     m_pTimeView->show();
     m_pTimeView->raise();
