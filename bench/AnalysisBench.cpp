@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The circle test on the longest track (7,200,000 points) as a ratio to one plain pass that
 // sums the same points' coordinates of the plane. Goal: at most 10, so that the analysis
-// window stays interactive on the longest track.
+// window stays interactive on the longest track. The contour error of a track of the same
+// length against a closed reference of 10,000 lines: goal at most 5.
 
 #include "analysis/CircleIso.h"
 #include "analysis/CircleTest.h"
+#include "analysis/ContourError.h"
 #include "analysis/PathMetrics.h"
 
 #include <benchmark/benchmark.h>
@@ -51,8 +53,9 @@ template <class F> double BestSeconds(F&& f) {
 
 // The best time of `analysis` against one plain pass over the same track, as counters:
 // plain_ms, `name`_ms and their ratio.
-template <class F> void RatioToPlainPass(benchmark::State& state, const char* name, F&& analysis) {
-    const CTrackStore& track = LongTrack();
+template <class F>
+void RatioToPlainPass(benchmark::State& state, const char* name, F&& analysis,
+                      const CTrackStore& track = LongTrack()) {
     for (auto _ : state) {
         double sink = 0;
         const double plain = BestSeconds([&] { sink += PlainSum(track); });
@@ -80,6 +83,37 @@ void BM_CircleIsoRatio(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_CircleIsoRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A recorded contour of 7,200,000 points going five times round a reference of 10,000 lines (a
+// polygon of radius 200, each side some 150 samples long), with a following error.
+void BM_ContourRatio(benchmark::State& state) {
+    static const CTrackStore track = [] {
+        CTrackStore t;
+        for (std::size_t i = 0; i < kPoints; ++i) {
+            const double a = 2.0 * 3.14159265358979323846 * 5.0 * double(i) / double(kPoints);
+            const double r = 200.0 + 0.02 * std::sin(40 * a);
+            t.Add(tagTrackItem{std::uint32_t(i), r * std::cos(a), r * std::sin(a), 1.0});
+        }
+        return t;
+    }();
+    ReferencePath ref;
+    constexpr int kElements = 10000;
+    for (int k = 0; k < kElements; ++k) {
+        const double a0 = 2.0 * 3.14159265358979323846 * k / kElements;
+        const double a1 = 2.0 * 3.14159265358979323846 * (k + 1) / kElements;
+        ref.elements.push_back(MakeLine({200.0 * std::cos(a0), 200.0 * std::sin(a0)},
+                                        {200.0 * std::cos(a1), 200.0 * std::sin(a1)}));
+    }
+    double sink = 0;
+    RatioToPlainPass(
+        state, "contour",
+        [&](const CTrackStore& track) {
+            sink += RunContourError(track, PathSelection{}, ref, {}).whole.dSumSquares;
+        },
+        track);
+    benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_ContourRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What the window adds on a refresh: the polar deviation and the thinned, speed-coloured path.
 void BM_WindowRefresh(benchmark::State& state) {

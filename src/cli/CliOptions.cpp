@@ -327,3 +327,55 @@ std::optional<tagCircleOptions> ParseCircleOptions(const QStringList& args, QStr
     }
     return o;
 }
+
+std::optional<tagContourOptions> ParseContourOptions(const QStringList& args, QString& error) {
+    tagContourOptions o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--json")) {
+            o.bJson = true;
+            continue;
+        }
+        if (!arg.startsWith(QLatin1String("--"))) {
+            if (!o.strFile.isEmpty()) {
+                error = QStringLiteral("contour takes one TRACK, got also ") + arg;
+                return std::nullopt;
+            }
+            o.strFile = arg;
+            continue;
+        }
+        const auto taken = TakeValue(args, i, error);
+        if (!taken) {
+            return std::nullopt;
+        }
+        const QString& value = *taken;
+        bool ok = true;
+        if (arg == QLatin1String("--reference")) {
+            o.strReference = value;
+        } else if (arg == QLatin1String("--plane")) {
+            o.nPlane = PlaneFromName(value);
+            ok = o.nPlane >= 0;
+        } else if (arg == QLatin1String("--run")) {
+            o.nRun = value.toInt(&ok);
+            ok = ok && o.nRun >= 1;
+        } else if (arg == QLatin1String("--align")) {
+            ok = value == QLatin1String("none") || value == QLatin1String("fit");
+            o.bFit = value == QLatin1String("fit");
+        } else if (arg == QLatin1String("--corner-distance")) {
+            o.dCornerDistance = value.toDouble(&ok);
+            ok = ok && o.dCornerDistance > 0 && std::isfinite(o.dCornerDistance);
+        } else {
+            error = QStringLiteral("unknown argument: ") + arg;
+            return std::nullopt;
+        }
+        if (!ok) {
+            error = QStringLiteral("bad value for ") + arg + QStringLiteral(": ") + value;
+            return std::nullopt;
+        }
+    }
+    if (o.strFile.isEmpty() || o.strReference.isEmpty()) {
+        error = QStringLiteral("contour needs a TRACK and --reference REF");
+        return std::nullopt;
+    }
+    return o;
+}

@@ -45,3 +45,16 @@ struct tagCircleOptions {
 
 // The arguments after "circle". Empty with the reason when they cannot be used.
 std::optional<tagCircleOptions> ParseCircleOptions(const QStringList& args, QString& error);
+
+struct tagContourOptions {
+    QString strFile;
+    QString strReference;
+    int nPlane = -1; // -1: the reference's own
+    int nRun = 0;    // from 1; 0: the last
+    bool bFit = false;
+    double dCornerDistance = 0.0; // 0: a hundredth of the reference's length
+    bool bJson = false;
+};
+
+// The arguments after "contour". Empty with the reason when they cannot be used.
+std::optional<tagContourOptions> ParseContourOptions(const QStringList& args, QString& error);

@@ -5,6 +5,7 @@
 
 #include "CircleSummary.h"
 #include "CliOptions.h"
+#include "ContourSummary.h"
 #include "Recorder.h"
 #include "TrackSummary.h"
 #include "analysis/TrackRuns.h"
@@ -14,6 +15,7 @@
 #include "lib/support/SafeFile.h"
 #include "storage/JournalFormat.h"
 #include "storage/JournalWriter.h"
+#include "storage/ReferenceFile.h"
 #include "storage/TrackFile.h"
 
 #include <QCoreApplication>
@@ -27,7 +29,14 @@
 
 namespace {
 
-enum ExitCode { EXIT_DONE = 0, EXIT_USAGE = 1, EXIT_LINK = 2, EXIT_FILE = 3, EXIT_NO_CIRCLE = 4 };
+enum ExitCode {
+    EXIT_DONE = 0,
+    EXIT_USAGE = 1,
+    EXIT_LINK = 2,
+    EXIT_FILE = 3,
+    EXIT_NO_CIRCLE = 4,
+    EXIT_REFERENCE = 5
+};
 
 const char kUsage[] =
     "Usage: kestrace-cli COMMAND ...\n"
@@ -60,10 +69,19 @@ const char kUsage[] =
     "      default), direction, reversal spikes at 0, 90, 180 and 270 degrees; then the\n"
     "      ISO 230-4 figures without the approach, leaving and overshoot: each direction's\n"
     "      turns and G, G of both directions, hysteresis H, arc covered, feed, samples a degree.\n"
+    "  contour --reference REF [--plane XY] [--run N] [--align none|fit]\n"
+    "          [--corner-distance D] [--json] TRACK\n"
+    "      the contour error of the track against a reference path (G-code: G0-G3, G17-G21,\n"
+    "      G90, G91; or a CSV of points): each point's signed distance to the path, positive\n"
+    "      to the left of its direction; max, min and RMS for the run and per element; at\n"
+    "      each corner the distance from the programmed corner to the path (outside\n"
+    "      positive) and the largest error within D of it (a hundredth of the reference's\n"
+    "      length by default). --align fit finds the offset and rotation of the track first.\n"
     "\n"
     "  --help, --version\n"
     "\n"
-    "Exit codes: 0 done, 1 usage, 2 link failure, 3 file error, 4 no circle.\n";
+    "Exit codes: 0 done, 1 usage, 2 link failure, 3 file error, 4 no circle, 5 reference\n"
+    "unreadable.\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -292,6 +310,62 @@ int Circle(const QStringList& args) {
     return report.circle.bValid ? EXIT_DONE : EXIT_NO_CIRCLE;
 }
 
+int Contour(const QStringList& args) {
+    QString error;
+    const auto options = ParseContourOptions(args, error);
+    if (!options) {
+        return Usage(error);
+    }
+    const tagReferenceRead reference = ReadReferenceFile(options->strReference);
+    if (!reference.bOk) {
+        return Fail(EXIT_REFERENCE,
+                    options->strReference +
+                        (reference.nErrorLine > 0
+                             ? QStringLiteral(", line %1: ").arg(reference.nErrorLine)
+                             : QStringLiteral(": ")) +
+                        reference.strError);
+    }
+    for (const QString& note : reference.notes) {
+        std::fprintf(stderr, "%s: %s\n", options->strReference.toLocal8Bit().constData(),
+                     note.toLocal8Bit().constData());
+    }
+    tagTrackFile file;
+    tagStorageFault fault;
+    if (!LoadTrackFile(options->strFile, file, fault)) {
+        return Fail(EXIT_FILE, fault.Describe());
+    }
+    const std::vector<kestrace::analysis::TrackRun> runs = kestrace::analysis::FindRuns(file.track);
+    const int run = options->nRun > 0 ? options->nRun : int(runs.size());
+    if (run > int(runs.size())) {
+        return Usage(QStringLiteral("%1 holds %2 runs; there is no run %3")
+                         .arg(options->strFile)
+                         .arg(runs.size())
+                         .arg(run));
+    }
+    kestrace::analysis::PathSelection selection;
+    selection.nPlane = options->nPlane >= 0 ? options->nPlane : reference.path.nPlane;
+    if (run > 0) {
+        selection.nFirst = runs[std::size_t(run - 1)].nFirst;
+        selection.nLast = runs[std::size_t(run - 1)].nLast;
+    }
+    tagContourReport report;
+    report.pReference = &reference.path;
+    report.nPlane = selection.nPlane;
+    report.nRun = run;
+    report.nRuns = int(runs.size());
+    if (options->bFit && !kestrace::analysis::FitAlignment(file.track, selection, reference.path,
+                                                           report.alignment)) {
+        return Fail(EXIT_FILE, QStringLiteral("the alignment cannot be fitted: too few points"));
+    }
+    kestrace::analysis::ContourOptions contour;
+    contour.alignment = report.alignment;
+    contour.dCornerDistance = options->dCornerDistance;
+    report.result = RunContourError(file.track, selection, reference.path, contour);
+    const QString text = options->bJson ? ContourJson(report) : ContourText(report);
+    std::fputs(text.toUtf8().constData(), stdout);
+    return EXIT_DONE;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -334,6 +408,9 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("circle")) {
         return Circle(args);
+    }
+    if (command == QLatin1String("contour")) {
+        return Contour(args);
     }
     return Usage(QStringLiteral("unknown command: ") + command);
 }

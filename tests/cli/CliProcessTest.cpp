@@ -506,3 +506,68 @@ TEST_F(CliProcess, AReversalSpikeAndACyclicErrorAreFoundInARecording) {
 }
 
 } // namespace
+
+// The contour error of a recorded square against its G-code: shifted and turned, fitted back;
+// 0.010 outside everywhere; the corners named; an unreadable reference exits 5 with its line.
+TEST_F(CliProcess, ContourErrorAgainstAGCodeSquare) {
+    const double dx = 1.5, dy = -0.5, deg = 0.3;
+    const double c = std::cos(deg * 3.14159265358979323846 / 180.0);
+    const double s = std::sin(deg * 3.14159265358979323846 / 180.0);
+    tagTrackFile file;
+    std::uint32_t index = 0;
+    auto add = [&](double x, double y) {
+        file.track.Add(tagTrackItem{index++, c * x - s * y + dx, s * x + c * y + dy, 0.0});
+    };
+    for (int k = 1; k < 400; ++k) { // the sides 0.010 outside, not their corners' own points
+        const double t = k * 0.25;
+        add(t, -0.01);
+    }
+    for (int k = 1; k < 400; ++k) {
+        add(100.01, k * 0.25);
+    }
+    for (int k = 1; k < 400; ++k) {
+        add(100.0 - k * 0.25, 100.01);
+    }
+    for (int k = 1; k < 400; ++k) {
+        add(-0.01, 100.0 - k * 0.25);
+    }
+    tagStorageFault error;
+    ASSERT_TRUE(SaveTrackFile(Path("square.data"), file, error)) << error.Describe().toStdString();
+    QFile gcode(Path("square.nc"));
+    ASSERT_TRUE(gcode.open(QIODevice::WriteOnly));
+    gcode.write("(square 100)\nG90 G21 G17\nG0 X0 Y0\nG1 X100 F1000\nY100\nX0\nY0\nM30\n");
+    gcode.close();
+
+    CliRun r = Cli({QStringLiteral("contour"), QStringLiteral("--reference"), Path("square.nc"),
+                    QStringLiteral("--align"), QStringLiteral("fit"), QStringLiteral("--json"),
+                    Path("square.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_NEAR(o[QStringLiteral("max")].toDouble(), -0.010, 1e-6) << r.out.toStdString();
+    EXPECT_NEAR(o[QStringLiteral("min")].toDouble(), -0.010, 1e-6);
+    EXPECT_NEAR(o[QStringLiteral("rms")].toDouble(), 0.010, 1e-6);
+    const QJsonObject a = o[QStringLiteral("alignment")].toObject();
+    EXPECT_NEAR(a[QStringLiteral("dx")].toDouble(), dx, 1e-6);
+    EXPECT_NEAR(a[QStringLiteral("dy")].toDouble(), dy, 1e-6);
+    EXPECT_NEAR(a[QStringLiteral("rotation_deg")].toDouble(), deg, 1e-6);
+    const QJsonArray elements = o[QStringLiteral("elements")].toArray();
+    ASSERT_EQ(elements.size(), 4);
+    EXPECT_EQ(elements[0].toObject()[QStringLiteral("kind")].toString(), QStringLiteral("line"));
+    const QJsonArray corners = o[QStringLiteral("corners")].toArray();
+    ASSERT_EQ(corners.size(), 4); // a closed square turns four times
+    // The nearest point to a corner lies 0.25 along a side, 0.010 outside.
+    EXPECT_NEAR(corners[0].toObject()[QStringLiteral("deviation")].toDouble(),
+                std::hypot(0.25, 0.01), 1e-6);
+    // "M30" is passed over and said.
+    EXPECT_TRUE(r.err.contains(QStringLiteral("line 8: M30 passed over"))) << r.err.toStdString();
+
+    QFile bad(Path("bad.nc"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("G0 X0 Y0\nG1 X10\nG41 X20\n");
+    bad.close();
+    r = Cli({QStringLiteral("contour"), QStringLiteral("--reference"), Path("bad.nc"),
+             Path("square.data")});
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("bad.nc, line 3: G41 is not supported")))
+        << r.err.toStdString();
+}

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The contour error of a recorded path against a reference path: every chosen point's signed
+// normal distance to the reference (positive to the left of the programmed direction), found
+// by walking along the reference from the last match, so that a path that crosses itself (an
+// eight) is never matched to the other lobe. Statistics for the whole part and per element,
+// the corner deviations, and the alignment of the track to the reference by least squares.
+
+#include "analysis/PathSelection.h"
+#include "analysis/ReferencePath.h"
+
+#include <functional>
+#include <vector>
+
+namespace kestrace::analysis {
+
+// Where the reference lies on the track's plane: track = R(rotation) * reference + (dx, dy),
+// rotated about the plane's origin.
+struct Alignment {
+    double dx = 0.0;
+    double dy = 0.0;
+    double dRotationDeg = 0.0;
+};
+
+struct ContourStats {
+    std::size_t nPoints = 0;
+    double dMax = 0.0;
+    double dMin = 0.0;
+    double dSumSquares = 0.0;
+    double Rms() const;
+    void Add(double e) {
+        dMax = nPoints == 0 || e > dMax ? e : dMax;
+        dMin = nPoints == 0 || e < dMin ? e : dMin;
+        dSumSquares += e * e;
+        ++nPoints;
+    }
+    // Takes in another part's figures.
+    void Merge(const ContourStats& other);
+};
+
+struct CornerResult {
+    RefPoint at;
+    double dTurnDegrees = 0.0;
+    bool bSeen = false;
+    // From the programmed corner to the nearest point of the path, signed: outside the corner
+    // (overshoot: beyond either of its lines) positive, inside it negative.
+    double dDeviation = 0.0;
+    double dMaxError = 0.0; // the error of largest size within the corner distance, signed
+};
+
+struct ContourResult {
+    bool bValid = false;
+    ContourStats whole;
+    std::vector<ContourStats> elements; // one per reference element
+    std::vector<CornerResult> corners;
+};
+
+struct ContourOptions {
+    Alignment alignment;
+    // Points within this distance of a corner give its largest error; 0: a hundredth of the
+    // reference's length.
+    double dCornerDistance = 0.0;
+};
+
+// The point's track position, its error and where along the reference it was matched.
+using ContourPointFn = std::function<void(std::size_t nPosition, double dError, double dAlong)>;
+
+ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel,
+                              const ReferencePath& ref, const ContourOptions& options,
+                              const ContourPointFn& onPoint = {});
+
+// The alignment that brings the chosen points nearest the reference (least squares of their
+// normal distances), starting from `start`. False when the points do not fix it (fewer than
+// three, or a reference without extent).
+bool FitAlignment(const CTrackStore& track, const PathSelection& sel, const ReferencePath& ref,
+                  Alignment& inOut);
+
+} // namespace kestrace::analysis

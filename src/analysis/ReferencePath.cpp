@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ReferencePath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrace::analysis {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+RefPoint Unit(double h, double v) {
+    const double n = std::hypot(h, v);
+    return n > 0.0 ? RefPoint{h / n, v / n} : RefPoint{1.0, 0.0};
+}
+
+double Cross(const RefPoint& a, const RefPoint& b) {
+    return a.h * b.v - a.v * b.h;
+}
+
+double Dot(const RefPoint& a, const RefPoint& b) {
+    return a.h * b.h + a.v * b.v;
+}
+
+} // namespace
+
+double RefElement::Length() const {
+    return eKind == Line ? std::hypot(b.h - a.h, b.v - a.v) : std::fabs(dSweep) * dRadius;
+}
+
+RefPoint RefElement::StartDirection() const {
+    if (eKind == Line) {
+        return Unit(b.h - a.h, b.v - a.v);
+    }
+    // Perpendicular to the radius, turned the way the arc goes.
+    const RefPoint r = Unit(a.h - c.h, a.v - c.v);
+    return dSweep >= 0.0 ? RefPoint{-r.v, r.h} : RefPoint{r.v, -r.h};
+}
+
+RefPoint RefElement::EndDirection() const {
+    if (eKind == Line) {
+        return StartDirection();
+    }
+    const RefPoint r = Unit(b.h - c.h, b.v - c.v);
+    return dSweep >= 0.0 ? RefPoint{-r.v, r.h} : RefPoint{r.v, -r.h};
+}
+
+RefElement MakeLine(const RefPoint& a, const RefPoint& b) {
+    RefElement e;
+    e.eKind = RefElement::Line;
+    e.a = a;
+    e.b = b;
+    return e;
+}
+
+RefElement MakeArc(const RefPoint& a, const RefPoint& b, const RefPoint& c,
+                   bool bCounterClockwise) {
+    RefElement e;
+    e.eKind = RefElement::Arc;
+    e.a = a;
+    e.b = b;
+    e.c = c;
+    e.dRadius = std::hypot(a.h - c.h, a.v - c.v);
+    const double start = std::atan2(a.v - c.v, a.h - c.h);
+    const double end = std::atan2(b.v - c.v, b.h - c.h);
+    double sweep = end - start;
+    if (bCounterClockwise) {
+        while (sweep <= 1e-12) {
+            sweep += 2.0 * kPi;
+        }
+    } else {
+        while (sweep >= -1e-12) {
+            sweep -= 2.0 * kPi;
+        }
+    }
+    e.dSweep = sweep;
+    return e;
+}
+
+RefProjection Project(const RefElement& e, const RefPoint& p) {
+    RefProjection out;
+    if (e.eKind == RefElement::Line) {
+        const RefPoint d{e.b.h - e.a.h, e.b.v - e.a.v};
+        const double length2 = Dot(d, d);
+        const RefPoint ap{p.h - e.a.h, p.v - e.a.v};
+        const double t = length2 > 0.0 ? std::clamp(Dot(ap, d) / length2, 0.0, 1.0) : 0.0;
+        out.at = {e.a.h + t * d.h, e.a.v + t * d.v};
+        out.dAlong = t * std::sqrt(length2);
+        const double dh = p.h - out.at.h;
+        const double dv = p.v - out.at.v;
+        out.dDistance = std::sqrt(dh * dh + dv * dv);
+        // The side by the line's direction; beyond an end, by the line's extension.
+        const double side = length2 > 0.0 ? Cross(d, ap) : 0.0;
+        out.dSigned = side >= 0.0 ? out.dDistance : -out.dDistance;
+        return out;
+    }
+    const double angle = std::atan2(p.v - e.c.v, p.h - e.c.h);
+    const double start = std::atan2(e.a.v - e.c.v, e.a.h - e.c.h);
+    // The angle from the start in the arc's direction, in [0, 2 pi).
+    double u = e.dSweep >= 0.0 ? angle - start : start - angle;
+    u = std::fmod(u, 2.0 * kPi);
+    if (u < 0.0) {
+        u += 2.0 * kPi;
+    }
+    const double span = std::fabs(e.dSweep);
+    const double ph = p.h - e.c.h;
+    const double pv = p.v - e.c.v;
+    const double rho = std::sqrt(ph * ph + pv * pv);
+    if (u <= span) {
+        const double s = e.dSweep >= 0.0 ? start + u : start - u;
+        out.at = {e.c.h + e.dRadius * std::cos(s), e.c.v + e.dRadius * std::sin(s)};
+        out.dAlong = u * e.dRadius;
+        out.dDistance = std::fabs(rho - e.dRadius);
+    } else {
+        // Outside the arc's angles: the nearer end.
+        const double da = std::hypot(p.h - e.a.h, p.v - e.a.v);
+        const double db = std::hypot(p.h - e.b.h, p.v - e.b.v);
+        out.at = da <= db ? e.a : e.b;
+        out.dAlong = da <= db ? 0.0 : span * e.dRadius;
+        out.dDistance = std::min(da, db);
+    }
+    // Left of travel is towards the centre on a counter-clockwise arc.
+    const bool inside = rho < e.dRadius;
+    out.dSigned = (inside == (e.dSweep >= 0.0)) ? out.dDistance : -out.dDistance;
+    return out;
+}
+
+std::vector<double> ReferencePath::Starts() const {
+    std::vector<double> starts;
+    starts.reserve(elements.size());
+    double sum = 0.0;
+    for (const RefElement& e : elements) {
+        starts.push_back(sum);
+        sum += e.Length();
+    }
+    return starts;
+}
+
+bool ReferencePath::IsClosed() const {
+    if (elements.size() < 2) {
+        return elements.size() == 1 && elements[0].eKind == RefElement::Arc &&
+               std::fabs(std::fabs(elements[0].dSweep) - 2.0 * kPi) < 1e-9;
+    }
+    const RefPoint& a = elements.front().a;
+    const RefPoint& b = elements.back().b;
+    return std::hypot(a.h - b.h, a.v - b.v) <= 1e-9 * std::max(1.0, Length());
+}
+
+double ReferencePath::Length() const {
+    double sum = 0.0;
+    for (const RefElement& e : elements) {
+        sum += e.Length();
+    }
+    return sum;
+}
+
+bool RefCorner::IsInside(const RefPoint& p) const {
+    const RefPoint w{p.h - at.h, p.v - at.v};
+    const double side = dTurnDegrees >= 0.0 ? 1.0 : -1.0;
+    return side * Cross(in, w) > 0.0 && side * Cross(out, w) > 0.0;
+}
+
+std::vector<RefCorner> FindCorners(const ReferencePath& path, double dMinDegrees) {
+    std::vector<RefCorner> corners;
+    const auto& el = path.elements;
+    // A closed path turns also where its end meets its start.
+    const std::size_t junctions = path.IsClosed() ? el.size() : (el.empty() ? 0 : el.size() - 1);
+    for (std::size_t i = 0; i < junctions; ++i) {
+        const RefElement& next = el[(i + 1) % el.size()];
+        if (el[i].bRapid || next.bRapid) {
+            continue;
+        }
+        const RefPoint d1 = el[i].EndDirection();
+        const RefPoint d2 = next.StartDirection();
+        const double turn = std::atan2(Cross(d1, d2), Dot(d1, d2)) * 180.0 / kPi;
+        if (std::fabs(turn) < dMinDegrees) {
+            continue;
+        }
+        RefCorner c;
+        c.nAfter = i;
+        c.at = el[i].b;
+        c.in = d1;
+        c.out = d2;
+        c.dTurnDegrees = turn;
+        corners.push_back(c);
+    }
+    return corners;
+}
+
+} // namespace kestrace::analysis

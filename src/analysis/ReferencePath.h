@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A programmed path in a plane, kept as it was given: straight lines and circular arcs one
+// after the other, never sampled into points. Each element knows its length, the nearest
+// point to a place, and the side the place lies on.
+
+#include <cstddef>
+#include <vector>
+
+namespace kestrace::analysis {
+
+struct RefPoint {
+    double h = 0.0;
+    double v = 0.0;
+};
+
+struct RefElement {
+    enum Kind { Line, Arc };
+    Kind eKind = Line;
+    RefPoint a; // start
+    RefPoint b; // end
+    // Arcs: the centre, the radius, and the signed sweep in radians (counter-clockwise
+    // positive; a whole circle is +-2 pi).
+    RefPoint c;
+    double dRadius = 0.0;
+    double dSweep = 0.0;
+    bool bRapid = false; // a positioning move (G0)
+    int nSourceLine = 0; // where the file gave it, 1 the first line; 0 none
+
+    double Length() const;
+    // The direction of travel (unit) at the start and at the end.
+    RefPoint StartDirection() const;
+    RefPoint EndDirection() const;
+};
+
+// The nearest point of an element to p: its distance, signed positive to the left of the
+// direction of travel, and how far along the element it lies.
+struct RefProjection {
+    double dDistance = 0.0;
+    double dSigned = 0.0;
+    double dAlong = 0.0;
+    RefPoint at;
+};
+RefProjection Project(const RefElement& e, const RefPoint& p);
+
+// An arc from a to b about c, its sweep taken the short or long way by direction: a whole
+// circle when a and b are the same point.
+RefElement MakeArc(const RefPoint& a, const RefPoint& b, const RefPoint& c, bool bCounterClockwise);
+RefElement MakeLine(const RefPoint& a, const RefPoint& b);
+
+struct ReferencePath {
+    std::vector<RefElement> elements;
+    // The reference's own plane (0 XY, 1 XZ, ...: the display planes' numbers); what the
+    // file said, or XY.
+    int nPlane = 0;
+    // Length of the elements before each one, and the total.
+    std::vector<double> Starts() const;
+    double Length() const;
+    // Its end is its start: a walk along it goes round again.
+    bool IsClosed() const;
+};
+
+// Where the path turns by more than `dMinDegrees` between two elements: the junction and the
+// directions of travel into it and out of it.
+struct RefCorner {
+    std::size_t nAfter = 0; // the element the corner ends
+    RefPoint at;
+    RefPoint in;
+    RefPoint out;
+    double dTurnDegrees = 0.0; // signed: left turns positive
+    // Inside the corner: on the turn's side of both the line in and the line out.
+    bool IsInside(const RefPoint& p) const;
+};
+std::vector<RefCorner> FindCorners(const ReferencePath& path, double dMinDegrees = 10.0);
+
+} // namespace kestrace::analysis

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ContourSummary.h"
+
+#include "acquisition/TrackPlane.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace kestrace::analysis;
+
+namespace {
+
+QString Number(double value) {
+    return QString::number(value == 0.0 ? 0.0 : value, 'f', 6);
+}
+
+const char* Kind(const RefElement& e) {
+    return e.eKind == RefElement::Line ? "line" : "arc";
+}
+
+} // namespace
+
+QString ContourText(const tagContourReport& report) {
+    const ContourResult& r = report.result;
+    QString out = QStringLiteral("plane: %1\nrun: %2 of %3\npoints: %4\n")
+                      .arg(QLatin1String(kPlaneNames[report.nPlane]))
+                      .arg(report.nRun)
+                      .arg(report.nRuns)
+                      .arg(r.whole.nPoints);
+    out += QStringLiteral("alignment: dx %1, dy %2, rotation %3 deg\n")
+               .arg(Number(report.alignment.dx), Number(report.alignment.dy),
+                    Number(report.alignment.dRotationDeg));
+    if (!r.bValid) {
+        return out + QStringLiteral("no point of the track lies in the chosen part\n");
+    }
+    out += QStringLiteral("contour error: max %1, min %2, RMS %3\n")
+               .arg(Number(r.whole.dMax), Number(r.whole.dMin), Number(r.whole.Rms()));
+    for (std::size_t i = 0; i < r.elements.size(); ++i) {
+        const ContourStats& s = r.elements[i];
+        if (s.nPoints == 0) {
+            continue;
+        }
+        const RefElement& e = report.pReference->elements[i];
+        out += QStringLiteral("element %1 (%2, line %3): max %4, min %5, RMS %6\n")
+                   .arg(i)
+                   .arg(QLatin1String(Kind(e)))
+                   .arg(e.nSourceLine)
+                   .arg(Number(s.dMax), Number(s.dMin), Number(s.Rms()));
+    }
+    for (const CornerResult& c : r.corners) {
+        if (c.bSeen) {
+            out +=
+                QStringLiteral("corner (%1, %2): deviation %3, largest error near it %4\n")
+                    .arg(Number(c.at.h), Number(c.at.v), Number(c.dDeviation), Number(c.dMaxError));
+        }
+    }
+    return out;
+}
+
+QString ContourJson(const tagContourReport& report) {
+    const ContourResult& r = report.result;
+    QJsonObject o{{QStringLiteral("plane"), QLatin1String(kPlaneNames[report.nPlane])},
+                  {QStringLiteral("run"), report.nRun},
+                  {QStringLiteral("runs"), report.nRuns},
+                  {QStringLiteral("points"), double(r.whole.nPoints)},
+                  {QStringLiteral("valid"), r.bValid},
+                  {QStringLiteral("alignment"),
+                   QJsonObject{{QStringLiteral("dx"), report.alignment.dx},
+                               {QStringLiteral("dy"), report.alignment.dy},
+                               {QStringLiteral("rotation_deg"), report.alignment.dRotationDeg}}}};
+    if (r.bValid) {
+        o.insert(QStringLiteral("max"), r.whole.dMax);
+        o.insert(QStringLiteral("min"), r.whole.dMin);
+        o.insert(QStringLiteral("rms"), r.whole.Rms());
+        QJsonArray elements;
+        for (std::size_t i = 0; i < r.elements.size(); ++i) {
+            const ContourStats& s = r.elements[i];
+            QJsonObject e{
+                {QStringLiteral("index"), double(i)},
+                {QStringLiteral("kind"), QLatin1String(Kind(report.pReference->elements[i]))},
+                {QStringLiteral("line"), report.pReference->elements[i].nSourceLine},
+                {QStringLiteral("points"), double(s.nPoints)}};
+            if (s.nPoints > 0) {
+                e.insert(QStringLiteral("max"), s.dMax);
+                e.insert(QStringLiteral("min"), s.dMin);
+                e.insert(QStringLiteral("rms"), s.Rms());
+            }
+            elements.append(e);
+        }
+        o.insert(QStringLiteral("elements"), elements);
+        QJsonArray corners;
+        for (const CornerResult& c : r.corners) {
+            QJsonObject e{{QStringLiteral("x"), c.at.h}, {QStringLiteral("y"), c.at.v}};
+            e.insert(QStringLiteral("deviation"),
+                     c.bSeen ? QJsonValue(c.dDeviation) : QJsonValue(QJsonValue::Null));
+            e.insert(QStringLiteral("max_error"),
+                     c.bSeen ? QJsonValue(c.dMaxError) : QJsonValue(QJsonValue::Null));
+            corners.append(e);
+        }
+        o.insert(QStringLiteral("corners"), corners);
+    }
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
+}

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ReferenceFile.h"
+
+#include <QFile>
+
+#include <cmath>
+
+tagReferenceRead ReadCsvReference(const QByteArray& text) {
+    tagReferenceRead out;
+    const QList<QByteArray> lines = text.split('\n');
+    std::vector<kestrace::analysis::RefPoint> points;
+    for (int ln = 0; ln < lines.size(); ++ln) {
+        const QByteArray line = lines[ln].trimmed();
+        if (line.isEmpty()) {
+            continue;
+        }
+        const QList<QByteArray> fields = line.split(line.contains(';') ? ';' : ',');
+        bool okH = false;
+        bool okV = false;
+        const double h = fields.value(0).trimmed().toDouble(&okH);
+        const double v = fields.size() > 1 ? fields[1].trimmed().toDouble(&okV) : 0.0;
+        if (okH && okV && std::isfinite(h) && std::isfinite(v)) {
+            points.push_back({h, v});
+            continue;
+        }
+        if (points.empty() && ln == 0) {
+            continue; // a header
+        }
+        out.nErrorLine = ln + 1;
+        out.strError = QStringLiteral("\"%1\" does not begin with two numbers")
+                           .arg(QString::fromUtf8(line.left(60)));
+        return out;
+    }
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (points[i].h != points[i - 1].h || points[i].v != points[i - 1].v) {
+            auto e = kestrace::analysis::MakeLine(points[i - 1], points[i]);
+            e.nSourceLine = int(i) + 1;
+            out.path.elements.push_back(e);
+        }
+    }
+    if (out.path.elements.empty()) {
+        out.strError = QStringLiteral("fewer than two different points make no path");
+        return out;
+    }
+    out.bOk = true;
+    return out;
+}
+
+tagReferenceRead ReadReferenceFile(const QString& strPath) {
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        tagReferenceRead out;
+        out.strError = QStringLiteral("%1 cannot be opened: %2").arg(strPath, file.errorString());
+        return out;
+    }
+    const QByteArray text = file.readAll();
+    return strPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? ReadCsvReference(text)
+                                                                        : ReadGCodeReference(text);
+}

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ReferenceGCode.h"
+
+#include "acquisition/TrackPlane.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using kestrace::analysis::MakeArc;
+using kestrace::analysis::MakeLine;
+using kestrace::analysis::RefElement;
+using kestrace::analysis::RefPoint;
+
+struct Word {
+    char letter = 0;
+    double value = 0.0;
+    QByteArray text; // as written, for messages
+};
+
+// The words of one line without its comments; false with the reason when one cannot be read.
+bool SplitWords(const QByteArray& line, std::vector<Word>& words, QString& error) {
+    QByteArray clean;
+    int depth = 0;
+    for (char ch : line) {
+        if (ch == ';' && depth == 0) {
+            break;
+        }
+        if (ch == '(') {
+            ++depth;
+        } else if (ch == ')' && depth > 0) {
+            --depth;
+        } else if (depth == 0 && ch != ' ' && ch != '\t' && ch != '\r') {
+            clean += ch;
+        }
+    }
+    if (depth > 0) {
+        error = QStringLiteral("a comment is not closed");
+        return false;
+    }
+    int i = 0;
+    const int n = int(clean.size());
+    while (i < n) {
+        const char letter = char(std::toupper(static_cast<unsigned char>(clean[i])));
+        if (letter == '%' && i == 0 && n == 1) {
+            return true; // a program's start or end mark
+        }
+        if (letter < 'A' || letter > 'Z') {
+            error = QStringLiteral("\"%1\" is not a word").arg(QString::fromLatin1(clean.mid(i)));
+            return false;
+        }
+        int j = i + 1;
+        while (j < n && (std::isdigit(static_cast<unsigned char>(clean[j])) || clean[j] == '.' ||
+                         clean[j] == '-' || clean[j] == '+')) {
+            ++j;
+        }
+        const QByteArray number = clean.mid(i + 1, j - i - 1);
+        bool ok = false;
+        const double value = number.toDouble(&ok);
+        if (!ok || !std::isfinite(value)) {
+            error = QStringLiteral("\"%1\" has no number")
+                        .arg(QString::fromLatin1(clean.mid(i, j - i)));
+            return false;
+        }
+        words.push_back({letter, value, clean.mid(i, j - i)});
+        i = j;
+    }
+    return true;
+}
+
+} // namespace
+
+tagReferenceRead ReadGCodeReference(const QByteArray& text) {
+    tagReferenceRead out;
+    // The state the program sets: every axis's position, the motion, the plane, the modes.
+    double pos[3] = {0.0, 0.0, 0.0}; // X, Y, Z in millimetres
+    int motion = -1;                 // 0, 1, 2, 3; -1 none yet
+    int plane = 17;
+    bool incremental = false;
+    double unit = 1.0; // millimetres per program unit
+    const QList<QByteArray> lines = text.split('\n');
+    for (int ln = 0; ln < lines.size(); ++ln) {
+        const int lineNo = ln + 1;
+        std::vector<Word> words;
+        QString error;
+        auto fail = [&](const QString& why) {
+            out = tagReferenceRead{};
+            out.nErrorLine = lineNo;
+            out.strError = why;
+            return out;
+        };
+        if (!SplitWords(lines[ln], words, error)) {
+            return fail(error);
+        }
+        std::optional<double> target[3];
+        std::optional<double> centre[3];
+        std::optional<double> radius;
+        bool moveWord = false;
+        for (const Word& w : words) {
+            switch (w.letter) {
+            case 'G': {
+                const double g = w.value;
+                const int code = int(g);
+                if (g != double(code)) {
+                    return fail(
+                        QStringLiteral("%1 is not supported").arg(QString::fromLatin1(w.text)));
+                }
+                if (code >= 0 && code <= 3) {
+                    motion = code;
+                } else if (code == 17 || code == 18 || code == 19) {
+                    plane = code;
+                } else if (code == 20 || code == 21) {
+                    unit = code == 20 ? 25.4 : 1.0;
+                } else if (code == 90 || code == 91) {
+                    incremental = code == 91;
+                } else {
+                    return fail(QStringLiteral("%1 is not supported (G0, G1, G2, G3, G17, G18, "
+                                               "G19, G20, G21, G90, G91 are)")
+                                    .arg(QString::fromLatin1(w.text)));
+                }
+                break;
+            }
+            case 'X':
+            case 'Y':
+            case 'Z':
+                target[w.letter - 'X'] = w.value;
+                moveWord = true;
+                break;
+            case 'I':
+            case 'J':
+            case 'K':
+                centre[w.letter - 'I'] = w.value;
+                break;
+            case 'R':
+                radius = w.value;
+                break;
+            case 'N':
+                break; // a line number
+            case 'F':
+            case 'S':
+            case 'T':
+            case 'M':
+            case 'O':
+                out.notes << QStringLiteral("line %1: %2 passed over")
+                                 .arg(lineNo)
+                                 .arg(QString::fromLatin1(w.text));
+                break;
+            default:
+                return fail(QStringLiteral("%1 is not supported").arg(QString::fromLatin1(w.text)));
+            }
+        }
+        if (!moveWord) {
+            if (centre[0] || centre[1] || centre[2] || radius) {
+                return fail(QStringLiteral("an arc's centre or radius without an end point"));
+            }
+            continue;
+        }
+        if (motion < 0) {
+            return fail(QStringLiteral("a move before any of G0, G1, G2, G3"));
+        }
+        double end[3];
+        for (int a = 0; a < 3; ++a) {
+            end[a] =
+                target[a] ? (incremental ? pos[a] + *target[a] * unit : *target[a] * unit) : pos[a];
+        }
+        // The plane's two axes and the display plane they make.
+        const int hAxis = plane == 17 ? 0 : (plane == 18 ? 2 : 1);
+        const int vAxis = plane == 17 ? 1 : (plane == 18 ? 0 : 2);
+        const int display = plane == 17 ? PLANE_XY : (plane == 18 ? PLANE_ZX : PLANE_YZ);
+        if (!out.path.elements.empty() && display != out.path.nPlane) {
+            return fail(QStringLiteral("the plane changes after the first move"));
+        }
+        out.path.nPlane = display;
+        const RefPoint a{pos[hAxis], pos[vAxis]};
+        const RefPoint b{end[hAxis], end[vAxis]};
+        const int out3 = 3 - hAxis - vAxis;
+        if (motion >= 2 && end[out3] != pos[out3]) {
+            return fail(QStringLiteral("a helix (an arc that moves across its plane)"));
+        }
+        if (motion <= 1) {
+            if (a.h != b.h || a.v != b.v) {
+                RefElement e = MakeLine(a, b);
+                e.bRapid = motion == 0;
+                e.nSourceLine = lineNo;
+                out.path.elements.push_back(e);
+            }
+        } else {
+            const bool ccw = motion == 3;
+            RefPoint c;
+            if (radius) {
+                const double r = *radius * unit;
+                const double dh = b.h - a.h;
+                const double dv = b.v - a.v;
+                const double chord = std::hypot(dh, dv);
+                if (chord == 0.0 || chord > 2.0 * std::fabs(r) * (1.0 + 1e-9)) {
+                    return fail(QStringLiteral("R %1 cannot join the arc's ends").arg(*radius));
+                }
+                const double half = std::sqrt(std::max(0.0, r * r - chord * chord / 4.0));
+                // The centre lies left of the chord for a short counter-clockwise arc; a
+                // negative R asks for the long one.
+                const double side = (ccw ? 1.0 : -1.0) * (r > 0.0 ? 1.0 : -1.0);
+                c = {a.h + dh / 2.0 - side * half * dv / chord,
+                     a.v + dv / 2.0 + side * half * dh / chord};
+            } else {
+                const int hc = hAxis;
+                const int vc = vAxis;
+                if (!centre[hc] && !centre[vc]) {
+                    return fail(QStringLiteral("an arc without its centre (I, J, K) or R"));
+                }
+                c = {a.h + centre[hc].value_or(0.0) * unit, a.v + centre[vc].value_or(0.0) * unit};
+                const double ra = std::hypot(a.h - c.h, a.v - c.v);
+                const double rb = std::hypot(b.h - c.h, b.v - c.v);
+                if (std::fabs(ra - rb) > 1e-4 * std::max(1.0, ra)) {
+                    return fail(QStringLiteral("the arc's ends lie %1 and %2 from its centre")
+                                    .arg(ra)
+                                    .arg(rb));
+                }
+            }
+            RefElement e = MakeArc(a, b, c, ccw);
+            e.nSourceLine = lineNo;
+            out.path.elements.push_back(e);
+        }
+        for (int k = 0; k < 3; ++k) {
+            pos[k] = end[k];
+        }
+    }
+    if (out.path.elements.empty()) {
+        out.nErrorLine = 0;
+        out.strError = QStringLiteral("no move makes a path");
+        return out;
+    }
+    out.bOk = true;
+    return out;
+}

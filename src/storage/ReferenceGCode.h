@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A reference path from G-code: G0, G1, G2, G3 (centre by I/J/K or radius R), the plane
+// (G17 XY, G18 ZX, G19 YZ), absolute and incremental (G90, G91), inches and millimetres (G20,
+// G21: the path is kept in millimetres), comments in parentheses or after a semicolon, line
+// numbers. Words that do not move the tool (F, S, T, M, O) are passed over and named in the
+// notes; any other G code, or a word that cannot be read, stops the reading with its line.
+
+#include "analysis/ReferencePath.h"
+
+#include <QString>
+#include <QStringList>
+
+struct tagReferenceRead {
+    bool bOk = false;
+    kestrace::analysis::ReferencePath path;
+    int nErrorLine = 0; // 1 the first
+    QString strError;   // what could not be read, in English
+    QStringList notes;  // what was passed over, "line 3: M3"
+};
+
+tagReferenceRead ReadGCodeReference(const QByteArray& text);

@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/ContourError.h"
+#include "storage/ReferenceFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace kestrace::analysis;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+ReferencePath Read(const char* gcode) {
+    const tagReferenceRead r = ReadGCodeReference(QByteArray(gcode));
+    EXPECT_TRUE(r.bOk) << r.nErrorLine << ": " << r.strError.toStdString();
+    return r.path;
+}
+
+// The square 0-100 counter-clockwise, or clockwise.
+const char* const kSquareCcw = "G90 G21 G17\nG0 X0 Y0\nG1 X100\nY100\nX0\nY0\n";
+const char* const kSquareCw = "G90 G17\nG0 X0 Y0\nG1 Y100\nX100\nY0\nX0\n";
+
+void AddPoint(CTrackStore& track, double x, double y) {
+    track.Add({std::uint32_t(track.GetSize()), x, y, 0.0});
+}
+
+// The sides of the square 0-100 moved `out` outwards, walked in the given sense, without the
+// corners' own points.
+CTrackStore OffsetSquare(double out, bool ccw) {
+    CTrackStore track;
+    const double lo = -out, hi = 100.0 + out;
+    for (int side = 0; side < 4; ++side) {
+        for (int k = 1; k < 100; ++k) {
+            const double s = k;
+            double x = 0, y = 0;
+            const int which = ccw ? side : 3 - side;
+            const double t = ccw ? s : 100.0 - s;
+            switch (which) {
+            case 0:
+                x = t, y = lo;
+                break;
+            case 1:
+                x = hi, y = t;
+                break;
+            case 2:
+                x = 100.0 - t, y = hi;
+                break;
+            default:
+                x = lo, y = 100.0 - t;
+                break;
+            }
+            if (!ccw) {
+                // Clockwise: up the left side first, as the program goes.
+                const double u = s;
+                const double xs[4] = {lo, u, hi, 100.0 - u};
+                const double ys[4] = {u, hi, 100.0 - u, lo};
+                x = xs[side];
+                y = ys[side];
+            }
+            AddPoint(track, x, y);
+        }
+    }
+    return track;
+}
+
+} // namespace
+
+// Known answers: a square 0.010 outside its reference reads 0.010 on the right of travel (so
+// -0.010 counter-clockwise, +0.010 clockwise) everywhere; a circle of R + d against its G2 or
+// G3 reads d on its side.
+TEST(ContourError, KnownOffsetsReadTheirDistanceAndSide) {
+    struct Case {
+        const char* what;
+        const char* gcode;
+        CTrackStore track;
+        double expected;
+    };
+    CTrackStore circleOut, circleIn;
+    for (int k = 0; k < 3600; ++k) {
+        const double a = 2.0 * kPi * k / 3600.0;
+        AddPoint(circleOut, 50.0 * std::cos(a) * (1.0 + 0.002), 50.0 * std::sin(a) * 1.002);
+        AddPoint(circleIn, 49.9 * std::cos(-a), 49.9 * std::sin(-a));
+    }
+    Case cases[] = {
+        {"square counter-clockwise", kSquareCcw, OffsetSquare(0.010, true), -0.010},
+        {"square clockwise", kSquareCw, OffsetSquare(0.010, false), 0.010},
+        // G3 from (50, 0) round its centre (0, 0): outside is right of travel.
+        {"circle G3, 0.1 outside", "G17 G90\nG0 X50 Y0\nG3 X50 Y0 I-50 J0\n", std::move(circleOut),
+         -0.1},
+        // G2 clockwise, 0.1 inside: inside a clockwise turn is right of travel.
+        {"circle G2, 0.1 inside", "G0 X50 Y0\nG2 X50 Y0 I-50\n", std::move(circleIn), -0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReferencePath ref = Read(c.gcode);
+        const ContourResult r = RunContourError(c.track, PathSelection{}, ref, {});
+        ASSERT_TRUE(r.bValid);
+        EXPECT_NEAR(r.whole.dMax, c.expected, 1e-9);
+        EXPECT_NEAR(r.whole.dMin, c.expected, 1e-9);
+        EXPECT_NEAR(r.whole.Rms(), std::fabs(c.expected), 1e-9);
+    }
+}
+
+// A 90-degree corner rounded with radius r: the middle of the rounding reads r (1 - 1/sqrt 2)
+// inside the turn, and the corner's deviation is r (sqrt 2 - 1), inside (negative).
+TEST(ContourError, ARoundedCornerAndItsDeviation) {
+    const double r = 2.0;
+    CTrackStore track;
+    for (int k = 0; k <= 980; ++k) {
+        AddPoint(track, k * 0.1, 0.0); // up to x = 98
+    }
+    for (int k = 1; k < 90; ++k) { // the rounding about (98, 2)
+        const double a = -kPi / 2.0 + kPi / 2.0 * k / 90.0;
+        AddPoint(track, 98.0 + r * std::cos(a), 2.0 + r * std::sin(a));
+    }
+    for (int k = 20; k <= 1000; ++k) {
+        AddPoint(track, 100.0, k * 0.1);
+    }
+    const ReferencePath ref = Read("G0 X0 Y0\nG1 X100\nG1 Y100\n");
+    std::vector<double> errors(track.GetSize());
+    ContourOptions options;
+    options.dCornerDistance = 5.0;
+    const ContourResult res =
+        RunContourError(track, PathSelection{}, ref, options,
+                        [&](std::size_t pos, double e, double) { errors[pos] = e; });
+    ASSERT_EQ(res.corners.size(), 1u);
+    const CornerResult& corner = res.corners[0];
+    ASSERT_TRUE(corner.bSeen);
+    EXPECT_NEAR(corner.dDeviation, -r * (std::sqrt(2.0) - 1.0), 1e-3);
+    EXPECT_NEAR(corner.dMaxError, r * (1.0 - 1.0 / std::sqrt(2.0)), 1e-3);
+    EXPECT_NEAR(errors[981 + 44], r * (1.0 - 1.0 / std::sqrt(2.0)), 1e-3); // the middle
+    EXPECT_NEAR(res.whole.dMin, 0.0, 1e-12);
+}
+
+// An eight of two circles that touch at the origin: the walk goes round each in turn and never
+// takes a point for the other lobe's, lap after lap.
+TEST(ContourError, AnEightIsFollowedLobeByLobe) {
+    const ReferencePath ref = Read("G0 X0 Y0\nG3 X0 Y0 I50 J0\nG2 X0 Y0 I-50 J0\n");
+    ASSERT_EQ(ref.elements.size(), 2u);
+    ASSERT_TRUE(ref.IsClosed());
+    CTrackStore track;
+    const int perLobe = 2000;
+    for (int lap = 0; lap < 3; ++lap) {
+        for (int lobe = 0; lobe < 2; ++lobe) {
+            for (int k = 0; k < perLobe; ++k) {
+                const double a = 2.0 * kPi * k / perLobe;
+                const double wobble = 0.05 * std::sin(7.0 * a);
+                const double rho = 50.0 + wobble;
+                // Counter-clockwise round (50, 0) from the origin, then clockwise round (-50, 0).
+                const double x = lobe == 0 ? 50.0 - rho * std::cos(a) : -50.0 + rho * std::cos(a);
+                const double y = lobe == 0 ? -rho * std::sin(a) : -rho * std::sin(a);
+                AddPoint(track, x, y);
+            }
+        }
+    }
+    std::vector<std::size_t> lobes;
+    const ContourResult res = RunContourError(
+        track, PathSelection{}, ref, {}, [&](std::size_t pos, double, double along) {
+            lobes.push_back(along < ref.elements[0].Length() ? 0 : 1);
+            (void)pos;
+        });
+    ASSERT_TRUE(res.bValid);
+    EXPECT_LE(res.whole.dMax, 0.05 + 1e-9);
+    // Each point on its own lobe, the crossings included.
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < lobes.size(); ++i) {
+        const std::size_t lobe = (i / perLobe) % 2;
+        const std::size_t k = i % perLobe;
+        if (k > 5 && k < perLobe - 5 && lobes[i] != lobe) {
+            ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+// A track shifted by (dx, dy) and turned by a small angle is aligned back to those values.
+TEST(ContourError, TheAlignmentFoundIsTheOneMadeUp) {
+    const ReferencePath ref = Read("G0 X0 Y0\nG1 X100\nG3 X100 Y60 R30\nG1 X0\nY0\n");
+    const double dx = 0.37, dy = -0.21, deg = 0.4;
+    const double c = std::cos(deg * kPi / 180.0), s = std::sin(deg * kPi / 180.0);
+    CTrackStore track;
+    const double length = ref.Length();
+    const std::vector<double> starts = ref.Starts();
+    for (int k = 0; k < 4000; ++k) {
+        const double at = length * k / 4000.0;
+        std::size_t e = 0;
+        while (e + 1 < starts.size() && starts[e + 1] <= at) {
+            ++e;
+        }
+        const RefElement& el = ref.elements[e];
+        const double u = (at - starts[e]) / el.Length();
+        RefPoint p;
+        if (el.eKind == RefElement::Line) {
+            p = {el.a.h + u * (el.b.h - el.a.h), el.a.v + u * (el.b.v - el.a.v)};
+        } else {
+            const double a0 = std::atan2(el.a.v - el.c.v, el.a.h - el.c.h) + u * el.dSweep;
+            p = {el.c.h + el.dRadius * std::cos(a0), el.c.v + el.dRadius * std::sin(a0)};
+        }
+        AddPoint(track, c * p.h - s * p.v + dx, s * p.h + c * p.v + dy);
+    }
+    Alignment a;
+    ASSERT_TRUE(FitAlignment(track, PathSelection{}, ref, a));
+    EXPECT_NEAR(a.dx, dx, 1e-6);
+    EXPECT_NEAR(a.dy, dy, 1e-6);
+    EXPECT_NEAR(a.dRotationDeg, deg, 1e-6);
+    ContourOptions options;
+    options.alignment = a;
+    const ContourResult res = RunContourError(track, PathSelection{}, ref, options);
+    EXPECT_LT(res.whole.Rms(), 1e-6);
+}
+
+// What the G-code reader makes of a program, and what it refuses with the line and reason.
+TEST(ReferenceGCode, ProgramsAndRefusals) {
+    const tagReferenceRead ok = ReadGCodeReference(
+        "%\n(a part)\nN10 G90 G21 G17 ; set-up\nN20 G0 X10 Y0 M3 S1000\nG1 X20 F500\n"
+        "G3 X30 Y10 I0 J10\nG91 G2 X10 Y-10 R10\nG90 G20 G1 X0 Y0\n%\n");
+    ASSERT_TRUE(ok.bOk) << ok.strError.toStdString();
+    ASSERT_EQ(ok.path.elements.size(), 5u);
+    EXPECT_TRUE(ok.path.elements[0].bRapid);
+    EXPECT_EQ(ok.path.elements[2].eKind, RefElement::Arc);
+    EXPECT_NEAR(ok.path.elements[2].c.h, 20.0, 1e-12);
+    EXPECT_NEAR(ok.path.elements[2].c.v, 10.0, 1e-12);
+    EXPECT_NEAR(ok.path.elements[2].dSweep, kPi / 2.0, 1e-12);
+    EXPECT_NEAR(ok.path.elements[3].c.h, 30.0, 1e-9); // R 10 clockwise from (30, 10) to (40, 0)
+    EXPECT_NEAR(ok.path.elements[3].c.v, 0.0, 1e-9);
+    EXPECT_NEAR(ok.path.elements[3].dSweep, -kPi / 2.0, 1e-12);
+    EXPECT_EQ(ok.path.elements[4].nSourceLine, 8);
+    EXPECT_EQ(ok.notes.size(), 3); // M3, S1000, F500
+
+    struct Refusal {
+        const char* text;
+        int line;
+        const char* reason;
+    } const refusals[] = {
+        {"G0 X0 Y0\nG1 X10\nG41 X20\n", 3, "G41 is not supported"},
+        {"G1 X10 Y\n", 1, "\"Y\" has no number"},
+        {"G1 X1 (open\n", 1, "a comment is not closed"},
+        {"X10 Y10\n", 1, "a move before any"},
+        {"G0 X0 Y0\nG2 X10 Y0 I3\n", 2, "the arc's ends lie"},
+        {"G0 X0 Y0\nG2 X10 Y0 R2\n", 2, "cannot join the arc's ends"},
+        {"G0 X0 Y0\nG2 X10 Y0 Z5 I5\n", 2, "a helix"},
+        {"G0 X0 Y0 #1=2\n", 1, "is not a word"},
+        {"G0 X5 Y0\nG18 G1 X10 Z5\n", 2, "the plane changes"},
+        {"(nothing)\n", 0, "no move makes a path"},
+    };
+    for (const Refusal& r : refusals) {
+        const tagReferenceRead read = ReadGCodeReference(QByteArray(r.text));
+        EXPECT_FALSE(read.bOk) << r.text;
+        EXPECT_TRUE(read.path.elements.empty()) << r.text;
+        EXPECT_EQ(read.nErrorLine, r.line) << r.text;
+        EXPECT_TRUE(read.strError.contains(QLatin1String(r.reason)))
+            << r.text << " -> " << read.strError.toStdString();
+    }
+}
+
+// A CSV of points: a header passed over, lines between the points; a row that is no point
+// refused with its line.
+TEST(ReferenceCsv, PointsAndRefusals) {
+    const tagReferenceRead good = ReadCsvReference("x,y\n0,0\n10,0\n10,5\n");
+    ASSERT_TRUE(good.bOk);
+    EXPECT_EQ(good.path.elements.size(), 2u);
+    const tagReferenceRead bad = ReadCsvReference("0,0\n10,zero\n");
+    EXPECT_FALSE(bad.bOk);
+    EXPECT_EQ(bad.nErrorLine, 2);
+}
