@@ -12,6 +12,8 @@ packages=(
   # Qt's own texts (standard buttons, colour and file dialogs) in Chinese
   qt6-translations-l10n
   libserialport-dev
+  # DXF drawings as reference paths
+  libdxflib-dev
   # Modbus TCP and RTU links, and the independent peers the tests run against them
   libmodbus-dev python3-pymodbus python3-serial python3-serial-asyncio mbpoll
   libgtest-dev libgmock-dev libbenchmark-dev

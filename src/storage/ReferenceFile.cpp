@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ReferenceFile.h"
 
+#include "storage/ReferenceDxf.h"
+
 #include <QFile>
 
 #include <cmath>

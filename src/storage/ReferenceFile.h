@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A reference path from a file, by its name: ".csv" points joined by lines (the first two
-// numbers of each row, in the plane's order), anything else G-code.
+// numbers of each row, in the plane's order), ".dxf" a drawing, anything else G-code.
 
 #include "storage/ReferenceGCode.h"
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/ContourError.h"
+#include "storage/ReferenceDxf.h"
 #include "storage/ReferenceFile.h"
 
 #include <gtest/gtest.h>
@@ -264,4 +265,38 @@ TEST(ReferenceCsv, PointsAndRefusals) {
     const tagReferenceRead bad = ReadCsvReference("0,0\n10,zero\n");
     EXPECT_FALSE(bad.bOk);
     EXPECT_EQ(bad.nErrorLine, 2);
+}
+
+// A DXF drawing read through dxflib: a closed LWPOLYLINE with a bulge, a LINE and an ARC drawn
+// the other way round are chained end to end; a damaged file is refused with its line.
+TEST(ReferenceDxf, EntitiesChainedAndDamageRefused) {
+    const QByteArray dxf =
+        "0\nSECTION\n2\nENTITIES\n"
+        // A closed 10 x 10 square from (0, 0) whose closing side bulges out by a half circle.
+        "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n"
+        "10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n10\n0\n20\n10\n42\n1\n"
+        // On from (0, 0) to (-5, 0), drawn from its far end.
+        "0\nLINE\n8\n0\n10\n-5\n20\n0\n11\n0\n21\n0\n"
+        "0\nENDSEC\n0\nEOF\n";
+    const tagReferenceRead read = ReadDxfReference(dxf);
+    ASSERT_TRUE(read.bOk) << read.strError.toStdString();
+    ASSERT_EQ(read.path.elements.size(), 5u);
+    const RefElement& bulge = read.path.elements[3];
+    EXPECT_EQ(bulge.eKind, RefElement::Arc);
+    EXPECT_NEAR(bulge.dSweep, kPi, 1e-12); // bulge 1: a half circle, turning left
+    EXPECT_NEAR(bulge.c.h, 0.0, 1e-12);
+    EXPECT_NEAR(bulge.c.v, 5.0, 1e-12);
+    EXPECT_NEAR(bulge.dRadius, 5.0, 1e-12);
+    const RefElement& line = read.path.elements[4];
+    EXPECT_EQ(line.a.h, 0.0); // turned round to follow on
+    EXPECT_EQ(line.b.h, -5.0);
+
+    const tagReferenceRead damaged =
+        ReadDxfReference("0\nSECTION\n2\nENTITIES\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_FALSE(damaged.bOk);
+    EXPECT_EQ(damaged.nErrorLine, 5);
+    EXPECT_TRUE(damaged.strError.contains(QStringLiteral("no group code")));
+    const tagReferenceRead empty = ReadDxfReference("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_FALSE(empty.bOk);
+    EXPECT_TRUE(empty.strError.contains(QStringLiteral("no LINE, ARC")));
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// libFuzzer target: a reference path read from arbitrary bytes (the first byte picks G-code or
-// CSV), then a small track's contour error against it and an alignment fit, so that whatever
+// libFuzzer target: a reference path read from arbitrary bytes (the first byte picks G-code,
+// CSV or DXF), then a small track's contour error against it and an alignment fit, so that whatever
 // geometry a file can make goes through the walk.
 
 #include "analysis/ContourError.h"
+#include "storage/ReferenceDxf.h"
 #include "storage/ReferenceFile.h"
 
 #include <cmath>
@@ -15,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const QByteArray text(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    const tagReferenceRead read = data[0] & 1 ? ReadCsvReference(text) : ReadGCodeReference(text);
+    const tagReferenceRead read = data[0] % 3 == 0   ? ReadGCodeReference(text)
+                                  : data[0] % 3 == 1 ? ReadCsvReference(text)
+                                                     : ReadDxfReference(text);
     if (!read.bOk) {
         if (!read.path.elements.empty()) {
             __builtin_trap(); // a refused file keeps nothing

@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ReferenceDxf.h"
+
+#include <dl_creationadapter.h>
+#include <dl_dxf.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+using kestrace::analysis::MakeArc;
+using kestrace::analysis::MakeLine;
+using kestrace::analysis::RefElement;
+using kestrace::analysis::RefPoint;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The drawing's entities as elements, in the drawing's order.
+class CCollector : public DL_CreationAdapter {
+public:
+    std::vector<RefElement> elements;
+    int nSkipped = 0; // made no element (no length, not finite)
+
+    void addLine(const DL_LineData& d) override { Line({d.x1, d.y1}, {d.x2, d.y2}); }
+    void addArc(const DL_ArcData& d) override {
+        const double a1 = d.angle1 * kPi / 180.0;
+        const double a2 = d.angle2 * kPi / 180.0;
+        Arc({d.cx, d.cy}, d.radius, a1, a2);
+    }
+    void addCircle(const DL_CircleData& d) override { Arc({d.cx, d.cy}, d.radius, 0.0, 2.0 * kPi); }
+    void addPolyline(const DL_PolylineData& d) override {
+        EndPolyline();
+        m_inPolyline = true;
+        m_closed = (d.flags & 1) != 0;
+        m_vertices.clear();
+    }
+    void addVertex(const DL_VertexData& d) override {
+        if (m_inPolyline) {
+            m_vertices.push_back({{d.x, d.y}, d.bulge});
+        }
+    }
+    void endEntity() override { EndPolyline(); }
+    void endSequence() override { EndPolyline(); }
+    void Finish() { EndPolyline(); }
+
+private:
+    struct Vertex {
+        RefPoint p;
+        double bulge = 0.0;
+    };
+
+    static bool Finite(const RefPoint& p) { return std::isfinite(p.h) && std::isfinite(p.v); }
+
+    void Line(const RefPoint& a, const RefPoint& b) {
+        if (!Finite(a) || !Finite(b) || (a.h == b.h && a.v == b.v)) {
+            ++nSkipped;
+            return;
+        }
+        elements.push_back(MakeLine(a, b));
+    }
+    // Counter-clockwise from angle a1 to a2, as DXF draws arcs.
+    void Arc(const RefPoint& c, double r, double a1, double a2) {
+        if (!Finite(c) || !std::isfinite(r) || !(r > 0.0) || !std::isfinite(a1) ||
+            !std::isfinite(a2)) {
+            ++nSkipped;
+            return;
+        }
+        const RefPoint a{c.h + r * std::cos(a1), c.v + r * std::sin(a1)};
+        const RefPoint b{c.h + r * std::cos(a2), c.v + r * std::sin(a2)};
+        RefElement e = MakeArc(a, b, c, true);
+        double sweep = std::fmod(a2 - a1, 2.0 * kPi);
+        if (sweep <= 1e-12) {
+            sweep += 2.0 * kPi;
+        }
+        e.dSweep = sweep; // from the angles, not the rounded end points
+        elements.push_back(e);
+    }
+    void EndPolyline() {
+        if (!m_inPolyline) {
+            return;
+        }
+        m_inPolyline = false;
+        const std::size_t n = m_vertices.size();
+        const std::size_t segments = m_closed ? n : (n > 0 ? n - 1 : 0);
+        for (std::size_t i = 0; i < segments && n >= 2; ++i) {
+            const Vertex& v = m_vertices[i];
+            const RefPoint& b = m_vertices[(i + 1) % n].p;
+            if (v.bulge == 0.0 || !std::isfinite(v.bulge)) {
+                Line(v.p, b);
+                continue;
+            }
+            // A bulge is the tangent of a quarter of the included angle; positive turns left.
+            const double angle = 4.0 * std::atan(v.bulge);
+            const double dh = b.h - v.p.h;
+            const double dv = b.v - v.p.v;
+            const double chord = std::hypot(dh, dv);
+            if (!(chord > 0.0)) {
+                ++nSkipped;
+                continue;
+            }
+            const double r = chord / (2.0 * std::sin(std::fabs(angle) / 2.0));
+            const double toCentre = r * std::cos(std::fabs(angle) / 2.0);
+            const double side = angle > 0.0 ? 1.0 : -1.0;
+            const RefPoint c{v.p.h + dh / 2.0 - side * toCentre * dv / chord,
+                             v.p.v + dv / 2.0 + side * toCentre * dh / chord};
+            RefElement e = MakeArc(v.p, b, c, angle > 0.0);
+            e.dSweep = angle;
+            elements.push_back(e);
+        }
+        m_vertices.clear();
+    }
+
+    bool m_inPolyline = false;
+    bool m_closed = false;
+    std::vector<Vertex> m_vertices;
+};
+
+RefElement Reversed(const RefElement& e) {
+    RefElement r = e;
+    r.a = e.b;
+    r.b = e.a;
+    r.dSweep = -e.dSweep;
+    return r;
+}
+
+// End to end: each element followed by one that starts (or, turned round, ends) where it ends;
+// where none does, the next one left over begins a new stretch.
+std::vector<RefElement> Chain(std::vector<RefElement> in) {
+    double extent = 0.0;
+    for (const RefElement& e : in) {
+        extent = std::max(
+            {extent, std::fabs(e.a.h), std::fabs(e.a.v), std::fabs(e.b.h), std::fabs(e.b.v)});
+    }
+    const double tolerance = 1e-9 * std::max(1.0, extent);
+    auto meets = [&](const RefPoint& p, const RefPoint& q) {
+        return std::fabs(p.h - q.h) <= tolerance && std::fabs(p.v - q.v) <= tolerance;
+    };
+    std::vector<RefElement> out;
+    std::vector<bool> used(in.size(), false);
+    for (std::size_t start = 0; start < in.size(); ++start) {
+        if (used[start]) {
+            continue;
+        }
+        used[start] = true;
+        out.push_back(in[start]);
+        for (bool found = true; found;) {
+            found = false;
+            for (std::size_t j = 0; j < in.size(); ++j) {
+                if (used[j]) {
+                    continue;
+                }
+                if (meets(in[j].a, out.back().b)) {
+                    out.push_back(in[j]);
+                } else if (meets(in[j].b, out.back().b)) {
+                    out.push_back(Reversed(in[j]));
+                } else {
+                    continue;
+                }
+                used[j] = true;
+                found = true;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+tagReferenceRead ReadDxfReference(const QByteArray& bytes) {
+    tagReferenceRead out;
+    // Group codes and values in pairs of lines: a code that is no number is refused here, with
+    // its line, before the library reads the file.
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (int i = 0; i + 1 < lines.size(); i += 2) {
+        const QByteArray code = lines[i].trimmed();
+        if (code.isEmpty() && i + 2 >= lines.size()) {
+            break;
+        }
+        bool ok = false;
+        code.toInt(&ok);
+        if (!ok) {
+            out.nErrorLine = i + 1;
+            out.strError =
+                QStringLiteral("\"%1\" is no group code").arg(QString::fromUtf8(code.left(40)));
+            return out;
+        }
+    }
+    CCollector collector;
+    std::istringstream stream(bytes.toStdString());
+    DL_Dxf dxf;
+    if (!dxf.in(stream, &collector)) {
+        out.strError = QStringLiteral("the drawing cannot be read");
+        return out;
+    }
+    collector.Finish();
+    if (collector.elements.empty()) {
+        out.strError = QStringLiteral("no LINE, ARC, CIRCLE or LWPOLYLINE makes a path");
+        return out;
+    }
+    if (collector.nSkipped > 0) {
+        out.notes
+            << QStringLiteral("%1 entities without length passed over").arg(collector.nSkipped);
+    }
+    out.path.elements = Chain(std::move(collector.elements));
+    out.path.nPlane = 0; // XY
+    out.bOk = true;
+    return out;
+}
