@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AnalysisDlg.h"
+#include "ui/analysis/AnalysisFields.h"
 
 #include "CausePanel.h"
 #include "ColorBar.h"
@@ -94,19 +95,6 @@ QString ReportHtml(const std::vector<tagReportLine>& lines) {
 }
 
 // Parses a field: empty gives `empty`, otherwise a number in [lo, hi].
-std::optional<double> ParseField(const QString& text, double empty, double lo, double hi) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
-        return empty;
-    }
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < lo || value > hi) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 } // namespace
 
 CAnalysisDlg::CAnalysisDlg(ViewSource source, QWidget* parent)
@@ -140,6 +128,7 @@ void CAnalysisDlg::BuildControls() {
     m_pMeasure = AddOverlay(m_pathChart, 0xFF000000, 1);
     m_pMeasure->ShowHeadMarker(false);
     m_pMeasure->SetPointLabels({QStringLiteral("A"), QStringLiteral("B")});
+    m_pReference = AddOverlay(m_pathChart, 0xFF000000, 1);
     m_cursorMarks.Attach(m_pathChart);
     m_pathChart.setMinimumSize(400, 300);
     m_pathChart.installEventFilter(this);
@@ -217,11 +206,11 @@ void CAnalysisDlg::BuildControls() {
     views->addLayout(left, 1);
     views->addLayout(right, 1);
 
-    auto radioRow = [this](QHBoxLayout* row, int labelId, const int(&ids)[3],
-                           QRadioButton*(&buttons)[3], auto onPick) {
+    auto radioRow = [this]<std::size_t N>(QHBoxLayout* row, int labelId, const int(&ids)[N],
+                                          QRadioButton*(&buttons)[N], auto onPick) {
         row->addWidget(new QLabel(LoadResString(labelId), this));
         auto* group = new QButtonGroup(this);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < int(N); ++i) {
             buttons[i] = new QRadioButton(LoadResString(ids[i]), this);
             group->addButton(buttons[i], i);
             row->addWidget(buttons[i]);
@@ -231,8 +220,10 @@ void CAnalysisDlg::BuildControls() {
     };
     auto* modes = new QHBoxLayout;
     radioRow(modes, IDS_ANALYSIS_COLOR,
-             {IDS_ANALYSIS_COLOR_SPEED, IDS_ANALYSIS_COLOR_AGE, IDS_ANALYSIS_COLOR_TRACK},
+             {IDS_ANALYSIS_COLOR_SPEED, IDS_ANALYSIS_COLOR_AGE, IDS_ANALYSIS_COLOR_TRACK,
+              IDS_ANALYSIS_COLOR_CONTOUR},
              m_pColorButtons, [this](int id) { SetColoring(EnumColoring(id)); });
+    m_pColorButtons[COLOR_CONTOUR]->setEnabled(false); // until a reference is loaded
     modes->addSpacing(24);
     radioRow(modes, IDS_ANALYSIS_MOUSE,
              {IDS_ANALYSIS_MOUSE_ZOOM, IDS_ANALYSIS_MOUSE_SELECT, IDS_ANALYSIS_MOUSE_MEASURE},
@@ -302,10 +293,14 @@ void CAnalysisDlg::BuildControls() {
     connect(save, &QPushButton::clicked, this, [this] { OnSavePicture(); });
     connect(close, &QPushButton::clicked, this, [this] { hide(); });
 
+    auto* reference = new QHBoxLayout;
+    BuildReferenceRow(reference);
+
     auto* all = new QVBoxLayout(this);
     all->addLayout(views, 1);
     all->addLayout(modes);
     all->addLayout(part);
+    all->addLayout(reference);
     all->addLayout(buttons);
 }
 
@@ -401,6 +396,7 @@ void CAnalysisDlg::Refresh() {
     m_iso = m_view.bRunning ? CircleIsoResult{}
                             : RunCircleIso(track, m_selection, PeriodSeconds() * 1000.0, &m_circle);
     m_gaps = CountGaps(track);
+    ComputeContour(track);
     const int bins = int(std::clamp<std::size_t>(m_circle.nPoints / kPointsPerPolarBin,
                                                  kPolarBinsMin, kPolarBinsMax));
     m_polar = PolarDeviation(track, m_selection, m_circle, bins);
@@ -452,6 +448,8 @@ void CAnalysisDlg::RebuildPath() {
     const PathValue value = m_eColoring == COLOR_SPEED ? PathValue::Speed
                             : m_eColoring == COLOR_AGE ? PathValue::Age
                                                        : PathValue::None;
+    const bool contour =
+        m_eColoring == COLOR_CONTOUR && m_reference && m_contourError.size() == track.GetSize();
     // A run or an index range shows as that part drawn over the whole path in grey.
     const bool ranged = m_selection.HasRange();
     CChartLineSerie* coloured = ranged ? m_pPart : m_pPath;
@@ -486,7 +484,7 @@ void CAnalysisDlg::RebuildPath() {
                          partOpen = true;
                          m_pPart->AppendPoint(p.dH, p.dV);
                      }
-                     values.push_back(float(p.dValue));
+                     values.push_back(contour ? double(m_contourError[p.nPosition]) : p.dValue);
                  });
     if (m_pPath->GetPointsCount() > 0) {
         m_dPathHMin = hmin;
@@ -498,7 +496,17 @@ void CAnalysisDlg::RebuildPath() {
                                  : m_view.crTrack);
     m_pPart->SetLineColor(m_view.crTrack);
     std::vector<QRgb> colors;
-    if (value != PathValue::None) {
+    if (contour) {
+        // Zero in the middle of the scale: the two sides of the path in their own colours.
+        const double reach =
+            std::max({std::fabs(m_contour.whole.dMax), std::fabs(m_contour.whole.dMin), 1e-12});
+        colors.reserve(values.size());
+        for (double v : values) {
+            colors.push_back(std::isnan(v) ? kOutsideGrey
+                                           : ScaleColor(ScalePosition(v, -reach, reach)));
+        }
+        m_pColorBar->SetScale(-reach, reach, LoadResString(IDS_ANALYSIS_CONTOUR_SCALE));
+    } else if (value != PathValue::None) {
         colors.reserve(values.size());
         // A scale narrower than rounding (a constant speed) is one colour, not noise.
         const double lo = m_pathRange.dMin;
@@ -514,7 +522,7 @@ void CAnalysisDlg::RebuildPath() {
                 : (known ? IDS_ANALYSIS_AGE_SCALE : IDS_ANALYSIS_AGE_SCALE_SAMPLES);
         m_pColorBar->SetScale(m_pathRange.dMin, m_pathRange.dMax, LoadResString(title));
     }
-    m_pColorBar->setVisible(value != PathValue::None);
+    m_pColorBar->setVisible(value != PathValue::None || contour);
     (ranged ? m_pPath : m_pPart)->SetPointColors({}); // the series not coloured this time
     coloured->SetPointColors(std::move(colors));
     m_pPath->SetBreaks(std::move(breaks));
@@ -548,6 +556,7 @@ void CAnalysisDlg::RebuildOverlays() {
     if (m_view.pTrack) {
         m_cursorMarks.Show(*m_view.pTrack, m_cursorMarks.Shown(), m_view.nPlane);
     }
+    DrawReference();
 }
 
 void CAnalysisDlg::SetCursorMarks(const CursorPositions& at) {
@@ -659,7 +668,13 @@ void CAnalysisDlg::FramePolar(const QSize& size) {
 }
 
 void CAnalysisDlg::UpdateTexts() {
-    m_pResults->setText(ReportHtml(CircleReport(m_circle, m_iso, m_gaps)));
+    std::vector<tagReportLine> lines = CircleReport(m_circle, m_iso, m_gaps);
+    if (m_reference && m_contour.bValid) {
+        for (const tagReportLine& line : ContourReport(m_contour)) {
+            lines.push_back(line);
+        }
+    }
+    m_pResults->setText(ReportHtml(lines));
     m_pCauses->SetLines(CauseReport(m_iso, m_circle.dRadius, m_view.nPlane),
                         LoadResString(IDS_DIAG_NEEDS_TURN));
     if (m_measurement && m_measureA && m_measureB) {
@@ -884,7 +899,7 @@ void CAnalysisDlg::Render(QPainter& painter, const QSize& requested) {
     const QSize size = requested.isEmpty() ? this->size() : requested;
     painter.save();
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-    const bool bar = m_eColoring != COLOR_TRACK;
+    const bool bar = m_pColorBar->isVisibleTo(this);
     const int barHeight = bar ? m_pColorBar->sizeHint().height() : 0;
     const int pathWidth = size.width() / 2;
     const int sideWidth = size.width() - pathWidth;

@@ -6,6 +6,7 @@
 
 #include "analysis/CircleIso.h"
 #include "analysis/CircleTest.h"
+#include "analysis/ContourError.h"
 #include "analysis/PathMetrics.h"
 #include "analysis/TrackRuns.h"
 #include "lib/support/ColorRef.h"
@@ -23,6 +24,8 @@ class CChartCustomAxisX;
 class CCausePanel;
 class CColorBar;
 class QComboBox;
+class QHBoxLayout;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -40,7 +43,7 @@ struct tagAnalysisView {
 
 class CAnalysisDlg : public QDialog {
 public:
-    enum EnumColoring { COLOR_SPEED = 0, COLOR_AGE, COLOR_TRACK };
+    enum EnumColoring { COLOR_SPEED = 0, COLOR_AGE, COLOR_TRACK, COLOR_CONTOUR };
     enum EnumMouse { MOUSE_ZOOM = 0, MOUSE_SELECT, MOUSE_MEASURE };
     using ViewSource = std::function<tagAnalysisView()>;
 
@@ -86,6 +89,18 @@ public:
     bool SaveReport(const QString& strPath, QString& strError);
     const CCausePanel& Causes() const { return *m_pCauses; }
 
+    // The reference path (AnalysisReference.cpp): a G-code, DXF or CSV file; the chosen part's
+    // contour error against it, the path coloured by it. False, with the reason in the status
+    // line, when the file cannot be read: the reference loaded before stays.
+    bool LoadReference(const QString& strPath);
+    void ClearReference();
+    bool HasReference() const { return m_reference.has_value(); }
+    // The track's offset and rotation from the reference, entered (empty: 0) or fitted.
+    void SetAlignment(const QString& strH, const QString& strV, const QString& strDegrees);
+    bool FitReference();
+    const kestrace::analysis::Alignment& ReferenceAlignment() const { return m_alignment; }
+    const kestrace::analysis::ContourResult& Contour() const { return m_contour; }
+
     // What it shows.
     const kestrace::analysis::CircleResult& Circle() const { return m_circle; }
     const kestrace::analysis::CircleIsoResult& Iso() const { return m_iso; }
@@ -126,6 +141,10 @@ private:
     // The runs' list and the selection's positions for the chosen run.
     void ApplyRunChoice(const CTrackStore& track);
     void ShowStatus(const QString& text);
+    void BuildReferenceRow(QHBoxLayout* row);
+    void ComputeContour(const CTrackStore& track);
+    void DrawReference();
+    void ShowAlignment();
     // A number of 0 or more (empty text: 0, the automatic choice) from a field into `dValue`;
     // true when it changed. Bad text is named in the status line and the field shows the value
     // it keeps.
@@ -180,12 +199,24 @@ private:
     CChartLineSerie* m_pDeviationCw = nullptr; // clockwise
     CChartLineSerie* m_pModel = nullptr;       // the diagnostics model
     CCursorMarks m_cursorMarks;
+    std::optional<kestrace::analysis::ReferencePath> m_reference;
+    QString m_strReference;
+    kestrace::analysis::Alignment m_alignment;
+    kestrace::analysis::ContourResult m_contour;
+    std::vector<float> m_contourError; // by track position; NaN outside the part
+    CChartLineSerie* m_pReference = nullptr;
+    QLabel* m_pReferenceName = nullptr;
+    QLineEdit* m_pOffsetH = nullptr;
+    QLineEdit* m_pOffsetV = nullptr;
+    QLineEdit* m_pRotation = nullptr;
+    QPushButton* m_pFit = nullptr;
+    QPushButton* m_pRemove = nullptr;
     CColorBar* m_pColorBar = nullptr;
     CCausePanel* m_pCauses = nullptr;
     QLabel* m_pResults = nullptr;
     QLabel* m_pMeasureText = nullptr;
     QLabel* m_pStatus = nullptr;
-    QRadioButton* m_pColorButtons[3] = {};
+    QRadioButton* m_pColorButtons[4] = {};
     QRadioButton* m_pMouseButtons[3] = {};
     QLineEdit* m_pFrom = nullptr;
     QLineEdit* m_pTo = nullptr;

@@ -177,3 +177,25 @@ std::vector<tagReportLine> MeasurementReport(const tagTrackItem& a, const tagTra
                       : LoadResString(IDS_ANALYSIS_PERIOD_UNKNOWN)},
     };
 }
+
+std::vector<tagReportLine> ContourReport(const ContourResult& contour) {
+    std::vector<tagReportLine> lines;
+    lines.push_back({LoadResString(IDS_ANALYSIS_CONTOUR_RANGE),
+                     AnalysisNumber(contour.whole.dMax) + QStringLiteral(" / ") +
+                         AnalysisNumber(contour.whole.dMin)});
+    lines.push_back({LoadResString(IDS_ANALYSIS_CONTOUR_RMS), AnalysisNumber(contour.whole.Rms())});
+    const CornerResult* worst = nullptr;
+    for (const CornerResult& c : contour.corners) {
+        if (c.bSeen && (!worst || c.dDeviation > worst->dDeviation)) {
+            worst = &c;
+        }
+    }
+    if (worst) {
+        lines.push_back(
+            {LoadResString(IDS_ANALYSIS_CORNERS),
+             ResFormat(IDS_ANALYSIS_CORNER_AT, AnalysisNumber(worst->dDeviation),
+                       QStringLiteral("(%1, %2)")
+                           .arg(AnalysisNumber(worst->at.h), AnalysisNumber(worst->at.v)))});
+    }
+    return lines;
+}

@@ -5,6 +5,7 @@
 
 #include "analysis/CircleIso.h"
 #include "analysis/CircleTest.h"
+#include "analysis/ContourError.h"
 #include "analysis/PathMetrics.h"
 
 #include <QString>
@@ -19,6 +20,9 @@ struct tagReportLine {
 QString AnalysisNumber(double dValue);
 
 // The circle test, its ISO 230-4 figures when they could be taken, and the gaps.
+// The contour error's lines: max and min, RMS, the corner of the largest overshoot.
+std::vector<tagReportLine> ContourReport(const kestrace::analysis::ContourResult& contour);
+
 std::vector<tagReportLine> CircleReport(const kestrace::analysis::CircleResult& circle,
                                         const kestrace::analysis::CircleIsoResult& iso,
                                         const kestrace::analysis::GapSummary& gaps);

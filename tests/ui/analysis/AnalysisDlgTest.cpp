@@ -468,3 +468,51 @@ TEST(AnalysisWindowPlace, BesideTheMainWindowNeverOverItsButtons) {
         EXPECT_TRUE(screen.contains(placed)) << c.main.x();
     }
 }
+
+// A reference path: the part's contour error against it colours the path and is reported;
+// the alignment is fitted and shown in its fields; a file that cannot be read changes nothing.
+TEST_F(AnalysisWindow, AReferencePathGivesTheContourErrorAndItsAlignment) {
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const char* text) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    };
+    // The circle of radius 100.5 about (10, 20), counter-clockwise: the track runs 0.5 inside,
+    // on its left.
+    const QString around = write("around.nc", "G0 X110.5 Y20\nG3 X110.5 Y20 I-100.5 J0\n");
+    ASSERT_TRUE(dlg->LoadReference(around)) << dlg->StatusText().toStdString();
+    EXPECT_TRUE(dlg->StatusText().contains(QStringLiteral("around.nc: 2 elements")))
+        << dlg->StatusText().toStdString();
+    ASSERT_TRUE(dlg->Contour().bValid);
+    EXPECT_NEAR(dlg->Contour().whole.dMax, 0.5, 1e-9);
+    EXPECT_NEAR(dlg->Contour().whole.dMin, 0.5, 1e-9);
+    bool reported = false;
+    for (const QLabel* label : dlg->findChildren<QLabel*>()) {
+        reported = reported || label->text().contains(QStringLiteral("Contour error RMS"));
+    }
+    EXPECT_TRUE(reported);
+
+    // A damaged file: its line and reason, the reference kept.
+    const QString bad = write("bad.nc", "G0 X0 Y0\nG2 X10 Y0 R2\n");
+    EXPECT_FALSE(dlg->LoadReference(bad));
+    EXPECT_TRUE(dlg->StatusText().contains(QStringLiteral("bad.nc, line 2:")))
+        << dlg->StatusText().toStdString();
+    EXPECT_NEAR(dlg->Contour().whole.dMax, 0.5, 1e-9);
+
+    // The same circle drawn about the origin: fitted, the offset is the circle's centre.
+    const QString atOrigin = write("origin.nc", "G0 X100 Y0\nG3 X100 Y0 I-100 J0\n");
+    ASSERT_TRUE(dlg->LoadReference(atOrigin));
+    EXPECT_GT(dlg->Contour().whole.dMax, 10.0);
+    ASSERT_TRUE(dlg->FitReference()) << dlg->StatusText().toStdString();
+    EXPECT_NEAR(dlg->ReferenceAlignment().dx, 10.0, 1e-6);
+    EXPECT_NEAR(dlg->ReferenceAlignment().dy, 20.0, 1e-6);
+    EXPECT_NEAR(dlg->Contour().whole.Rms(), 0.0, 1e-6);
+    // Typed back to nothing: the alignment is undone.
+    dlg->SetAlignment(QString(), QString(), QString());
+    EXPECT_EQ(dlg->ReferenceAlignment().dx, 0.0);
+    EXPECT_GT(dlg->Contour().whole.dMax, 10.0);
+    dlg->ClearReference();
+    EXPECT_FALSE(dlg->Contour().bValid);
+}

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The analysis window's reference path: loading it, the alignment entered or fitted, the
+// contour error of the chosen part, and the reference drawn over the path.
+
+#include "AnalysisDlg.h"
+
+#include "lib/support/LogCategories.h"
+#include "platform/win/Prompts.h"
+#include "storage/ReferenceFile.h"
+#include "ui/analysis/AnalysisFields.h"
+#include "ui/resources/StringTable.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+#include <limits>
+
+using namespace kestrace::analysis;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+} // namespace
+
+void CAnalysisDlg::BuildReferenceRow(QHBoxLayout* row) {
+    auto* load = new QPushButton(LoadResString(IDS_ANALYSIS_REFERENCE), this);
+    m_pReferenceName = new QLabel(LoadResString(IDS_ANALYSIS_REFERENCE_NONE), this);
+    row->addWidget(load);
+    row->addWidget(m_pReferenceName);
+    row->addSpacing(24);
+    auto field = [this, row](int labelId) {
+        row->addWidget(new QLabel(LoadResString(labelId), this));
+        auto* edit = new QLineEdit(this);
+        edit->setFixedWidth(90);
+        edit->setPlaceholderText(QStringLiteral("0"));
+        row->addWidget(edit);
+        connect(edit, &QLineEdit::editingFinished, this, [this] {
+            SetAlignment(m_pOffsetH->text(), m_pOffsetV->text(), m_pRotation->text());
+        });
+        return edit;
+    };
+    m_pOffsetH = field(IDS_ANALYSIS_OFFSET_X);
+    m_pOffsetV = field(IDS_ANALYSIS_OFFSET_Y);
+    m_pRotation = field(IDS_ANALYSIS_ROTATION);
+    m_pFit = new QPushButton(LoadResString(IDS_ANALYSIS_FIT), this);
+    m_pRemove = new QPushButton(LoadResString(IDS_ANALYSIS_REMOVE_REFERENCE), this);
+    row->addWidget(m_pFit);
+    row->addWidget(m_pRemove);
+    row->addStretch(1);
+    for (QPushButton* b : {load, m_pFit, m_pRemove}) {
+        b->setAutoDefault(false);
+    }
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_pOffsetH, m_pOffsetV, m_pRotation, m_pFit, m_pRemove}) {
+        w->setEnabled(false);
+    }
+    connect(load, &QPushButton::clicked, this, [this] {
+        const QString path =
+            Prompts().OpenFileName(this, LoadResString(IDS_ANALYSIS_REFERENCE_FILTER), QString());
+        if (!path.isEmpty()) {
+            LoadReference(path);
+        }
+    });
+    connect(m_pFit, &QPushButton::clicked, this, [this] { FitReference(); });
+    connect(m_pRemove, &QPushButton::clicked, this, [this] { ClearReference(); });
+}
+
+bool CAnalysisDlg::LoadReference(const QString& strPath) {
+    const tagReferenceRead read = ReadReferenceFile(strPath);
+    if (!read.bOk) {
+        qCWarning(lcUi) << "reference not read:" << strPath << "line" << read.nErrorLine << ":"
+                        << read.strError;
+        ShowStatus(ResFormat(IDS_ANALYSIS_REFERENCE_FAILED, QFileInfo(strPath).fileName(),
+                             read.nErrorLine, read.strError));
+        return false;
+    }
+    m_reference = read.path;
+    m_strReference = QFileInfo(strPath).fileName();
+    m_alignment = Alignment{};
+    m_pReferenceName->setText(m_strReference);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_pOffsetH, m_pOffsetV, m_pRotation, m_pFit,
+                                                      m_pRemove, m_pColorButtons[COLOR_CONTOUR]}) {
+        w->setEnabled(true);
+    }
+    ShowAlignment();
+    m_eColoring = COLOR_CONTOUR;
+    m_pColorButtons[COLOR_CONTOUR]->setChecked(true);
+    Refresh();
+    QString status =
+        ResFormat(IDS_ANALYSIS_REFERENCE_LOADED, m_strReference, int(read.path.elements.size()));
+    for (const QString& note : read.notes) {
+        status += QStringLiteral(" ") + note + QStringLiteral(".");
+    }
+    ShowStatus(status);
+    return true;
+}
+
+void CAnalysisDlg::ClearReference() {
+    m_reference.reset();
+    m_contour = ContourResult{};
+    m_contourError.clear();
+    m_pReferenceName->setText(LoadResString(IDS_ANALYSIS_REFERENCE_NONE));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_pOffsetH, m_pOffsetV, m_pRotation, m_pFit,
+                                                      m_pRemove, m_pColorButtons[COLOR_CONTOUR]}) {
+        w->setEnabled(false);
+    }
+    if (m_eColoring == COLOR_CONTOUR) {
+        m_eColoring = COLOR_SPEED;
+        m_pColorButtons[COLOR_SPEED]->setChecked(true);
+    }
+    Refresh();
+}
+
+void CAnalysisDlg::SetAlignment(const QString& strH, const QString& strV,
+                                const QString& strDegrees) {
+    constexpr double kBig = 1e12;
+    const auto h = ParseField(strH, 0.0, -kBig, kBig);
+    const auto v = ParseField(strV, 0.0, -kBig, kBig);
+    const auto degrees = ParseField(strDegrees, 0.0, -360.0, 360.0);
+    if (!h || !v || !degrees) {
+        ShowStatus(ResFormat(IDS_ANALYSIS_BAD_NUMBER, !h ? strH : (!v ? strV : strDegrees)));
+        ShowAlignment();
+        return;
+    }
+    const Alignment a{*h, *v, *degrees};
+    if (a.dx == m_alignment.dx && a.dy == m_alignment.dy &&
+        a.dRotationDeg == m_alignment.dRotationDeg) {
+        return;
+    }
+    m_alignment = a;
+    Refresh();
+}
+
+bool CAnalysisDlg::FitReference() {
+    if (!m_reference || !m_view.pTrack) {
+        return false;
+    }
+    Alignment a = m_alignment;
+    if (!FitAlignment(*m_view.pTrack, m_selection, *m_reference, a)) {
+        ShowStatus(LoadResString(IDS_ANALYSIS_FIT_FAILED));
+        return false;
+    }
+    m_alignment = a;
+    ShowAlignment();
+    Refresh();
+    ShowStatus(ResFormat(IDS_ANALYSIS_FITTED, QString::number(a.dx, 'g', 8),
+                         QString::number(a.dy, 'g', 8), QString::number(a.dRotationDeg, 'g', 8)));
+    return true;
+}
+
+void CAnalysisDlg::ShowAlignment() {
+    // What is in use, so that a fit can be seen and typed back.
+    auto show = [](QLineEdit* edit, double value) {
+        edit->setText(value == 0.0 ? QString() : QString::number(value, 'g', 10));
+    };
+    show(m_pOffsetH, m_alignment.dx);
+    show(m_pOffsetV, m_alignment.dy);
+    show(m_pRotation, m_alignment.dRotationDeg);
+}
+
+void CAnalysisDlg::ComputeContour(const CTrackStore& track) {
+    m_contourError.clear();
+    m_contour = ContourResult{};
+    if (!m_reference) {
+        return;
+    }
+    m_contourError.assign(track.GetSize(), std::numeric_limits<float>::quiet_NaN());
+    ContourOptions options;
+    options.alignment = m_alignment;
+    m_contour = RunContourError(track, m_selection, *m_reference, options,
+                                [this](std::size_t position, double error, double) {
+                                    m_contourError[position] = float(error);
+                                });
+}
+
+void CAnalysisDlg::DrawReference() {
+    m_pReference->ClearPoints();
+    if (!m_reference) {
+        return;
+    }
+    // Drawn in the track's frame; arcs as short chords (for the eye only: the numbers use the
+    // arcs themselves).
+    const double r = m_alignment.dRotationDeg * kPi / 180.0;
+    const double c = std::cos(r);
+    const double s = std::sin(r);
+    auto add = [&](const RefPoint& p) {
+        m_pReference->AppendPoint(c * p.h - s * p.v + m_alignment.dx,
+                                  s * p.h + c * p.v + m_alignment.dy);
+    };
+    std::vector<std::size_t> breaks;
+    RefPoint last{std::numeric_limits<double>::quiet_NaN(), 0.0};
+    for (const RefElement& e : m_reference->elements) {
+        if (e.bRapid) {
+            continue;
+        }
+        if (!(e.a.h == last.h && e.a.v == last.v)) {
+            if (m_pReference->GetPointsCount() > 0) {
+                breaks.push_back(m_pReference->GetPointsCount());
+            }
+            add(e.a);
+        }
+        if (e.eKind == RefElement::Arc) {
+            const int steps = std::max(2, int(std::fabs(e.dSweep) * 180.0 / kPi / 2.0));
+            const double start = std::atan2(e.a.v - e.c.v, e.a.h - e.c.h);
+            for (int k = 1; k < steps; ++k) {
+                const double a = start + e.dSweep * k / steps;
+                add({e.c.h + e.dRadius * std::cos(a), e.c.v + e.dRadius * std::sin(a)});
+            }
+        }
+        add(e.b);
+        last = e.b;
+    }
+    m_pReference->SetBreaks(std::move(breaks));
+}
