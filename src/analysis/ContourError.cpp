@@ -37,13 +37,13 @@ struct ToReference {
 class CWalker {
 public:
     explicit CWalker(const ReferencePath& ref)
-        : m_ref(ref), m_closed(ref.IsClosed()), m_n(ref.elements.size()) {
+        : m_ref(ref), m_closed(ref.IsClosed()), m_index(ref.Cutting()), m_n(m_index.size()) {
         m_fast.reserve(m_n);
-        for (const RefElement& e : ref.elements) {
+        for (std::size_t i : m_index) {
+            const RefElement& e = ref.elements[i];
             Fast f;
             f.length = e.Length();
             f.line = e.eKind == RefElement::Line;
-            f.rapid = e.bRapid;
             f.ah = e.a.h;
             f.av = e.a.v;
             f.dh = e.b.h - e.a.h;
@@ -57,12 +57,16 @@ public:
         // further off the neighbour need not be looked at.
         for (std::size_t j = 0; j < m_n; ++j) {
             const std::size_t next = j + 1 < m_n ? j + 1 : (m_closed ? 0 : j);
-            if (next == j || !m_fast[j].line || !m_fast[next].line || m_fast[j].rapid ||
-                m_fast[next].rapid) {
+            if (next == j || !m_fast[j].line || !m_fast[next].line) {
                 continue;
             }
-            const RefPoint u1 = ref.elements[j].EndDirection();
-            const RefPoint u2 = ref.elements[next].StartDirection();
+            const RefElement& e1 = ref.elements[m_index[j]];
+            const RefElement& e2 = ref.elements[m_index[next]];
+            if (std::hypot(e1.b.h - e2.a.h, e1.b.v - e2.a.v) > 1e-9 * std::max(1.0, e1.Length())) {
+                continue; // a positioning move between them
+            }
+            const RefPoint u1 = e1.EndDirection();
+            const RefPoint u2 = e2.StartDirection();
             const double cosine = u1.h * u2.h + u1.v * u2.v;
             // tan^2(theta / 2) = (1 - cos) / (1 + cos), with a margin for the rounding.
             const double tan2 = cosine > -0.999 ? (1.0 - cosine) / (1.0 + cosine) * 1.01 + 1e-12
@@ -79,7 +83,7 @@ public:
             m_started = true;
             m_cur = Global(p);
             best = Full(m_cur, p);
-            return m_cur;
+            return m_index[m_cur];
         }
         Near here = Look(m_cur, p);
         // On to the next element while it is nearer (as near, from the current one's end) from
@@ -93,7 +97,7 @@ public:
         if (here.t >= 0.5) {
             if (after * after >= here.d2 * f.tan2End && here.t < 1.0) {
                 best = Full(m_cur, p, &here);
-                return m_cur;
+                return m_index[m_cur];
             }
             for (std::size_t k = 0; k < m_n; ++k) {
                 const std::size_t next = m_cur + 1 < m_n ? m_cur + 1 : (m_closed ? 0 : m_cur);
@@ -123,18 +127,17 @@ public:
             }
         }
         best = Full(m_cur, p, &here);
-        return m_cur;
+        return m_index[m_cur];
     }
 
 private:
     struct Fast {
         double ah = 0.0, av = 0.0, dh = 0.0, dv = 0.0, inverse = 0.0, length = 0.0;
         // tan^2 of half the turn into the next element and from the one before; infinite
-        // where a neighbour is an arc or a positioning move (always looked at).
+        // where a neighbour is an arc or does not meet it (always looked at).
         double tan2End = std::numeric_limits<double>::infinity();
         double tan2Start = std::numeric_limits<double>::infinity();
         bool line = true;
-        bool rapid = false;
     };
     // Squared distance and the fraction along the element.
     struct Near {
@@ -144,11 +147,8 @@ private:
 
     [[gnu::always_inline]] Near Look(std::size_t j, const RefPoint& p) const {
         const Fast& f = m_fast[j];
-        if (f.rapid) {
-            return {std::numeric_limits<double>::infinity(), 0.0};
-        }
         if (!f.line) {
-            const RefProjection q = Project(m_ref.elements[j], p);
+            const RefProjection q = Project(m_ref.elements[m_index[j]], p);
             return {q.dDistance * q.dDistance, f.length > 0.0 ? q.dAlong / f.length : 0.0};
         }
         const double ph = p.h - f.ah;
@@ -164,8 +164,7 @@ private:
     RefProjection Full(std::size_t j, const RefPoint& p, const Near* near = nullptr) const {
         const Fast& f = m_fast[j];
         if (!f.line || !near) {
-            return f.rapid ? RefProjection{std::numeric_limits<double>::infinity(), 0, 0, {}}
-                           : Project(m_ref.elements[j], p);
+            return Project(m_ref.elements[m_index[j]], p);
         }
         RefProjection out;
         out.dDistance = std::sqrt(near->d2);
@@ -191,6 +190,7 @@ private:
 
     const ReferencePath& m_ref;
     bool m_closed;
+    std::vector<std::size_t> m_index; // the cutting elements' places in the reference
     std::size_t m_n;
     std::vector<Fast> m_fast;
     bool m_started = false;
@@ -218,8 +218,8 @@ ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel
                               const ContourPointFn& onPoint) {
     ContourResult result;
     const std::size_t n = ref.elements.size();
-    if (n == 0) {
-        return result;
+    if (ref.Cutting().empty()) {
+        return result; // positioning moves only: nothing was cut
     }
     result.elements.resize(n);
     const std::vector<RefCorner> corners = FindCorners(ref);
@@ -230,7 +230,7 @@ ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel
         result.corners[k].at = corners[k].at;
         result.corners[k].dTurnDegrees = corners[k].dTurnDegrees;
         cornersOf[corners[k].nAfter][1] = int(k);
-        cornersOf[(corners[k].nAfter + 1) % n][0] = int(k);
+        cornersOf[corners[k].nNext][0] = int(k);
     }
     const std::vector<double> starts = ref.Starts();
     const double cornerDistance =
@@ -280,7 +280,7 @@ ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel
 
 bool FitAlignment(const CTrackStore& track, const PathSelection& sel, const ReferencePath& ref,
                   Alignment& inOut) {
-    if (ref.elements.empty() || !(ref.Length() > 0.0)) {
+    if (ref.Cutting().empty() || !(ref.Length() > 0.0)) {
         return false;
     }
     // At most about 100,000 of the chosen points, evenly spaced, for each step.

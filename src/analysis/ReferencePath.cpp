@@ -137,13 +137,27 @@ std::vector<double> ReferencePath::Starts() const {
     return starts;
 }
 
-bool ReferencePath::IsClosed() const {
-    if (elements.size() < 2) {
-        return elements.size() == 1 && elements[0].eKind == RefElement::Arc &&
-               std::fabs(std::fabs(elements[0].dSweep) - 2.0 * kPi) < 1e-9;
+std::vector<std::size_t> ReferencePath::Cutting() const {
+    std::vector<std::size_t> cut;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (!elements[i].bRapid) {
+            cut.push_back(i);
+        }
     }
-    const RefPoint& a = elements.front().a;
-    const RefPoint& b = elements.back().b;
+    return cut;
+}
+
+bool ReferencePath::IsClosed() const {
+    const std::vector<std::size_t> cut = Cutting();
+    if (cut.empty()) {
+        return false;
+    }
+    if (cut.size() == 1) {
+        const RefElement& e = elements[cut[0]];
+        return e.eKind == RefElement::Arc && std::fabs(std::fabs(e.dSweep) - 2.0 * kPi) < 1e-9;
+    }
+    const RefPoint& a = elements[cut.front()].a;
+    const RefPoint& b = elements[cut.back()].b;
     return std::hypot(a.h - b.h, a.v - b.v) <= 1e-9 * std::max(1.0, Length());
 }
 
@@ -164,22 +178,30 @@ bool RefCorner::IsInside(const RefPoint& p) const {
 std::vector<RefCorner> FindCorners(const ReferencePath& path, double dMinDegrees) {
     std::vector<RefCorner> corners;
     const auto& el = path.elements;
-    // A closed path turns also where its end meets its start.
-    const std::size_t junctions = path.IsClosed() ? el.size() : (el.empty() ? 0 : el.size() - 1);
-    for (std::size_t i = 0; i < junctions; ++i) {
-        const RefElement& next = el[(i + 1) % el.size()];
-        if (el[i].bRapid || next.bRapid) {
-            continue;
+    const std::vector<std::size_t> cut = path.Cutting();
+    if (cut.empty()) {
+        return corners;
+    }
+    const double tolerance = 1e-9 * std::max(1.0, path.Length());
+    // Between cutting elements that meet; a closed path turns also where its end meets its
+    // start.
+    const std::size_t junctions = path.IsClosed() ? cut.size() : cut.size() - 1;
+    for (std::size_t k = 0; k < junctions; ++k) {
+        const RefElement& e = el[cut[k]];
+        const RefElement& next = el[cut[(k + 1) % cut.size()]];
+        if (std::hypot(e.b.h - next.a.h, e.b.v - next.a.v) > tolerance) {
+            continue; // a positioning move between them
         }
-        const RefPoint d1 = el[i].EndDirection();
+        const RefPoint d1 = e.EndDirection();
         const RefPoint d2 = next.StartDirection();
         const double turn = std::atan2(Cross(d1, d2), Dot(d1, d2)) * 180.0 / kPi;
         if (std::fabs(turn) < dMinDegrees) {
             continue;
         }
         RefCorner c;
-        c.nAfter = i;
-        c.at = el[i].b;
+        c.nAfter = cut[k];
+        c.nNext = cut[(k + 1) % cut.size()];
+        c.at = e.b;
         c.in = d1;
         c.out = d2;
         c.dTurnDegrees = turn;

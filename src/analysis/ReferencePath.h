@@ -56,7 +56,9 @@ struct ReferencePath {
     // Length of the elements before each one, and the total.
     std::vector<double> Starts() const;
     double Length() const;
-    // Its end is its start: a walk along it goes round again.
+    // The elements that cut (not G0 positioning moves), in order.
+    std::vector<std::size_t> Cutting() const;
+    // Its last cutting element ends where its first begins: a walk along it goes round again.
     bool IsClosed() const;
 };
 
@@ -64,6 +66,7 @@ struct ReferencePath {
 // directions of travel into it and out of it.
 struct RefCorner {
     std::size_t nAfter = 0; // the element the corner ends
+    std::size_t nNext = 0;  // the element it begins
     RefPoint at;
     RefPoint in;
     RefPoint out;

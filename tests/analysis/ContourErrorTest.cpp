@@ -300,3 +300,24 @@ TEST(ReferenceDxf, EntitiesChainedAndDamageRefused) {
     EXPECT_FALSE(empty.bOk);
     EXPECT_TRUE(empty.strError.contains(QStringLiteral("no LINE, ARC")));
 }
+
+// Positioning moves are not part of the path: a square reached by G0 from elsewhere is still
+// closed, a recording that goes round it twice is matched lap after lap, and it has four
+// corners.
+TEST(ContourError, APositioningMoveDoesNotOpenTheSquare) {
+    const ReferencePath ref = Read("G0 X-50 Y-50\nG0 X0 Y0\nG1 X100\nY100\nX0\nY0\nG0 X-50 Y-50\n");
+    EXPECT_TRUE(ref.IsClosed());
+    EXPECT_EQ(FindCorners(ref).size(), 4u);
+    CTrackStore track = OffsetSquare(0.010, true);
+    const CTrackStore lap = OffsetSquare(0.010, true);
+    for (std::size_t i = 0; i < lap.GetSize(); ++i) {
+        AddPoint(track, lap[i].dX, lap[i].dY);
+    }
+    const ContourResult r = RunContourError(track, PathSelection{}, ref, {});
+    EXPECT_NEAR(r.whole.dMax, -0.010, 1e-9);
+    EXPECT_NEAR(r.whole.dMin, -0.010, 1e-9);
+    for (const CornerResult& c : r.corners) {
+        EXPECT_TRUE(c.bSeen);
+        EXPECT_NEAR(c.dDeviation, std::hypot(1.0, 0.01), 1e-9); // outside: overshoot side
+    }
+}
