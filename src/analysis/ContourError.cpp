@@ -78,12 +78,38 @@ public:
 
     // The element matched, and the projection on it. Positioning moves (G0) are never matched:
     // the path is measured against what was cut.
-    [[gnu::always_inline]] std::size_t Match(const RefPoint& p, RefProjection& best) {
+    std::size_t Match(const RefPoint& p, RefProjection& best) {
+        const Near here = Step(p);
+        best = Full(m_cur, p, &here);
+        return m_index[m_cur];
+    }
+
+    // Squared distance and the fraction along the element.
+    struct Near {
+        double d2 = 0.0;
+        double t = 0.0;
+    };
+    // The same without the root: the element matched and the squared distance to it.
+    [[gnu::always_inline]] std::size_t MatchSquared(const RefPoint& p, Near& near) {
+        near = Step(p);
+        return m_index[m_cur];
+    }
+    // +1 left of the matched element's direction, -1 right of it.
+    double Side(const RefPoint& p) const {
+        const Fast& f = m_fast[m_cur];
+        if (!f.line) {
+            return Project(m_ref.elements[m_index[m_cur]], p).dSigned >= 0.0 ? 1.0 : -1.0;
+        }
+        return f.dh * (p.v - f.av) - f.dv * (p.h - f.ah) >= 0.0 ? 1.0 : -1.0;
+    }
+    double Along(const Near& near) const { return near.t * m_fast[m_cur].length; }
+
+private:
+    [[gnu::always_inline]] Near Step(const RefPoint& p) {
         if (!m_started) {
             m_started = true;
             m_cur = Global(p);
-            best = Full(m_cur, p);
-            return m_index[m_cur];
+            return Look(m_cur, p);
         }
         Near here = Look(m_cur, p);
         // On to the next element while it is nearer (as near, from the current one's end) from
@@ -96,8 +122,7 @@ public:
         const double after = (1.0 - here.t) * f.length; // to its end
         if (here.t >= 0.5) {
             if (after * after >= here.d2 * f.tan2End && here.t < 1.0) {
-                best = Full(m_cur, p, &here);
-                return m_index[m_cur];
+                return here;
             }
             for (std::size_t k = 0; k < m_n; ++k) {
                 const std::size_t next = m_cur + 1 < m_n ? m_cur + 1 : (m_closed ? 0 : m_cur);
@@ -126,11 +151,9 @@ public:
                 m_cur = previous;
             }
         }
-        best = Full(m_cur, p, &here);
-        return m_index[m_cur];
+        return here;
     }
 
-private:
     struct Fast {
         double ah = 0.0, av = 0.0, dh = 0.0, dv = 0.0, inverse = 0.0, length = 0.0;
         // tan^2 of half the turn into the next element and from the one before; infinite
@@ -139,12 +162,6 @@ private:
         double tan2Start = std::numeric_limits<double>::infinity();
         bool line = true;
     };
-    // Squared distance and the fraction along the element.
-    struct Near {
-        double d2 = 0.0;
-        double t = 0.0;
-    };
-
     [[gnu::always_inline]] Near Look(std::size_t j, const RefPoint& p) const {
         const Fast& f = m_fast[j];
         if (!f.line) {
@@ -258,19 +275,46 @@ ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel
             }
         }
     };
+    // Per element, the errors' squares signed by their side: their order is the errors' order,
+    // so the roots are taken once at the end, not for every point.
+    struct Squares {
+        std::size_t n = 0;
+        double dMax = 0.0;
+        double dMin = 0.0;
+        double dSum = 0.0;
+    };
+    std::vector<Squares> squares(n);
     ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t pos) {
         const RefPoint p = toRef(h, v);
-        RefProjection proj;
-        const std::size_t j = walker.Match(p, proj);
-        const double e = proj.dSigned;
-        result.elements[j].Add(e);
-        if (cornersOf[j][0] >= 0 || cornersOf[j][1] >= 0) {
-            TakeCorners(cornersOf[j], p, e);
-        }
-        if (onPoint) {
-            onPoint(pos, e, starts[j] + proj.dAlong);
+        CWalker::Near near;
+        const std::size_t j = walker.MatchSquared(p, near);
+        const double signedSquare = walker.Side(p) * near.d2;
+        Squares& q = squares[j];
+        q.dMax = q.n == 0 || signedSquare > q.dMax ? signedSquare : q.dMax;
+        q.dMin = q.n == 0 || signedSquare < q.dMin ? signedSquare : q.dMin;
+        q.dSum += near.d2;
+        ++q.n;
+        const bool corner = cornersOf[j][0] >= 0 || cornersOf[j][1] >= 0;
+        if (corner || onPoint) {
+            const double e = signedSquare >= 0.0 ? std::sqrt(near.d2) : -std::sqrt(near.d2);
+            if (corner) {
+                TakeCorners(cornersOf[j], p, e);
+            }
+            if (onPoint) {
+                onPoint(pos, e, starts[j] + walker.Along(near));
+            }
         }
     });
+    auto root = [](double signedSquare) {
+        return signedSquare >= 0.0 ? std::sqrt(signedSquare) : -std::sqrt(-signedSquare);
+    };
+    for (std::size_t j = 0; j < n; ++j) {
+        ContourStats& s = result.elements[j];
+        s.nPoints = squares[j].n;
+        s.dMax = root(squares[j].dMax);
+        s.dMin = root(squares[j].dMin);
+        s.dSumSquares = squares[j].dSum;
+    }
     for (const ContourStats& s : result.elements) {
         result.whole.Merge(s);
     }
@@ -299,9 +343,23 @@ bool FitAlignment(const CTrackStore& track, const PathSelection& sel, const Refe
             points.push_back({h, v});
         }
     });
+    // The sum of the squared distances at an alignment.
+    auto cost = [&](const Alignment& at) {
+        const ToReference toRef(at);
+        CWalker walker(ref);
+        double sum = 0.0;
+        for (const RefPoint& p : points) {
+            RefProjection proj;
+            walker.Match(toRef(p.h, p.v), proj);
+            sum += proj.dDistance * proj.dDistance;
+        }
+        return sum;
+    };
     // Gauss-Newton on the normal distances: the reference-frame point q = R(-a)(p - d) moves by
-    // (-dd) rotated and by da across q, to first order.
+    // (-dd) rotated and by da across q, to first order. A step that does not lower the sum is
+    // halved (far from the answer the first-order model can overshoot).
     Alignment a = inOut;
+    double current = cost(a);
     for (int iteration = 0; iteration < 50; ++iteration) {
         const ToReference toRef(a);
         CWalker walker(ref);
@@ -327,10 +385,27 @@ bool FitAlignment(const CTrackStore& track, const PathSelection& sel, const Refe
         if (!s.bValid) {
             return false;
         }
-        a.dRotationDeg += s.c[0] * 180.0 / kPi;
-        a.dx += s.c[1];
-        a.dy += s.c[2];
-        if (std::fabs(s.c[0]) < 1e-14 && std::hypot(s.c[1], s.c[2]) < 1e-12 * ref.Length()) {
+        double scale = 1.0;
+        Alignment next;
+        double nextCost = 0.0;
+        for (int halving = 0; halving < 20; ++halving, scale *= 0.5) {
+            next = a;
+            next.dRotationDeg += scale * s.c[0] * 180.0 / kPi;
+            next.dx += scale * s.c[1];
+            next.dy += scale * s.c[2];
+            nextCost = cost(next);
+            if (nextCost <= current) {
+                break;
+            }
+        }
+        if (!(nextCost <= current)) {
+            break; // no step lowers the sum: this is the least
+        }
+        const bool small = std::fabs(scale * s.c[0]) < 1e-14 &&
+                           scale * std::hypot(s.c[1], s.c[2]) < 1e-12 * ref.Length();
+        a = next;
+        current = nextCost;
+        if (small) {
             break;
         }
     }
