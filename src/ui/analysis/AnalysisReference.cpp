@@ -36,7 +36,7 @@ void CAnalysisDlg::BuildReferenceRow(QHBoxLayout* row) {
     auto field = [this, row](int labelId) {
         row->addWidget(new QLabel(LoadResString(labelId), this));
         auto* edit = new QLineEdit(this);
-        edit->setFixedWidth(90);
+        edit->setFixedWidth(100);
         edit->setPlaceholderText(QStringLiteral("0"));
         row->addWidget(edit);
         connect(edit, &QLineEdit::editingFinished, this, [this] {
@@ -156,7 +156,7 @@ bool CAnalysisDlg::FitReference() {
 void CAnalysisDlg::ShowAlignment() {
     // What is in use, so that a fit can be seen and typed back.
     auto show = [](QLineEdit* edit, double value) {
-        edit->setText(value == 0.0 ? QString() : QString::number(value, 'g', 10));
+        edit->setText(value == 0.0 ? QString() : QString::number(value, 'g', 7));
     };
     show(m_pOffsetH, m_alignment.dx);
     show(m_pOffsetV, m_alignment.dy);
