@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/ContourError.h"
+#include "analysis/TrackComparison.h"
 #include "storage/ReferenceDxf.h"
 #include "storage/ReferenceFile.h"
 
@@ -319,5 +320,36 @@ TEST(ContourError, APositioningMoveDoesNotOpenTheSquare) {
     for (const CornerResult& c : r.corners) {
         EXPECT_TRUE(c.bSeen);
         EXPECT_NEAR(c.dDeviation, std::hypot(1.0, 0.01), 1e-9); // outside: overshoot side
+    }
+}
+
+// A recording compared with itself shifted by k samples and moved: the speeds give the shift k
+// and the offset, and its error against the other's path is zero.
+TEST(TrackComparison, ARecordingAgainstItselfShifted) {
+    CTrackStore a;
+    for (int i = 0; i < 20000; ++i) {
+        // A flower with a speed that changes along it.
+        const double t = i * 0.0007 + 0.3 * std::sin(i * 0.0011);
+        const double r = 100.0 * (0.7 + 0.3 * std::cos(5 * t));
+        AddPoint(a, r * std::cos(t), r * std::sin(t));
+    }
+    for (long long k : {0LL, 37LL, 1234LL, -500LL}) {
+        SCOPED_TRACE(k);
+        CTrackStore b;
+        for (int i = 0; i < 15000; ++i) {
+            const long long j = i + 2000 + k;
+            AddPoint(b, a[std::size_t(j)].dX + 3.5, a[std::size_t(j)].dY - 1.25);
+        }
+        const auto m = MatchBySpeed(a, PathSelection{}, b, PathSelection{}, 5000);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->nShift, 2000 + k);
+        EXPECT_NEAR(m->dCorrelation, 1.0, 1e-9);
+        EXPECT_NEAR(m->alignment.dx, 3.5, 1e-9);
+        EXPECT_NEAR(m->alignment.dy, -1.25, 1e-9);
+        const ReferencePath path = PathOfTrack(a, PathSelection{});
+        ContourOptions options;
+        options.alignment = m->alignment;
+        const ContourResult r = RunContourError(b, PathSelection{}, path, options);
+        EXPECT_LT(r.whole.Rms(), 1e-9);
     }
 }

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Two recordings compared: one's path as the reference of the other (its points joined by
+// lines), and the time offset between them found by the cross-correlation of their speeds,
+// which gives the offset of one path from the other.
+
+#include "analysis/ContourError.h"
+
+#include <optional>
+
+namespace kestrace::analysis {
+
+// The chosen points of a track in the plane, joined by lines (repeated points left out).
+ReferencePath PathOfTrack(const CTrackStore& track, const PathSelection& sel);
+
+struct SpeedMatch {
+    // B's sample i goes with A's sample i + nShift.
+    long long nShift = 0;
+    double dCorrelation = 0.0; // of the speeds at that shift, -1 to 1
+    // B's path moved onto A's: the mean offset of the paired points (no rotation).
+    Alignment alignment;
+};
+
+// The shift (within +-nMaxShift samples) at which B's speeds best match A's; none when either
+// has fewer than three points or the speeds do not vary.
+std::optional<SpeedMatch> MatchBySpeed(const CTrackStore& a, const PathSelection& selA,
+                                       const CTrackStore& b, const PathSelection& selB,
+                                       std::size_t nMaxShift);
+
+} // namespace kestrace::analysis
