@@ -192,17 +192,24 @@ private:
         return out;
     }
 
+    // The first point's element: the nearest, or one along the path before it that is
+    // nearly as near. A path of several laps (another recording) has a near element on every
+    // lap; a track that starts a little before the path's start is nearest the end of the
+    // first lap, from where it could only walk on into the later ones.
     std::size_t Global(const RefPoint& p) const {
-        std::size_t at = 0;
+        std::vector<double> d2(m_n);
         double best = std::numeric_limits<double>::infinity();
         for (std::size_t j = 0; j < m_n; ++j) {
-            const Near q = Look(j, p);
-            if (q.d2 < best) {
-                best = q.d2;
-                at = j;
+            d2[j] = Look(j, p).d2;
+            best = std::min(best, d2[j]);
+        }
+        const double near = 2.25 * best + 1e-18 * m_ref.Length() * m_ref.Length();
+        for (std::size_t j = 0; j < m_n; ++j) {
+            if (d2[j] <= near) {
+                return j;
             }
         }
-        return at;
+        return 0;
     }
 
     const ReferencePath& m_ref;
@@ -355,15 +362,19 @@ bool FitAlignment(const CTrackStore& track, const PathSelection& sel, const Refe
         }
         return sum;
     };
-    // Gauss-Newton on the normal distances: the reference-frame point q = R(-a)(p - d) moves by
-    // (-dd) rotated and by da across q, to first order. A step that does not lower the sum is
-    // halved (far from the answer the first-order model can overshoot).
+    // Levenberg-Marquardt on the normal distances: the reference-frame point
+    // q = R(-a)(p - d) moves by (-dd) rotated and by da across q, to first order. A step that
+    // does not lower the sum is taken again more damped. A circle turned about its centre is
+    // the same circle: the damping keeps a rotation the data do not determine where it is
+    // (a halved step would shrink the translation with it).
     Alignment a = inOut;
     double current = cost(a);
+    double lambda = 1e-3;
     for (int iteration = 0; iteration < 50; ++iteration) {
         const ToReference toRef(a);
         CWalker walker(ref);
         CLeastSquares<3> fit;
+        std::array<double, 3> diagonal{};
         for (const RefPoint& p : points) {
             const RefPoint q = toRef(p.h, p.v);
             RefProjection proj;
@@ -380,29 +391,39 @@ bool FitAlignment(const CTrackStore& track, const PathSelection& sel, const Refe
             const double dDx = -(toRef.c * nh - toRef.s * nv);
             const double dDy = -(toRef.s * nh + toRef.c * nv);
             fit.Add({dAngle, dDx, dDy}, -proj.dDistance);
+            diagonal[0] += dAngle * dAngle;
+            diagonal[1] += dDx * dDx;
+            diagonal[2] += dDy * dDy;
         }
-        const auto s = fit.Solve();
-        if (!s.bValid) {
-            return false;
-        }
-        double scale = 1.0;
+        bool lowered = false;
+        std::array<double, 3> step{};
         Alignment next;
         double nextCost = 0.0;
-        for (int halving = 0; halving < 20; ++halving, scale *= 0.5) {
-            next = a;
-            next.dRotationDeg += scale * s.c[0] * 180.0 / kPi;
-            next.dx += scale * s.c[1];
-            next.dy += scale * s.c[2];
-            nextCost = cost(next);
-            if (nextCost <= current) {
-                break;
+        for (int trial = 0; trial < 30 && !lowered; ++trial) {
+            CLeastSquares<3> damped = fit;
+            for (std::size_t j = 0; j < 3; ++j) {
+                std::array<double, 3> row{};
+                row[j] = std::sqrt(lambda * diagonal[j]);
+                damped.Add(row, 0.0);
             }
+            const auto s = damped.Solve();
+            if (!s.bValid) {
+                return false;
+            }
+            step = s.c;
+            next = a;
+            next.dRotationDeg += step[0] * 180.0 / kPi;
+            next.dx += step[1];
+            next.dy += step[2];
+            nextCost = cost(next);
+            lowered = nextCost <= current;
+            lambda = lowered ? std::max(lambda * 0.1, 1e-9) : lambda * 10.0;
         }
-        if (!(nextCost <= current)) {
+        if (!lowered) {
             break; // no step lowers the sum: this is the least
         }
-        const bool small = std::fabs(scale * s.c[0]) < 1e-14 &&
-                           scale * std::hypot(s.c[1], s.c[2]) < 1e-12 * ref.Length();
+        const bool small =
+            std::fabs(step[0]) < 1e-14 && std::hypot(step[1], step[2]) < 1e-12 * ref.Length();
         a = next;
         current = nextCost;
         if (small) {

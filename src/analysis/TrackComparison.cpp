@@ -8,6 +8,8 @@ namespace kestrace::analysis {
 
 namespace {
 
+constexpr double kMinCorrelation = 0.5;
+
 std::vector<RefPoint> Points(const CTrackStore& track, const PathSelection& sel) {
     std::vector<RefPoint> out;
     ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
@@ -52,6 +54,20 @@ double Correlation(const std::vector<double>& a, const std::vector<double>& b, l
         sbb += y * y;
     }
     return saa > 0 && sbb > 0 ? sab / std::sqrt(saa * sbb) : 0.0;
+}
+
+// Whether the speeds vary by more than their rounding: a synthetic constant feed otherwise
+// correlates through the pattern of its rounding errors.
+bool Varies(const std::vector<double>& s) {
+    double sum = 0, squares = 0;
+    for (double v : s) {
+        sum += v;
+        squares += v * v;
+    }
+    const double n = double(s.size());
+    const double mean = sum / n;
+    const double variance = std::max(0.0, squares / n - mean * mean);
+    return std::sqrt(variance) > 1e-6 * std::fabs(mean);
 }
 
 // Means of blocks of `factor` values.
@@ -101,6 +117,9 @@ std::optional<SpeedMatch> MatchBySpeed(const CTrackStore& a, const PathSelection
     constexpr std::size_t kFactor = 8;
     std::vector<std::vector<double>> levelA{Speeds(pa)};
     std::vector<std::vector<double>> levelB{Speeds(pb)};
+    if (!Varies(levelA.front()) || !Varies(levelB.front())) {
+        return std::nullopt;
+    }
     while (levelA.back().size() > 4096 && levelB.back().size() > 4096) {
         levelA.push_back(Coarser(levelA.back(), kFactor));
         levelB.push_back(Coarser(levelB.back(), kFactor));
@@ -130,7 +149,9 @@ std::optional<SpeedMatch> MatchBySpeed(const CTrackStore& a, const PathSelection
             }
         }
     }
-    if (!(bestCorrelation > 0.0)) {
+    // A speed that hardly changes (a circle at a constant feed) correlates with itself at
+    // every shift through its noise alone: no match.
+    if (!(bestCorrelation >= kMinCorrelation)) {
         return std::nullopt;
     }
     SpeedMatch m;

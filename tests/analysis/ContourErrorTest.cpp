@@ -353,3 +353,29 @@ TEST(TrackComparison, ARecordingAgainstItselfShifted) {
         EXPECT_LT(r.whole.Rms(), 1e-9);
     }
 }
+
+// A recording of two laps as the reference of another: the track starts a little before the
+// reference's start (nearest the end of its first lap), and a circle's rotation about its
+// centre is free; the fit still finds the offset, and no rotation.
+TEST(TrackComparison, TwoLapsOfACircleAsTheReference) {
+    CTrackStore track, ghost;
+    constexpr int kPerTurn = 3600;
+    for (int i = 0; i < 2 * kPerTurn; ++i) {
+        const double a = 2.0 * kPi * i / kPerTurn;
+        track.Add({std::uint32_t(i), 10 + 100 * std::cos(a), 20 + 100 * std::sin(a), 0});
+        ghost.Add({std::uint32_t(i), 7 + 100 * std::cos(a), 22 + 100 * std::sin(a), 0});
+    }
+    const ReferencePath path = PathOfTrack(ghost, PathSelection{});
+    ContourOptions options;
+    EXPECT_NEAR(RunContourError(track, PathSelection{}, path, options).whole.Rms(),
+                std::hypot(3.0, 2.0) / std::sqrt(2.0), 0.01);
+    Alignment a;
+    ASSERT_TRUE(FitAlignment(track, PathSelection{}, path, a));
+    EXPECT_NEAR(a.dx, 3.0, 1e-9);
+    EXPECT_NEAR(a.dy, -2.0, 1e-9);
+    EXPECT_NEAR(a.dRotationDeg, 0.0, 1e-9);
+    options.alignment = a;
+    EXPECT_LT(RunContourError(track, PathSelection{}, path, options).whole.Rms(), 1e-9);
+    // Its speed is constant: no time shift is found.
+    EXPECT_FALSE(MatchBySpeed(ghost, PathSelection{}, track, PathSelection{}, 1000));
+}

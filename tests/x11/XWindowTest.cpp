@@ -214,22 +214,32 @@ TEST(XWindows, TheTimeViewByMenuClicksDragsAndKeys) {
                      QStringLiteral("click"), QStringLiteral("1")});
             QTest::qWait(150);
         };
-        // The window menu by its button, then its item.
-        QTimer::singleShot(300, [&] {
+        // The window menu by its button, then its item, once the menu is up (how soon it
+        // shows depends on the machine's load).
+        QTimer watch;
+        bool picked = false;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
+            if (!menu || picked) {
+                return;
+            }
             for (QAction* a : menu->actions()) {
                 if (a->text() == LoadResString(IDS_MENU_TIMEVIEW)) {
+                    picked = true;
+                    watch.stop();
                     click(menu->mapToGlobal(menu->actionGeometry(a).center()));
                     return;
                 }
             }
-            menu->close();
         });
+        watch.start(20);
         QWidget* menuButton = dlg->findChild<QToolButton*>();
         ASSERT_NE(menuButton, nullptr);
         click(menuButton->mapToGlobal(menuButton->rect().center()));
-        QTest::qWait(300);
+        for (int wait = 0; wait < 250 && !dlg->TimeViewWindow(); ++wait) {
+            QTest::qWait(20);
+        }
+        watch.stop();
         CTimeViewDlg* view = dlg->TimeViewWindow();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(RealTitle(*view), LoadResString(IDS_TIMEVIEW_TITLE));

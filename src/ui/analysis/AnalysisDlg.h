@@ -98,6 +98,10 @@ public:
     // The track's offset and rotation from the reference, entered (empty: 0) or fitted.
     void SetAlignment(const QString& strH, const QString& strV, const QString& strDegrees);
     bool FitReference();
+    // Another recording over this one; its last run's path becomes the reference, and Match
+    // Speeds aligns the part to it by the time shift its speeds give.
+    bool LoadGhost(const QString& strPath);
+    bool MatchGhostBySpeed();
     const kestrace::analysis::Alignment& ReferenceAlignment() const { return m_alignment; }
     const kestrace::analysis::ContourResult& Contour() const { return m_contour; }
 
@@ -144,6 +148,7 @@ private:
     void BuildReferenceRow(QHBoxLayout* row);
     void ComputeContour(const CTrackStore& track);
     void DrawReference();
+    void TakeReference(kestrace::analysis::ReferencePath path, const QString& strName);
     void ShowAlignment();
     // A number of 0 or more (empty text: 0, the automatic choice) from a field into `dValue`;
     // true when it changed. Bad text is named in the status line and the field shows the value
@@ -204,6 +209,10 @@ private:
     kestrace::analysis::Alignment m_alignment;
     kestrace::analysis::ContourResult m_contour;
     std::vector<float> m_contourError; // by track position; NaN outside the part
+    CTrackStore m_ghost;
+    kestrace::analysis::PathSelection m_ghostRun; // its last run
+    CChartLineSerie* m_pGhost = nullptr;
+    QPushButton* m_pMatch = nullptr;
     CChartLineSerie* m_pReference = nullptr;
     QLabel* m_pReferenceName = nullptr;
     QLineEdit* m_pOffsetH = nullptr;

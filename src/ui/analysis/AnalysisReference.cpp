@@ -4,9 +4,14 @@
 
 #include "AnalysisDlg.h"
 
+#include "analysis/TrackComparison.h"
+#include "analysis/TrackRuns.h"
+#include "lib/support/ColorRefQt.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/Prompts.h"
 #include "storage/ReferenceFile.h"
+#include "storage/TrackFile.h"
+#include "ui/StorageFaultText.h"
 #include "ui/analysis/AnalysisFields.h"
 #include "ui/resources/StringTable.h"
 
@@ -48,17 +53,34 @@ void CAnalysisDlg::BuildReferenceRow(QHBoxLayout* row) {
     m_pOffsetV = field(IDS_ANALYSIS_OFFSET_Y);
     m_pRotation = field(IDS_ANALYSIS_ROTATION);
     m_pFit = new QPushButton(LoadResString(IDS_ANALYSIS_FIT), this);
+    m_pMatch = new QPushButton(LoadResString(IDS_ANALYSIS_MATCH_SPEED), this);
     m_pRemove = new QPushButton(LoadResString(IDS_ANALYSIS_REMOVE_REFERENCE), this);
+    auto* ghost = new QPushButton(LoadResString(IDS_ANALYSIS_GHOST), this);
     row->addWidget(m_pFit);
+    row->addWidget(m_pMatch);
     row->addWidget(m_pRemove);
+    row->addSpacing(24);
+    row->addWidget(ghost);
     row->addStretch(1);
-    for (QPushButton* b : {load, m_pFit, m_pRemove}) {
+    for (QPushButton* b : {load, m_pFit, m_pMatch, m_pRemove, ghost}) {
         b->setAutoDefault(false);
     }
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_pOffsetH, m_pOffsetV, m_pRotation, m_pFit, m_pRemove}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{m_pOffsetH, m_pOffsetV, m_pRotation, m_pFit,
+                                                      m_pMatch, m_pRemove}) {
         w->setEnabled(false);
     }
+    // The ghost: another recording, thin, in a colour of its own.
+    m_pGhost = m_pathChart.AddLineSeries();
+    m_pGhost->SetLineColor(MakeColorRef(150, 0, 200));
+    m_pGhost->ShowHeadMarker(false);
+    connect(ghost, &QPushButton::clicked, this, [this] {
+        const QString path =
+            Prompts().OpenFileName(this, LoadResString(IDS_ANALYSIS_GHOST_FILTER), QString());
+        if (!path.isEmpty()) {
+            LoadGhost(path);
+        }
+    });
+    connect(m_pMatch, &QPushButton::clicked, this, [this] { MatchGhostBySpeed(); });
     connect(load, &QPushButton::clicked, this, [this] {
         const QString path =
             Prompts().OpenFileName(this, LoadResString(IDS_ANALYSIS_REFERENCE_FILTER), QString());
@@ -79,20 +101,11 @@ bool CAnalysisDlg::LoadReference(const QString& strPath) {
                              read.nErrorLine, read.strError));
         return false;
     }
-    m_reference = read.path;
-    m_strReference = QFileInfo(strPath).fileName();
-    m_alignment = Alignment{};
-    m_pReferenceName->setText(m_strReference);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pOffsetH, m_pOffsetV, m_pRotation, m_pFit,
-                                                      m_pRemove, m_pColorButtons[COLOR_CONTOUR]}) {
-        w->setEnabled(true);
-    }
-    ShowAlignment();
-    m_eColoring = COLOR_CONTOUR;
-    m_pColorButtons[COLOR_CONTOUR]->setChecked(true);
-    Refresh();
+    m_ghost.RemoveAll();
+    m_pGhost->ClearPoints();
+    TakeReference(read.path, QFileInfo(strPath).fileName());
     QString status =
-        ResFormat(IDS_ANALYSIS_REFERENCE_LOADED, m_strReference, int(read.path.elements.size()));
+        ResFormat(IDS_ANALYSIS_REFERENCE_LOADED, m_strReference, int(m_reference->elements.size()));
     for (const QString& note : read.notes) {
         status += QStringLiteral(" ") + note + QStringLiteral(".");
     }
@@ -100,7 +113,79 @@ bool CAnalysisDlg::LoadReference(const QString& strPath) {
     return true;
 }
 
+void CAnalysisDlg::TakeReference(ReferencePath path, const QString& strName) {
+    m_reference = std::move(path);
+    m_strReference = strName;
+    m_alignment = Alignment{};
+    m_pReferenceName->setText(m_strReference);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_pOffsetH, m_pOffsetV, m_pRotation, m_pFit,
+                                                      m_pRemove, m_pColorButtons[COLOR_CONTOUR]}) {
+        w->setEnabled(true);
+    }
+    m_pMatch->setEnabled(!m_ghost.IsEmpty());
+    ShowAlignment();
+    m_eColoring = COLOR_CONTOUR;
+    m_pColorButtons[COLOR_CONTOUR]->setChecked(true);
+    Refresh();
+}
+
+bool CAnalysisDlg::LoadGhost(const QString& strPath) {
+    tagTrackFile file;
+    tagStorageFault fault;
+    if (!LoadTrackFile(strPath, file, fault)) {
+        qCWarning(lcUi) << "ghost not loaded:" << strPath << fault.Describe();
+        ShowStatus(ResFormat(IDS_ANALYSIS_GHOST_FAILED, StorageFaultText(fault)));
+        return false;
+    }
+    const std::vector<TrackRun> runs = FindRuns(file.track);
+    if (runs.empty()) {
+        ShowStatus(LoadResString(IDS_ANALYSIS_MATCH_FAILED));
+        return false;
+    }
+    m_ghost.Swap(file.track);
+    m_ghostRun = PathSelection{};
+    m_ghostRun.nPlane = m_view.nPlane;
+    m_ghostRun.nFirst = runs.back().nFirst;
+    m_ghostRun.nLast = runs.back().nLast;
+    // Drawn thinned to some 200,000 points; the reference keeps every one.
+    m_pGhost->ClearPoints();
+    const std::size_t count = m_ghostRun.nLast - m_ghostRun.nFirst + 1;
+    const std::size_t every = std::max<std::size_t>(1, count / 200000);
+    std::size_t k = 0;
+    ForEachSelected(m_ghost, m_ghostRun, [&](double h, double v, const tagTrackItem&, std::size_t) {
+        if (k++ % every == 0) {
+            m_pGhost->AppendPoint(h, v);
+        }
+    });
+    TakeReference(PathOfTrack(m_ghost, m_ghostRun), QFileInfo(strPath).fileName());
+    ShowStatus(ResFormat(IDS_ANALYSIS_GHOST_LOADED, QFileInfo(strPath).fileName(), int(count)));
+    return true;
+}
+
+bool CAnalysisDlg::MatchGhostBySpeed() {
+    if (m_ghost.IsEmpty() || !m_view.pTrack) {
+        return false;
+    }
+    const std::size_t longer = std::max(m_ghost.GetSize(), m_view.pTrack->GetSize());
+    const auto match = MatchBySpeed(m_ghost, m_ghostRun, *m_view.pTrack, m_selection, longer);
+    if (!match) {
+        ShowStatus(LoadResString(IDS_ANALYSIS_MATCH_FAILED));
+        return false;
+    }
+    m_alignment = match->alignment;
+    ShowAlignment();
+    Refresh();
+    ShowStatus(ResFormat(IDS_ANALYSIS_MATCHED, QString::number(match->nShift),
+                         QString::number(match->dCorrelation, 'f', 4),
+                         QString::number(match->alignment.dx, 'g', 7),
+                         QString::number(match->alignment.dy, 'g', 7)));
+    return true;
+}
+
 void CAnalysisDlg::ClearReference() {
+    m_ghost.RemoveAll();
+    m_pGhost->ClearPoints();
+    m_pMatch->setEnabled(false);
     m_reference.reset();
     m_contour = ContourResult{};
     m_contourError.clear();

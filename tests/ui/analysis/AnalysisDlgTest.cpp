@@ -2,6 +2,7 @@
 #include "ui/analysis/AnalysisDlg.h"
 #include "display/ChartCustomAxisX.h"
 #include "lib/support/ColorRefQt.h"
+#include "storage/TrackFile.h"
 #include "ui/analysis/CausePanel.h"
 #include "ui/analysis/WindowPlacement.h"
 #include "ui/resources/Language.h"
@@ -515,4 +516,35 @@ TEST_F(AnalysisWindow, AReferencePathGivesTheContourErrorAndItsAlignment) {
     EXPECT_GT(dlg->Contour().whole.dMax, 10.0);
     dlg->ClearReference();
     EXPECT_FALSE(dlg->Contour().bValid);
+}
+
+// Another recording as the ghost: its last run is the reference, fitted onto the part; its
+// constant speed gives no time match, and says so; a file that is no track changes nothing.
+TEST_F(AnalysisWindow, AGhostRecordingIsTheReference) {
+    QTemporaryDir dir;
+    tagTrackFile ghost;
+    for (tagOscilloElem& e : ghost.fields.arrElems) {
+        e.eDataType = GCM_REAL; // a CSV of INT channels would round the circle to whole units
+    }
+    for (std::size_t i = 0; i < track.GetSize(); ++i) {
+        tagTrackItem p = track[i];
+        p.dX -= 3.0;
+        p.dY += 2.0;
+        ghost.track.Add(p);
+    }
+    tagStorageFault fault;
+    const QString path = dir.filePath(QStringLiteral("ghost.csv"));
+    ASSERT_TRUE(SaveTrackFile(path, ghost, fault));
+    EXPECT_FALSE(dlg->LoadGhost(dir.filePath(QStringLiteral("none.csv"))));
+    EXPECT_FALSE(dlg->HasReference());
+    ASSERT_TRUE(dlg->LoadGhost(path)) << dlg->StatusText().toStdString();
+    EXPECT_TRUE(dlg->HasReference());
+    EXPECT_TRUE(dlg->StatusText().contains(QStringLiteral("Ghost ghost.csv")));
+    EXPECT_GT(dlg->Contour().whole.Rms(), 1.0); // 3.6 apart before the fit
+    ASSERT_TRUE(dlg->FitReference());
+    EXPECT_NEAR(dlg->ReferenceAlignment().dx, 3.0, 1e-3);
+    EXPECT_NEAR(dlg->ReferenceAlignment().dy, -2.0, 1e-3);
+    EXPECT_LT(dlg->Contour().whole.Rms(), 1e-3); // the CSV's rounding
+    EXPECT_FALSE(dlg->MatchGhostBySpeed());
+    EXPECT_TRUE(dlg->StatusText().contains(QStringLiteral("speed that does not change")));
 }
