@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/ContourError.h"
+#include "analysis/ContourProfile.h"
 #include "analysis/TrackComparison.h"
 #include "storage/ReferenceDxf.h"
 #include "storage/ReferenceFile.h"
@@ -378,4 +379,25 @@ TEST(TrackComparison, TwoLapsOfACircleAsTheReference) {
     EXPECT_LT(RunContourError(track, PathSelection{}, path, options).whole.Rms(), 1e-9);
     // Its speed is constant: no time shift is found.
     EXPECT_FALSE(MatchBySpeed(ghost, PathSelection{}, track, PathSelection{}, 1000));
+}
+
+// The error along the reference: each stretch keeps its least and greatest error, laps share
+// the stretches, and points beyond either end fall into the end stretches.
+TEST(ContourProfile, StretchesKeepTheirExtremes) {
+    CContourProfile profile(100.0, 10);
+    for (double lap : {0.0, 1.0}) {
+        for (int k = 0; k < 100; ++k) {
+            profile.Add(k + 0.5, k == 42 ? 3.0 + lap : -lap);
+        }
+    }
+    profile.Add(-5.0, -7.0);
+    profile.Add(150.0, 9.0);
+    const auto s = profile.Stretches();
+    ASSERT_EQ(s.size(), 10u);
+    EXPECT_DOUBLE_EQ(s[0].dAlong, 5.0);
+    EXPECT_DOUBLE_EQ(s[0].dMin, -7.0);
+    EXPECT_DOUBLE_EQ(s[4].dMax, 4.0);
+    EXPECT_DOUBLE_EQ(s[4].dMin, -1.0);
+    EXPECT_DOUBLE_EQ(s[9].dMax, 9.0);
+    EXPECT_TRUE(CContourProfile(0.0, 10).Stretches().empty());
 }

@@ -4,6 +4,7 @@
 
 #include "CausePanel.h"
 #include "ColorBar.h"
+#include "ContourPanel.h"
 #include "analysis/ColorScale.h"
 #include "display/AxisRangeFraming.h"
 #include "display/ChartCustomAxisX.h"
@@ -27,6 +28,7 @@
 #include <QResizeEvent>
 #include <QSaveFile>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -195,11 +197,17 @@ void CAnalysisDlg::BuildControls() {
     left->addWidget(&m_pathChart, 1);
     left->addWidget(m_pColorBar);
     m_pCauses = new CCausePanel(this);
-    auto* polarRow = new QHBoxLayout;
+    auto* polarPage = new QWidget(this);
+    auto* polarRow = new QHBoxLayout(polarPage);
+    polarRow->setContentsMargins(0, 0, 0, 0);
     polarRow->addWidget(&m_polarChart, 1);
     polarRow->addWidget(m_pCauses, 0, Qt::AlignTop);
+    m_pContourPanel = new CContourPanel(this);
+    m_pRightTop = new QStackedWidget(this);
+    m_pRightTop->addWidget(polarPage);
+    m_pRightTop->addWidget(m_pContourPanel);
     auto* right = new QVBoxLayout;
-    right->addLayout(polarRow, 1);
+    right->addWidget(m_pRightTop, 1);
     right->addWidget(m_pResults);
     right->addWidget(m_pMeasureText);
     auto* views = new QHBoxLayout;

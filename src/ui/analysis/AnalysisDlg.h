@@ -7,6 +7,7 @@
 #include "analysis/CircleIso.h"
 #include "analysis/CircleTest.h"
 #include "analysis/ContourError.h"
+#include "analysis/ContourProfile.h"
 #include "analysis/PathMetrics.h"
 #include "analysis/TrackRuns.h"
 #include "lib/support/ColorRef.h"
@@ -22,6 +23,8 @@
 
 class CChartCustomAxisX;
 class CCausePanel;
+class CContourPanel;
+class QStackedWidget;
 class CColorBar;
 class QComboBox;
 class QHBoxLayout;
@@ -104,6 +107,8 @@ public:
     bool MatchGhostBySpeed();
     const kestrace::analysis::Alignment& ReferenceAlignment() const { return m_alignment; }
     const kestrace::analysis::ContourResult& Contour() const { return m_contour; }
+    CContourPanel& ContourPanel() { return *m_pContourPanel; }
+    bool ShowsContourPanel() const;
 
     // What it shows.
     const kestrace::analysis::CircleResult& Circle() const { return m_circle; }
@@ -209,6 +214,7 @@ private:
     kestrace::analysis::Alignment m_alignment;
     kestrace::analysis::ContourResult m_contour;
     std::vector<float> m_contourError; // by track position; NaN outside the part
+    kestrace::analysis::CContourProfile m_profile;
     CTrackStore m_ghost;
     kestrace::analysis::PathSelection m_ghostRun; // its last run
     CChartLineSerie* m_pGhost = nullptr;
@@ -222,6 +228,8 @@ private:
     QPushButton* m_pRemove = nullptr;
     CColorBar* m_pColorBar = nullptr;
     CCausePanel* m_pCauses = nullptr;
+    CContourPanel* m_pContourPanel = nullptr; // in the polar plot's place with a reference
+    QStackedWidget* m_pRightTop = nullptr;
     QLabel* m_pResults = nullptr;
     QLabel* m_pMeasureText = nullptr;
     QLabel* m_pStatus = nullptr;

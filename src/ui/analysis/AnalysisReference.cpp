@@ -13,6 +13,7 @@
 #include "storage/TrackFile.h"
 #include "ui/StorageFaultText.h"
 #include "ui/analysis/AnalysisFields.h"
+#include "ui/analysis/ContourPanel.h"
 #include "ui/resources/StringTable.h"
 
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <cmath>
 #include <limits>
 
@@ -123,6 +125,7 @@ void CAnalysisDlg::TakeReference(ReferencePath path, const QString& strName) {
         w->setEnabled(true);
     }
     m_pMatch->setEnabled(!m_ghost.IsEmpty());
+    m_pRightTop->setCurrentWidget(m_pContourPanel);
     ShowAlignment();
     m_eColoring = COLOR_CONTOUR;
     m_pColorButtons[COLOR_CONTOUR]->setChecked(true);
@@ -189,6 +192,8 @@ void CAnalysisDlg::ClearReference() {
     m_reference.reset();
     m_contour = ContourResult{};
     m_contourError.clear();
+    m_pContourPanel->Clear();
+    m_pRightTop->setCurrentIndex(0);
     m_pReferenceName->setText(LoadResString(IDS_ANALYSIS_REFERENCE_NONE));
     for (QWidget* w : std::initializer_list<QWidget*>{m_pOffsetH, m_pOffsetV, m_pRotation, m_pFit,
                                                       m_pRemove, m_pColorButtons[COLOR_CONTOUR]}) {
@@ -257,10 +262,14 @@ void CAnalysisDlg::ComputeContour(const CTrackStore& track) {
     m_contourError.assign(track.GetSize(), std::numeric_limits<float>::quiet_NaN());
     ContourOptions options;
     options.alignment = m_alignment;
+    // Some thousand stretches: finer than the plot's pixels, so that no peak is lost.
+    m_profile = CContourProfile(m_reference->Length(), 4096);
     m_contour = RunContourError(track, m_selection, *m_reference, options,
-                                [this](std::size_t position, double error, double) {
+                                [this](std::size_t position, double error, double along) {
                                     m_contourError[position] = float(error);
+                                    m_profile.Add(along, error);
                                 });
+    m_pContourPanel->Show(m_contour, *m_reference, m_profile);
 }
 
 void CAnalysisDlg::DrawReference() {
@@ -301,4 +310,8 @@ void CAnalysisDlg::DrawReference() {
         last = e.b;
     }
     m_pReference->SetBreaks(std::move(breaks));
+}
+
+bool CAnalysisDlg::ShowsContourPanel() const {
+    return m_pRightTop->currentWidget() == m_pContourPanel;
 }

@@ -4,6 +4,7 @@
 #include "lib/support/ColorRefQt.h"
 #include "storage/TrackFile.h"
 #include "ui/analysis/CausePanel.h"
+#include "ui/analysis/ContourPanel.h"
 #include "ui/analysis/WindowPlacement.h"
 #include "ui/resources/Language.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSvgRenderer>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -494,6 +496,18 @@ TEST_F(AnalysisWindow, AReferencePathGivesTheContourErrorAndItsAlignment) {
         reported = reported || label->text().contains(QStringLiteral("Contour error RMS"));
     }
     EXPECT_TRUE(reported);
+    // In the polar plot's place: the error along the reference, and the arc's own figures
+    // (the positioning move has none).
+    ASSERT_TRUE(dlg->ShowsContourPanel());
+    const CChartLineSerie& profile = dlg->ContourPanel().Profile();
+    ASSERT_GT(profile.GetPointsCount(), 1000u);
+    for (std::size_t i = 0; i < profile.GetPointsCount(); ++i) {
+        ASSERT_NEAR(profile.GetPoint(i).Y, 0.5, 1e-9);
+    }
+    const QTableWidget& table = dlg->ContourPanel().Table();
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.item(0, 0)->text(), QStringLiteral("Arc 2"));
+    EXPECT_EQ(table.item(0, 1)->text(), AnalysisNumber(0.5));
 
     // A damaged file: its line and reason, the reference kept.
     const QString bad = write("bad.nc", "G0 X0 Y0\nG2 X10 Y0 R2\n");
@@ -516,6 +530,7 @@ TEST_F(AnalysisWindow, AReferencePathGivesTheContourErrorAndItsAlignment) {
     EXPECT_GT(dlg->Contour().whole.dMax, 10.0);
     dlg->ClearReference();
     EXPECT_FALSE(dlg->Contour().bValid);
+    EXPECT_FALSE(dlg->ShowsContourPanel());
 }
 
 // Another recording as the ghost: its last run is the reference, fitted onto the part; its
