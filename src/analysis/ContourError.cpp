@@ -256,9 +256,9 @@ ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel
         cornersOf[corners[k].nAfter][1] = int(k);
         cornersOf[corners[k].nNext][0] = int(k);
     }
-    const std::vector<double> starts = ref.Starts();
+    const std::vector<double> starts = ref.CuttingStarts();
     const double cornerDistance =
-        options.dCornerDistance > 0.0 ? options.dCornerDistance : 0.01 * ref.Length();
+        options.dCornerDistance > 0.0 ? options.dCornerDistance : 0.01 * ref.CuttingLength();
     std::vector<double> nearest(corners.size(), std::numeric_limits<double>::infinity());
     const ToReference toRef(options.alignment);
     CWalker walker(ref);

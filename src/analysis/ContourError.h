@@ -62,7 +62,8 @@ struct ContourOptions {
     double dCornerDistance = 0.0;
 };
 
-// The point's track position, its error and where along the reference it was matched.
+// The point's track position, its error and where along the reference it was matched (the
+// length cut before it: positioning moves count nothing).
 using ContourPointFn = std::function<void(std::size_t nPosition, double dError, double dAlong)>;
 
 ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel,

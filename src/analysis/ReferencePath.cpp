@@ -137,6 +137,25 @@ std::vector<double> ReferencePath::Starts() const {
     return starts;
 }
 
+std::vector<double> ReferencePath::CuttingStarts() const {
+    std::vector<double> starts;
+    starts.reserve(elements.size());
+    double sum = 0.0;
+    for (const RefElement& e : elements) {
+        starts.push_back(sum);
+        sum += e.bRapid ? 0.0 : e.Length();
+    }
+    return starts;
+}
+
+double ReferencePath::CuttingLength() const {
+    double sum = 0.0;
+    for (const RefElement& e : elements) {
+        sum += e.bRapid ? 0.0 : e.Length();
+    }
+    return sum;
+}
+
 std::vector<std::size_t> ReferencePath::Cutting() const {
     std::vector<std::size_t> cut;
     for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -170,9 +189,9 @@ double ReferencePath::Length() const {
 }
 
 bool RefCorner::IsInside(const RefPoint& p) const {
+    // in - out points out of the corner, along its bisector.
     const RefPoint w{p.h - at.h, p.v - at.v};
-    const double side = dTurnDegrees >= 0.0 ? 1.0 : -1.0;
-    return side * Cross(in, w) > 0.0 && side * Cross(out, w) > 0.0;
+    return Dot(w, RefPoint{in.h - out.h, in.v - out.v}) < 0.0;
 }
 
 std::vector<RefCorner> FindCorners(const ReferencePath& path, double dMinDegrees) {

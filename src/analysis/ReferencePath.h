@@ -56,6 +56,9 @@ struct ReferencePath {
     // Length of the elements before each one, and the total.
     std::vector<double> Starts() const;
     double Length() const;
+    // The same along what is cut: positioning moves add no length.
+    std::vector<double> CuttingStarts() const;
+    double CuttingLength() const;
     // The elements that cut (not G0 positioning moves), in order.
     std::vector<std::size_t> Cutting() const;
     // Its last cutting element ends where its first begins: a walk along it goes round again.
@@ -71,7 +74,9 @@ struct RefCorner {
     RefPoint in;
     RefPoint out;
     double dTurnDegrees = 0.0; // signed: left turns positive
-    // Inside the corner: on the turn's side of both the line in and the line out.
+    // Inside the corner: on the inner side of its bisector's normal through the corner. A point
+    // on either line short of the corner is inside (the corner was cut), one on the line in
+    // carried on past it outside (overshoot), whichever side of the line noise puts it.
     bool IsInside(const RefPoint& p) const;
 };
 std::vector<RefCorner> FindCorners(const ReferencePath& path, double dMinDegrees = 10.0);

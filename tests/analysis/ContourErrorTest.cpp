@@ -320,7 +320,27 @@ TEST(ContourError, APositioningMoveDoesNotOpenTheSquare) {
     EXPECT_NEAR(r.whole.dMin, -0.010, 1e-9);
     for (const CornerResult& c : r.corners) {
         EXPECT_TRUE(c.bSeen);
-        EXPECT_NEAR(c.dDeviation, std::hypot(1.0, 0.01), 1e-9); // outside: overshoot side
+        // The nearest samples lie a unit short of the corner along its sides: it was cut.
+        EXPECT_NEAR(c.dDeviation, -std::hypot(1.0, 0.01), 1e-9);
+    }
+}
+
+// The corner deviation's sign by where the nearest point lies: short of the corner along
+// either side is inside whichever side of the line noise puts it; carried on past the
+// corner, or off it outwards, is overshoot.
+TEST(ContourError, TheCornerDeviationsSign) {
+    const ReferencePath ref = Read("G0 X0 Y0\nG1 X100\nG1 Y100\n");
+    const std::vector<RefCorner> corners = FindCorners(ref);
+    ASSERT_EQ(corners.size(), 1u);
+    const struct {
+        double x, y;
+        bool inside;
+    } cases[] = {
+        {97.0, 0.002, true}, {97.0, -0.002, true},  {100.002, 3.0, true}, {99.998, 3.0, true},
+        {99.0, 1.0, true},   {103.0, 0.001, false}, {100.0, -3.0, false}, {101.0, -1.0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(corners[0].IsInside({c.x, c.y}), c.inside) << c.x << ", " << c.y;
     }
 }
 

@@ -555,9 +555,10 @@ TEST_F(CliProcess, ContourErrorAgainstAGCodeSquare) {
     EXPECT_EQ(elements[0].toObject()[QStringLiteral("kind")].toString(), QStringLiteral("line"));
     const QJsonArray corners = o[QStringLiteral("corners")].toArray();
     ASSERT_EQ(corners.size(), 4); // a closed square turns four times
-    // The nearest point to a corner lies 0.25 along a side, 0.010 outside.
+    // The nearest point to a corner lies 0.25 short of it along a side (0.010 outside the
+    // side): the corner was cut.
     EXPECT_NEAR(corners[0].toObject()[QStringLiteral("deviation")].toDouble(),
-                std::hypot(0.25, 0.01), 1e-6);
+                -std::hypot(0.25, 0.01), 1e-6);
     // "M30" is passed over and said.
     EXPECT_TRUE(r.err.contains(QStringLiteral("line 8: M30 passed over"))) << r.err.toStdString();
 

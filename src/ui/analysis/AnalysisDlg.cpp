@@ -186,7 +186,8 @@ void CAnalysisDlg::BuildControls() {
         iso.bValid = true;
         iso.ccw.bPresent = iso.cw.bPresent = iso.bBidirectional = true;
         m_pResults->setText(ReportHtml(CircleReport(circle, iso, GapSummary{})));
-        m_pResults->setMinimumHeight(m_pResults->sizeHint().height());
+        m_nCircleResultsHeight = m_pResults->sizeHint().height();
+        m_pResults->setMinimumHeight(m_nCircleResultsHeight);
         m_pResults->clear();
         m_pMeasureText->clear();
     }
@@ -677,11 +678,17 @@ void CAnalysisDlg::FramePolar(const QSize& size) {
 
 void CAnalysisDlg::UpdateTexts() {
     std::vector<tagReportLine> lines = CircleReport(m_circle, m_iso, m_gaps);
-    if (m_reference && m_contour.bValid) {
-        for (const tagReportLine& line : ContourReport(m_contour)) {
-            lines.push_back(line);
+    if (m_reference) {
+        // The circle's figures belong to the polar plot, which the contour panel replaces:
+        // the points and gaps, then the contour error.
+        lines.resize(std::min<std::size_t>(lines.size(), 2));
+        if (m_contour.bValid) {
+            for (const tagReportLine& line : ContourReport(m_contour)) {
+                lines.push_back(line);
+            }
         }
     }
+    m_pResults->setMinimumHeight(m_reference ? 0 : m_nCircleResultsHeight);
     m_pResults->setText(ReportHtml(lines));
     m_pCauses->SetLines(CauseReport(m_iso, m_circle.dRadius, m_view.nPlane),
                         LoadResString(IDS_DIAG_NEEDS_TURN));

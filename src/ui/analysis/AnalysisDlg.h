@@ -231,6 +231,7 @@ private:
     CContourPanel* m_pContourPanel = nullptr; // in the polar plot's place with a reference
     QStackedWidget* m_pRightTop = nullptr;
     QLabel* m_pResults = nullptr;
+    int m_nCircleResultsHeight = 0; // room for the longest circle report
     QLabel* m_pMeasureText = nullptr;
     QLabel* m_pStatus = nullptr;
     QRadioButton* m_pColorButtons[4] = {};

@@ -263,7 +263,7 @@ void CAnalysisDlg::ComputeContour(const CTrackStore& track) {
     ContourOptions options;
     options.alignment = m_alignment;
     // Some thousand stretches: finer than the plot's pixels, so that no peak is lost.
-    m_profile = CContourProfile(m_reference->Length(), 4096);
+    m_profile = CContourProfile(m_reference->CuttingLength(), 4096);
     m_contour = RunContourError(track, m_selection, *m_reference, options,
                                 [this](std::size_t position, double error, double along) {
                                     m_contourError[position] = float(error);
