@@ -111,6 +111,29 @@ private:
             m_cur = Global(p);
             return Look(m_cur, p);
         }
+        Near here = Walk(p);
+        if (!m_closed && m_cur == m_n - 1 && here.t >= 1.0) {
+            // Past an open reference's end (a recording of fewer laps than the track): the
+            // path may have come round to an earlier part. (Before its start the path is still
+            // on its way to it.) Looked for at once, then less and
+            // less often while it stays past the end, so that a long run-out stays cheap.
+            ++m_nPastEnd;
+            if ((m_nPastEnd & (m_nPastEnd - 1)) == 0 || m_nPastEnd % 1024 == 0) {
+                const std::size_t at = Global(p);
+                const Near there = Look(at, p);
+                if (there.d2 < here.d2) {
+                    m_cur = at;
+                    m_nPastEnd = 0;
+                    return there;
+                }
+            }
+        } else {
+            m_nPastEnd = 0;
+        }
+        return here;
+    }
+
+    [[gnu::always_inline]] Near Walk(const RefPoint& p) {
         Near here = Look(m_cur, p);
         // On to the next element while it is nearer (as near, from the current one's end) from
         // the second half of the current one, back to the one before from its first half. Only
@@ -219,6 +242,7 @@ private:
     std::vector<Fast> m_fast;
     bool m_started = false;
     std::size_t m_cur = 0;
+    std::size_t m_nPastEnd = 0; // points in a row matched past an open end
 };
 
 } // namespace

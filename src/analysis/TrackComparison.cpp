@@ -9,6 +9,9 @@ namespace kestrace::analysis {
 namespace {
 
 constexpr double kMinCorrelation = 0.5;
+// Matched pairs apart by more than this share of the path's extent (RMS, after the offset):
+// no match.
+constexpr double kMaxPairSpread = 0.05;
 
 std::vector<RefPoint> Points(const CTrackStore& track, const PathSelection& sel) {
     std::vector<RefPoint> out;
@@ -28,14 +31,14 @@ std::vector<double> Speeds(const std::vector<RefPoint>& p) {
 }
 
 // The correlation of a[i + shift] with b[i] over their overlap, both with their means taken
-// off; 0 where the overlap is shorter than a quarter of the shorter series.
+// off; 0 where the overlap is shorter than half the shorter series.
 double Correlation(const std::vector<double>& a, const std::vector<double>& b, long long shift) {
     const long long na = static_cast<long long>(a.size());
     const long long nb = static_cast<long long>(b.size());
     const long long first = std::max(0LL, -shift);
     const long long last = std::min(nb, na - shift); // exclusive
     const long long n = last - first;
-    if (n < 3 || n < std::min(na, nb) / 4) {
+    if (n < 3 || n < std::min(na, nb) / 2) {
         return 0.0;
     }
     double sa = 0, sb = 0;
@@ -174,6 +177,23 @@ std::optional<SpeedMatch> MatchBySpeed(const CTrackStore& a, const PathSelection
     }
     m.alignment.dx = dh / double(n);
     m.alignment.dy = dv / double(n);
+    // The pairs must then lie on each other: recordings at different feeds correlate their
+    // speeds somewhere without their points matching.
+    double spread = 0.0, hMin = pb[0].h, hMax = pb[0].h, vMin = pb[0].v, vMax = pb[0].v;
+    for (std::size_t i = 0; i < pb.size(); ++i) {
+        hMin = std::min(hMin, pb[i].h);
+        hMax = std::max(hMax, pb[i].h);
+        vMin = std::min(vMin, pb[i].v);
+        vMax = std::max(vMax, pb[i].v);
+        const long long j = static_cast<long long>(i) + best;
+        if (j >= 0 && j < static_cast<long long>(pa.size())) {
+            spread += std::pow(pb[i].h - pa[std::size_t(j)].h - m.alignment.dx, 2) +
+                      std::pow(pb[i].v - pa[std::size_t(j)].v - m.alignment.dy, 2);
+        }
+    }
+    if (std::sqrt(spread / double(n)) > kMaxPairSpread * std::hypot(hMax - hMin, vMax - vMin)) {
+        return std::nullopt;
+    }
     return m;
 }
 

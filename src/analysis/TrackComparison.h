@@ -22,8 +22,9 @@ struct SpeedMatch {
 };
 
 // The shift (within +-nMaxShift samples) at which B's speeds best match A's; none when either
-// has fewer than three points or no shift correlates the speeds by 0.5 or more (speeds that
-// hardly vary match at any shift through their noise).
+// has fewer than three points, no shift correlates the speeds by 0.5 or more (speeds that
+// hardly vary match at any shift through their noise), or the pairs at the best shift do not
+// lie on each other after the offset (recordings at different feeds).
 std::optional<SpeedMatch> MatchBySpeed(const CTrackStore& a, const PathSelection& selA,
                                        const CTrackStore& b, const PathSelection& selB,
                                        std::size_t nMaxShift);

@@ -373,11 +373,17 @@ TEST(TrackComparison, ARecordingAgainstItselfShifted) {
         const ContourResult r = RunContourError(b, PathSelection{}, path, options);
         EXPECT_LT(r.whole.Rms(), 1e-9);
     }
+    // The same flower at three times the feed: its speeds are not A's at any shift.
+    CTrackStore fast;
+    for (std::size_t i = 0; i < a.GetSize(); i += 3) {
+        AddPoint(fast, a[i].dX, a[i].dY);
+    }
+    EXPECT_FALSE(MatchBySpeed(a, PathSelection{}, fast, PathSelection{}, 20000));
 }
 
 // A recording of two laps as the reference of another: the track starts a little before the
-// reference's start (nearest the end of its first lap), and a circle's rotation about its
-// centre is free; the fit still finds the offset, and no rotation.
+// reference's start (nearest the end of its first lap) and is fitted onto it; against a run of
+// fewer laps, the part past the reference's end is matched to its earlier laps.
 TEST(TrackComparison, TwoLapsOfACircleAsTheReference) {
     CTrackStore track, ghost;
     constexpr int kPerTurn = 3600;
@@ -392,13 +398,26 @@ TEST(TrackComparison, TwoLapsOfACircleAsTheReference) {
                 std::hypot(3.0, 2.0) / std::sqrt(2.0), 0.01);
     Alignment a;
     ASSERT_TRUE(FitAlignment(track, PathSelection{}, path, a));
-    EXPECT_NEAR(a.dx, 3.0, 1e-9);
-    EXPECT_NEAR(a.dy, -2.0, 1e-9);
-    EXPECT_NEAR(a.dRotationDeg, 0.0, 1e-9);
+    // Turned about its centre the circle is the same (and its polygon of 0.1-degree chords is
+    // the same at every tenth of a degree): the fit may leave such a turn, but the centre goes
+    // where the track's is.
+    const double r = a.dRotationDeg * kPi / 180.0;
+    EXPECT_NEAR(std::cos(r) * 7 - std::sin(r) * 22 + a.dx, 10.0, 1e-9);
+    EXPECT_NEAR(std::sin(r) * 7 + std::cos(r) * 22 + a.dy, 20.0, 1e-9);
+    EXPECT_NEAR(std::fmod(std::fabs(a.dRotationDeg) + 1e-9, 0.1), 0.0, 1e-8);
     options.alignment = a;
     EXPECT_LT(RunContourError(track, PathSelection{}, path, options).whole.Rms(), 1e-9);
     // Its speed is constant: no time shift is found.
     EXPECT_FALSE(MatchBySpeed(ghost, PathSelection{}, track, PathSelection{}, 1000));
+
+    // A lap and a half of the ghost: the track's last half lap comes round to its first lap.
+    PathSelection shorter;
+    shorter.nLast = kPerTurn * 3 / 2;
+    options.alignment = Alignment{3.0, -2.0, 0.0};
+    const ContourResult r2 =
+        RunContourError(track, PathSelection{}, PathOfTrack(ghost, shorter), options);
+    EXPECT_LT(r2.whole.Rms(), 1e-9);
+    EXPECT_EQ(r2.whole.nPoints, track.GetSize());
 }
 
 // The error along the reference: each stretch keeps its least and greatest error, laps share

@@ -541,7 +541,7 @@ void CAnalysisDlg::RebuildPath() {
 void CAnalysisDlg::RebuildOverlays() {
     m_pCircle->ClearPoints();
     std::vector<std::size_t> none;
-    if (m_circle.bValid) {
+    if (m_circle.bValid && !m_reference) { // a reference takes the circle's place
         AddCircle(m_pCircle, none, m_circle.dCentreH, m_circle.dCentreV, m_circle.dRadius);
     }
     m_pBox->ClearPoints();

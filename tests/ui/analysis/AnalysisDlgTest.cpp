@@ -555,10 +555,8 @@ TEST_F(AnalysisWindow, AGhostRecordingIsTheReference) {
     ASSERT_TRUE(dlg->LoadGhost(path)) << dlg->StatusText().toStdString();
     EXPECT_TRUE(dlg->HasReference());
     EXPECT_TRUE(dlg->StatusText().contains(QStringLiteral("Ghost ghost.csv")));
-    EXPECT_GT(dlg->Contour().whole.Rms(), 1.0); // 3.6 apart before the fit
-    ASSERT_TRUE(dlg->FitReference());
-    EXPECT_NEAR(dlg->ReferenceAlignment().dx, 3.0, 1e-3);
-    EXPECT_NEAR(dlg->ReferenceAlignment().dy, -2.0, 1e-3);
+    EXPECT_GT(dlg->Contour().whole.Rms(), 1.0);  // 3.6 apart before the fit
+    ASSERT_TRUE(dlg->FitReference());            // (a circle's turn about its centre is left free)
     EXPECT_LT(dlg->Contour().whole.Rms(), 1e-3); // the CSV's rounding
     EXPECT_FALSE(dlg->MatchGhostBySpeed());
     EXPECT_TRUE(dlg->StatusText().contains(QStringLiteral("speed that does not change")));
