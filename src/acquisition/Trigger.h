@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A trigger on the samples as they arrive (the PLC's oscilloscope has none): conditions on X,
+// Y, Z or the path speed, combined with AND or OR, fire the capture of a stretch of samples
+// from some before the trigger to some after it. While armed only the samples before the
+// trigger are kept, in a ring; nothing reaches the track until the trigger.
+
+#include "acquisition/TrackItem.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+enum EnumTriggerSource { TRIGGER_X = 0, TRIGGER_Y, TRIGGER_Z, TRIGGER_SPEED };
+
+enum EnumTriggerKind {
+    TRIGGER_RISING = 0, // up through the level, after being below it by the hysteresis
+    TRIGGER_FALLING,    // down through the level, after being above it by the hysteresis
+    TRIGGER_ABOVE,      // above the level
+    TRIGGER_BELOW,      // below the level
+    TRIGGER_ENTERING,   // into low..high, after being outside it by the hysteresis
+    TRIGGER_LEAVING,    // out of low..high, after being inside it by the hysteresis
+};
+
+struct tagTriggerCondition {
+    EnumTriggerSource eSource = TRIGGER_X;
+    EnumTriggerKind eKind = TRIGGER_RISING;
+    double dLevel = 0.0; // the level, or the window's low end
+    double dHigh = 0.0;  // the window's high end
+};
+
+enum EnumTriggerMode {
+    TRIGGER_OFF = 0, // every sample goes to the track
+    TRIGGER_SINGLE,  // one capture, then the run ends
+    TRIGGER_NORMAL,  // a capture at every trigger, each a run of its own
+};
+
+inline constexpr std::size_t kMaxTriggerConditions = 4;
+
+struct tagTriggerSettings {
+    EnumTriggerMode eMode = TRIGGER_OFF;
+    std::vector<tagTriggerCondition> conditions; // 1 to kMaxTriggerConditions
+    bool bAll = true;                            // AND; false: OR
+    double dHysteresis = 0.0;
+    // Lengths in samples (the caller turns seconds into samples at the run's period).
+    std::size_t nPre = 0;
+    std::size_t nPost = 0;
+    std::size_t nHoldoff = 0; // samples after a trigger in which no other one counts
+    std::size_t nMaxCaptures = 0; // Normal: stop after this many; 0 no limit
+};
+
+// What a capture began with.
+struct tagTriggerCapture {
+    std::uint32_t dwTriggerIndex = 0; // the trigger sample's index as the PLC gave it
+    std::size_t nPreKept = 0;         // samples before it kept (fewer than asked: the run
+                                      // had not yet given as many)
+};
+
+class CTrigger {
+public:
+    // `dPeriodSeconds`: the time between two consecutive indexes, for the speed.
+    CTrigger(tagTriggerSettings settings, double dPeriodSeconds);
+
+    // Takes one sample; calls `emit` with each sample that goes to the track, re-indexed so
+    // that every capture starts at 0 as a run does (its gaps kept).
+    void Feed(const tagTrackItem& item, const std::function<void(const tagTrackItem&)>& emit);
+
+    bool Armed() const { return m_eState == State::Armed; }
+    bool Capturing() const { return m_eState == State::Capturing; }
+    // Single has captured once, or Normal its last.
+    bool Finished() const { return m_eState == State::Finished; }
+    const std::vector<tagTriggerCapture>& Captures() const { return m_captures; }
+    // The path speed at the last sample, in units a second; none before two samples.
+    std::optional<double> Speed() const { return m_speed; }
+
+private:
+    enum class State { Armed, Capturing, Finished };
+    bool Evaluate(const tagTrackItem& item);
+    bool Condition(std::size_t k, double value);
+    void Emit(const tagTrackItem& item, const std::function<void(const tagTrackItem&)>& emit);
+
+    tagTriggerSettings m_settings;
+    double m_dPeriod;
+    State m_eState = State::Armed;
+    std::deque<tagTrackItem> m_ring; // the samples before a trigger
+    std::vector<tagTriggerCapture> m_captures;
+    std::vector<bool> m_armed;    // per condition: an edge or window condition may fire
+    std::vector<bool> m_inside;   // per window condition: where the last sample was
+    bool m_bLastCombined = false; // fire on false -> true (true at the first sample fires)
+    std::size_t m_nPostLeft = 0;
+    std::size_t m_nSinceTrigger = 0;
+    bool m_bTriggered = false;    // any trigger yet (for the holdoff)
+    std::uint32_t m_dwCaptureBase = 0;
+    std::optional<tagTrackItem> m_previous;
+    std::optional<double> m_speed;
+};

@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "acquisition/Trigger.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Samples with X from a function of the index, Y and Z at 0, one index apart.
+std::vector<tagTrackItem> Samples(std::size_t n, const std::function<double(std::size_t)>& x) {
+    std::vector<tagTrackItem> out;
+    for (std::size_t i = 0; i < n; ++i) {
+        out.push_back({std::uint32_t(i), x(i), 0.0, 0.0});
+    }
+    return out;
+}
+
+struct Result {
+    std::vector<tagTrackItem> track;
+    std::vector<tagTriggerCapture> captures;
+    bool finished = false;
+};
+
+Result Capture(const tagTriggerSettings& settings, const std::vector<tagTrackItem>& samples,
+           double period = 0.001) {
+    CTrigger trigger(settings, period);
+    Result r;
+    for (const tagTrackItem& s : samples) {
+        trigger.Feed(s, [&](const tagTrackItem& item) { r.track.push_back(item); });
+    }
+    r.captures = trigger.Captures();
+    r.finished = trigger.Finished();
+    return r;
+}
+
+tagTriggerSettings Single(tagTriggerCondition c, std::size_t pre, std::size_t post) {
+    tagTriggerSettings s;
+    s.eMode = TRIGGER_SINGLE;
+    s.conditions = {c};
+    s.nPre = pre;
+    s.nPost = post;
+    return s;
+}
+
+} // namespace
+
+// A ramp through the level at a known index: the capture begins exactly the pre-trigger
+// length before it, ends the post-trigger length after it, and is indexed from 0.
+TEST(Trigger, ARampStartsTheCaptureThePreTriggerBeforeTheCrossing) {
+    const auto ramp = Samples(1000, [](std::size_t i) { return double(i) - 500.0; });
+    const Result r = Capture(Single({TRIGGER_X, TRIGGER_RISING, 0.0}, 100, 50), ramp);
+    ASSERT_EQ(r.captures.size(), 1u);
+    EXPECT_EQ(r.captures[0].dwTriggerIndex, 500u);
+    EXPECT_EQ(r.captures[0].nPreKept, 100u);
+    ASSERT_EQ(r.track.size(), 151u);
+    EXPECT_EQ(r.track.front().dX, -100.0);
+    EXPECT_EQ(r.track.front().dwIndex, 0u);
+    EXPECT_EQ(r.track.back().dX, 50.0);
+    EXPECT_EQ(r.track.back().dwIndex, 150u);
+    EXPECT_TRUE(r.finished);
+}
+
+// Each kind against a signal that goes up, stays, and comes back down: where it fires.
+TEST(Trigger, EachKindFiresWhereItShould) {
+    // 0..99 up from 0 to 99, 100..199 at 99, 200..299 down to 0.
+    const auto hill = Samples(300, [](std::size_t i) {
+        return i < 100 ? double(i) : (i < 200 ? 99.0 : double(299 - i));
+    });
+    const struct {
+        EnumTriggerKind kind;
+        double level, high;
+        std::uint32_t at;
+    } cases[] = {
+        {TRIGGER_RISING, 50, 0, 50},  {TRIGGER_FALLING, 50, 0, 249}, {TRIGGER_ABOVE, 50, 0, 51},
+        {TRIGGER_BELOW, 50, 0, 0},    {TRIGGER_ENTERING, 40, 60, 40}, {TRIGGER_LEAVING, 40, 60, 61},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        const Result r = Capture(Single({TRIGGER_X, c.kind, c.level, c.high}, 0, 0), hill);
+        ASSERT_EQ(r.captures.size(), 1u);
+        EXPECT_EQ(r.captures[0].dwTriggerIndex, c.at);
+    }
+}
+
+// Noise inside the hysteresis band crosses the level again and again but triggers once;
+// without the band it triggers at every crossing.
+TEST(Trigger, NoiseInsideTheHysteresisTriggersOnce) {
+    const auto noisy = Samples(400, [](std::size_t i) {
+        return i < 100 ? -10.0 : 0.4 * ((i % 2) ? 1.0 : -1.0); // then +-0.4 about 0
+    });
+    tagTriggerSettings s;
+    s.eMode = TRIGGER_NORMAL;
+    s.conditions = {{TRIGGER_X, TRIGGER_RISING, 0.0}};
+    s.dHysteresis = 1.0;
+    EXPECT_EQ(Capture(s, noisy).captures.size(), 1u);
+    s.dHysteresis = 0.0;
+    EXPECT_EQ(Capture(s, noisy).captures.size(), 150u); // every other sample from 101
+}
+
+// Normal mode: one capture, a run of its own, at every trigger; the holdoff keeps a trigger
+// from counting within it; a count ends the run.
+TEST(Trigger, NormalCapturesEachTriggerAsARunAndObeysTheHoldoff) {
+    // A square wave of period 100: rising at 50, 150, 250, ...
+    const auto wave = Samples(1000, [](std::size_t i) { return (i % 100) >= 50 ? 1.0 : -1.0; });
+    tagTriggerSettings s;
+    s.eMode = TRIGGER_NORMAL;
+    s.conditions = {{TRIGGER_X, TRIGGER_RISING, 0.0}};
+    s.nPre = 10;
+    s.nPost = 20;
+    Result r = Capture(s, wave);
+    ASSERT_EQ(r.captures.size(), 10u);
+    ASSERT_EQ(r.track.size(), 10u * 31u);
+    for (std::size_t k = 0; k < 10; ++k) {
+        EXPECT_EQ(r.captures[k].dwTriggerIndex, 50u + 100u * k);
+        EXPECT_EQ(r.track[31 * k].dwIndex, 0u); // indexes restart: a run each
+        EXPECT_EQ(r.track[31 * k + 10].dX, 1.0);
+    }
+    EXPECT_FALSE(r.finished);
+    s.nHoldoff = 150; // the next edge within 150 samples does not count
+    r = Capture(s, wave);
+    ASSERT_EQ(r.captures.size(), 5u);
+    EXPECT_EQ(r.captures[1].dwTriggerIndex, 250u);
+    s.nHoldoff = 0;
+    s.nMaxCaptures = 3;
+    r = Capture(s, wave);
+    EXPECT_EQ(r.captures.size(), 3u);
+    EXPECT_TRUE(r.finished);
+}
+
+// AND and OR of two conditions, as a table of where they first fire.
+TEST(Trigger, AndOrTables) {
+    // X rises through 0 at 100; Y is above 5 from 150 on.
+    std::vector<tagTrackItem> samples;
+    for (std::uint32_t i = 0; i < 300; ++i) {
+        samples.push_back({i, double(i) - 100.0, i >= 150 ? 10.0 : 0.0, 0.0});
+    }
+    const struct {
+        tagTriggerCondition a, b;
+        bool all;
+        std::optional<std::uint32_t> at;
+    } cases[] = {
+        {{TRIGGER_X, TRIGGER_ABOVE, 0.0}, {TRIGGER_Y, TRIGGER_ABOVE, 5.0}, true, 150},
+        {{TRIGGER_X, TRIGGER_ABOVE, 0.0}, {TRIGGER_Y, TRIGGER_ABOVE, 5.0}, false, 101},
+        {{TRIGGER_X, TRIGGER_RISING, 0.0}, {TRIGGER_Y, TRIGGER_ABOVE, 5.0}, true, std::nullopt},
+        {{TRIGGER_X, TRIGGER_RISING, 100.0}, {TRIGGER_Y, TRIGGER_ABOVE, 5.0}, true, 200},
+        {{TRIGGER_X, TRIGGER_RISING, 0.0}, {TRIGGER_Y, TRIGGER_BELOW, 5.0}, true, 100},
+    };
+    for (const auto& c : cases) {
+        tagTriggerSettings s = Single(c.a, 0, 0);
+        s.conditions.push_back(c.b);
+        s.bAll = c.all;
+        const Result r = Capture(s, samples);
+        if (c.at) {
+            ASSERT_EQ(r.captures.size(), 1u);
+            EXPECT_EQ(r.captures[0].dwTriggerIndex, *c.at);
+        } else {
+            EXPECT_TRUE(r.captures.empty());
+            EXPECT_TRUE(r.track.empty()); // nothing reaches the track while armed
+        }
+    }
+}
+
+// A trigger before the pre-trigger length has come keeps what there is and says how much.
+TEST(Trigger, AnEarlyTriggerKeepsWhatThereIs) {
+    const auto ramp = Samples(100, [](std::size_t i) { return double(i) - 5.0; });
+    const Result r = Capture(Single({TRIGGER_X, TRIGGER_ABOVE, 0.0}, 50, 10), ramp);
+    ASSERT_EQ(r.captures.size(), 1u);
+    EXPECT_EQ(r.captures[0].nPreKept, 6u); // samples 0 to 5
+    EXPECT_EQ(r.track.size(), 6u + 1u + 10u);
+}
+
+// The path speed from consecutive samples at the period, across a gap by its length; a
+// trigger on a slowdown.
+TEST(Trigger, ThePathSpeedTriggers) {
+    std::vector<tagTrackItem> samples;
+    double x = 0.0;
+    for (std::uint32_t i = 0; i < 200; ++i) {
+        x += i < 120 ? 10.0 : 0.5; // 10,000 units/s, then 500
+        samples.push_back({i, x, 0.0, 0.0});
+    }
+    const Result r = Capture(Single({TRIGGER_SPEED, TRIGGER_BELOW, 1000.0}, 5, 5), samples, 0.001);
+    ASSERT_EQ(r.captures.size(), 1u);
+    EXPECT_EQ(r.captures[0].dwTriggerIndex, 120u);
+    CTrigger gap(Single({TRIGGER_SPEED, TRIGGER_BELOW, 1.0}, 0, 0), 0.5);
+    gap.Feed({0, 0.0, 0.0, 0.0}, [](const tagTrackItem&) {});
+    EXPECT_FALSE(gap.Speed());
+    gap.Feed({4, 3.0, 4.0, 0.0}, [](const tagTrackItem&) {}); // 5 units in 4 x 0.5 s
+    ASSERT_TRUE(gap.Speed());
+    EXPECT_DOUBLE_EQ(*gap.Speed(), 2.5);
+}
