@@ -131,9 +131,9 @@ void CTrigger::Feed(const tagTrackItem& item,
     case State::Capturing:
         Emit(item, emit);
         if (--m_nPostLeft == 0) {
-            const bool last = m_settings.eMode == TRIGGER_SINGLE ||
-                              (m_settings.nMaxCaptures > 0 &&
-                               m_captures.size() >= m_settings.nMaxCaptures);
+            const bool last =
+                m_settings.eMode == TRIGGER_SINGLE ||
+                (m_settings.nMaxCaptures > 0 && m_captures.size() >= m_settings.nMaxCaptures);
             m_eState = last ? State::Finished : State::Armed;
             m_ring.clear();
         }

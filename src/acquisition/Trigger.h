@@ -48,7 +48,7 @@ struct tagTriggerSettings {
     // Lengths in samples (the caller turns seconds into samples at the run's period).
     std::size_t nPre = 0;
     std::size_t nPost = 0;
-    std::size_t nHoldoff = 0; // samples after a trigger in which no other one counts
+    std::size_t nHoldoff = 0;     // samples after a trigger in which no other one counts
     std::size_t nMaxCaptures = 0; // Normal: stop after this many; 0 no limit
 };
 
@@ -92,7 +92,7 @@ private:
     bool m_bLastCombined = false; // fire on false -> true (true at the first sample fires)
     std::size_t m_nPostLeft = 0;
     std::size_t m_nSinceTrigger = 0;
-    bool m_bTriggered = false;    // any trigger yet (for the holdoff)
+    bool m_bTriggered = false; // any trigger yet (for the holdoff)
     std::uint32_t m_dwCaptureBase = 0;
     std::optional<tagTrackItem> m_previous;
     std::optional<double> m_speed;

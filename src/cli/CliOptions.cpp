@@ -193,8 +193,17 @@ std::optional<tagRecordOptions> ParseRecordOptions(const QStringList& args, QStr
     bool haveLink = false;
     bool haveEnd = false;
     bool lowWordFirst = false;
+    bool triggerOptions = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
+        bool triggerOk = true;
+        if (TakeTriggerOption(args, i, o.trigger, triggerOk, error)) {
+            if (!triggerOk) {
+                return std::nullopt;
+            }
+            triggerOptions = true;
+            continue;
+        }
         const auto taken = TakeValue(args, i, error);
         if (!taken) {
             return std::nullopt;
@@ -239,6 +248,11 @@ std::optional<tagRecordOptions> ParseRecordOptions(const QStringList& args, QStr
     }
     if (!haveLink || !haveEnd || o.strOut.isEmpty()) {
         error = QStringLiteral("record needs --link, --duration or --points, and --out");
+        return std::nullopt;
+    }
+    if (triggerOptions && !o.trigger.Active()) {
+        error = QStringLiteral("--and, --or, --hysteresis, --pre, --post, --holdoff, --single and "
+                               "--count go with --trigger");
         return std::nullopt;
     }
     if (names.size() != 3 || types.size() != 3) {

@@ -3,6 +3,7 @@
 // The command line's arguments: the link and the record options, read without side
 // effects so that every rule can be tested alone.
 
+#include "cli/TriggerOptions.h"
 #include "lib/communicater/Communicater.h"
 
 #include <QString>
@@ -28,6 +29,7 @@ struct tagRecordOptions {
     double dDurationS = 0; // 0: until nPoints
     std::uint64_t nPoints = 0;
     QString strOut;
+    tagTriggerOptions trigger; // none: every sample is kept
 };
 
 // The arguments after "record". Empty with the reason when they cannot be used.

@@ -82,6 +82,11 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
         notice(PeriodNotice(*engine.HostTiming(), engine.GrantedPeriodMs()));
     }
     out.fields.nPeriod = engine.GrantedPeriodMs();
+    // The period granted, in 0.125 ms steps, for the trigger's seconds and speed.
+    const double periodSeconds = double(setting.wActualPeriod) / 8000.0;
+    const tagTriggerSettings triggerSettings = options.trigger.Settings(periodSeconds);
+    CTrigger trigger(triggerSettings, periodSeconds);
+    std::size_t captures = 0;
 
     const auto start = Clock::now();
     auto lastReport = start;
@@ -93,12 +98,27 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
         const std::size_t before = out.track.GetSize();
         // Also what a failing poll received.
         CRunEngine::Decode(data, [&](const tagTrackItem& item) {
-            if (options.nPoints == 0 || out.track.GetSize() < options.nPoints) {
-                out.track.Add(item);
-            }
+            trigger.Feed(item, [&](const tagTrackItem& kept) {
+                if (options.nPoints == 0 || out.track.GetSize() < options.nPoints) {
+                    out.track.Add(kept);
+                }
+            });
         });
         if (sink && out.track.GetSize() > before) {
             sink(out, out.track.GetSize() - before);
+        }
+        for (; captures < trigger.Captures().size(); ++captures) {
+            const tagTriggerCapture& c = trigger.Captures()[captures];
+            if (notice) {
+                std::string text = "capture " + std::to_string(captures + 1) +
+                                   ": trigger at sample " + std::to_string(c.dwTriggerIndex);
+                if (c.nPreKept < triggerSettings.nPre) {
+                    text += ", " + std::to_string(c.nPreKept) + " of the " +
+                            std::to_string(triggerSettings.nPre) +
+                            " samples before it (the run had given no more)";
+                }
+                notice(text);
+            }
         }
         if (!polled) {
             failure = RecordFailure(options, engine.Fault().fault);
@@ -111,7 +131,8 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
             progress(out.track.GetSize(), seconds);
             lastReport = now;
         }
-        if (stop || (options.dDurationS > 0 && seconds >= options.dDurationS) ||
+        if (stop || trigger.Finished() ||
+            (options.dDurationS > 0 && seconds >= options.dDurationS) ||
             (options.nPoints > 0 && out.track.GetSize() >= options.nPoints)) {
             break;
         }
@@ -123,6 +144,12 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
     }
     if (progress) {
         progress(out.track.GetSize(), std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    if (result == EnumRecordResult::Done && options.trigger.Active() && captures == 0) {
+        result = EnumRecordResult::NotTriggered;
+    } else if (notice && captures > 0 && captures < triggerSettings.nMaxCaptures) {
+        notice(std::to_string(captures) + " of " + std::to_string(triggerSettings.nMaxCaptures) +
+               " captures before the run ended");
     }
     return result;
 }

@@ -19,8 +19,9 @@ using RecordNotice = std::function<void(const std::string&)>;
 
 enum class EnumRecordResult {
     Done,
-    NotStarted, // the PLC did not take the channels or the run: nothing was received
-    LinkFailed, // the link failed during the run: `out` has what came before
+    NotStarted,   // the PLC did not take the channels or the run: nothing was received
+    LinkFailed,   // the link failed during the run: `out` has what came before
+    NotTriggered, // the run ended before its trigger: nothing was captured
 };
 
 // Fills `out` (its fields with the link, channels and granted period) with every sample

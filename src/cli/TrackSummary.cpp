@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackSummary.h"
 
+#include "analysis/TrackRuns.h"
 #include "lib/support/GcmDataType.h"
 
 #include <QJsonArray>
@@ -127,6 +128,16 @@ QString SummaryJson(const tagTrackFile& file, const tagTrackSummary& s) {
             bounds.insert(QLatin1String(kAxes[a]), QJsonArray{s.dMin[a], s.dMax[a]});
         }
         o.insert(QStringLiteral("bounds"), bounds);
+        // Each run (a Run, or a trigger's capture) with where it lies in the file.
+        QJsonArray runs;
+        for (const kestrace::analysis::TrackRun& r : kestrace::analysis::FindRuns(file.track)) {
+            runs.append(
+                QJsonObject{{QStringLiteral("first_point"), double(r.nFirst)},
+                            {QStringLiteral("points"), double(r.nLast - r.nFirst + 1)},
+                            {QStringLiteral("first_index"), double(file.track[r.nFirst].dwIndex)},
+                            {QStringLiteral("last_index"), double(file.track[r.nLast].dwIndex)}});
+        }
+        o.insert(QStringLiteral("run_list"), runs);
     }
     o.insert(QStringLiteral("duration_s"),
              s.dDurationS >= 0 ? QJsonValue(s.dDurationS) : QJsonValue(QJsonValue::Null));

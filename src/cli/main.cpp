@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kestrace-cli: record, convert, describe track files and list the serial ports, without a
-// window, and the circle test of a track. Exit codes: 0 done, 1 usage, 2 link failure, 3 file
-// error, 4 no circle in the chosen part.
+// window, the circle test and the contour error of a track. Exit codes: 0 done, 1 usage, 2 link
+// failure, 3 file error, 4 no circle in the chosen part, 5 reference unreadable, 6 no trigger.
 
 #include "CircleSummary.h"
 #include "CliOptions.h"
@@ -35,7 +35,8 @@ enum ExitCode {
     EXIT_LINK = 2,
     EXIT_FILE = 3,
     EXIT_NO_CIRCLE = 4,
-    EXIT_REFERENCE = 5
+    EXIT_REFERENCE = 5,
+    EXIT_NOT_TRIGGERED = 6
 };
 
 const char kUsage[] =
@@ -44,6 +45,8 @@ const char kUsage[] =
     "  record --link LINK [--channels D0,D1,D2] [--types INT,INT,INT] [--period MS]\n"
     "         [--word-order high-first|low-first]\n"
     "         (--duration S | --points N) --out FILE.csv|FILE.data|-\n"
+    "         [--trigger COND [--trigger COND --and|--or] [--hysteresis H] [--pre N|Ns]\n"
+    "          [--post N|Ns] [--single|--count K] [--holdoff S]]\n"
     "      samples three channels as the window's Run does and writes the track (- is\n"
     "      standard output, as CSV); Ctrl-C or a closed terminal stops early and still\n"
     "      writes it. While it runs the track is kept in FILE.journal, so that a kill loses\n"
@@ -53,6 +56,13 @@ const char kUsage[] =
     "      (DINT and REAL take two registers, in --word-order, high word first by\n"
     "      default), COn, DIn or HRn.b (BOOL); the host times the samples and says the\n"
     "      rate and jitter it achieved.\n"
+    "      With --trigger COND (up to four, joined by --and, the default, or --or) only\n"
+    "      what surrounds a trigger is kept: --pre and --post samples before and after it\n"
+    "      (N samples or Ns seconds), --single (the default) or --count K captures, each a\n"
+    "      run of its own, --holdoff S seconds after a trigger in which no other counts.\n"
+    "      COND is X, Y, Z or SPEED (the path speed, units a second) with >LEVEL, <LEVEL,\n"
+    "      rises LEVEL, falls LEVEL (after being beyond it by --hysteresis H), in LOW..HIGH\n"
+    "      or out LOW..HIGH, as in --trigger \"SPEED<100\" or --trigger \"X rises 0\".\n"
     "  convert IN OUT\n"
     "      a track from .data, .csv or .journal to .data or .csv, as Export Data writes it\n"
     "      (a name ending in \"data\" is the state format, any other CSV).\n"
@@ -82,7 +92,7 @@ const char kUsage[] =
     "  --help, --version\n"
     "\n"
     "Exit codes: 0 done, 1 usage, 2 link failure, 3 file error, 4 no circle, 5 reference\n"
-    "unreadable.\n";
+    "unreadable, 6 no trigger before the run ended.\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -201,6 +211,13 @@ int Record(const QStringList& args) {
         QFile::remove(journal.Path());
         return Fail(EXIT_LINK, QStringLiteral("link failure, nothing recorded: ") +
                                    QString::fromStdString(failure));
+    }
+    if (result == EnumRecordResult::NotTriggered) {
+        QFile::remove(journal.Path());
+        return Fail(EXIT_NOT_TRIGGERED,
+                    QStringLiteral("the run ended before the trigger; nothing was captured and "
+                                   "%1 was not written")
+                        .arg(out));
     }
     const tagTrackSummary summary = SummarizeTrack(file);
     const std::uint64_t lost = std::max<std::uint64_t>(summary.nLostSamples, lostByPlc);

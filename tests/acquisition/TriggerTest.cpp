@@ -25,7 +25,7 @@ struct Result {
 };
 
 Result Capture(const tagTriggerSettings& settings, const std::vector<tagTrackItem>& samples,
-           double period = 0.001) {
+               double period = 0.001) {
     CTrigger trigger(settings, period);
     Result r;
     for (const tagTrackItem& s : samples) {
@@ -74,8 +74,8 @@ TEST(Trigger, EachKindFiresWhereItShould) {
         double level, high;
         std::uint32_t at;
     } cases[] = {
-        {TRIGGER_RISING, 50, 0, 50},  {TRIGGER_FALLING, 50, 0, 249}, {TRIGGER_ABOVE, 50, 0, 51},
-        {TRIGGER_BELOW, 50, 0, 0},    {TRIGGER_ENTERING, 40, 60, 40}, {TRIGGER_LEAVING, 40, 60, 61},
+        {TRIGGER_RISING, 50, 0, 50}, {TRIGGER_FALLING, 50, 0, 249},  {TRIGGER_ABOVE, 50, 0, 51},
+        {TRIGGER_BELOW, 50, 0, 0},   {TRIGGER_ENTERING, 40, 60, 40}, {TRIGGER_LEAVING, 40, 60, 61},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.kind));

@@ -160,6 +160,67 @@ TEST(CliOptions, RecordArguments) {
     }
 }
 
+// The trigger options: conditions as text, lengths in samples or seconds, and what is refused.
+TEST(CliOptions, TriggerArguments) {
+    const QStringList base = {QStringLiteral("--link"),     QStringLiteral("tcp:127.0.0.1"),
+                              QStringLiteral("--duration"), QStringLiteral("5"),
+                              QStringLiteral("--out"),      QStringLiteral("a.csv")};
+    QString error;
+    auto o = ParseRecordOptions(
+        base + QStringList{QStringLiteral("--trigger"), QStringLiteral("speed<100"),
+                           QStringLiteral("--trigger"), QStringLiteral("Z in -5..5.5"),
+                           QStringLiteral("--or"), QStringLiteral("--pre"), QStringLiteral("1s"),
+                           QStringLiteral("--post"), QStringLiteral("250"),
+                           QStringLiteral("--count"), QStringLiteral("3"),
+                           QStringLiteral("--holdoff"), QStringLiteral("0.5")},
+        error);
+    ASSERT_TRUE(o) << error.toStdString();
+    const tagTriggerSettings s = o->trigger.Settings(0.002);
+    ASSERT_EQ(s.conditions.size(), 2u);
+    EXPECT_EQ(s.conditions[0].eSource, TRIGGER_SPEED);
+    EXPECT_EQ(s.conditions[0].eKind, TRIGGER_BELOW);
+    EXPECT_EQ(s.conditions[0].dLevel, 100.0);
+    EXPECT_EQ(s.conditions[1].eKind, TRIGGER_ENTERING);
+    EXPECT_EQ(s.conditions[1].dLevel, -5.0);
+    EXPECT_EQ(s.conditions[1].dHigh, 5.5);
+    EXPECT_FALSE(s.bAll);
+    EXPECT_EQ(s.eMode, TRIGGER_NORMAL);
+    EXPECT_EQ(s.nPre, 500u);
+    EXPECT_EQ(s.nPost, 250u);
+    EXPECT_EQ(s.nHoldoff, 250u);
+    EXPECT_EQ(s.nMaxCaptures, 3u);
+    o = ParseRecordOptions(
+        base + QStringList{QStringLiteral("--trigger"), QStringLiteral("X falls -3")}, error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->trigger.Settings(0.001).eMode, TRIGGER_SINGLE);
+    EXPECT_FALSE(ParseRecordOptions(base, error)->trigger.Active());
+
+    const QStringList bad[] = {
+        {QStringLiteral("--trigger"), QStringLiteral("W>1")},       // no such source
+        {QStringLiteral("--trigger"), QStringLiteral("X=1")},       // no such test
+        {QStringLiteral("--trigger"), QStringLiteral("X in 5..1")}, // empty window
+        {QStringLiteral("--trigger"), QStringLiteral("X>")},        // no level
+        {QStringLiteral("--pre"), QStringLiteral("10")},            // no trigger
+        {QStringLiteral("--trigger"), QStringLiteral("X>1"), QStringLiteral("--pre"),
+         QStringLiteral("2.5")}, // half a sample
+        {QStringLiteral("--trigger"), QStringLiteral("X>1"), QStringLiteral("--and"),
+         QStringLiteral("--or")}, // both
+        {QStringLiteral("--trigger"), QStringLiteral("X>1"), QStringLiteral("--count"),
+         QStringLiteral("0")},
+        {QStringLiteral("--trigger"), QStringLiteral("X>1"), QStringLiteral("--trigger"),
+         QStringLiteral("X>2"), QStringLiteral("--trigger"), QStringLiteral("X>3"),
+         QStringLiteral("--trigger"), QStringLiteral("X>4"), QStringLiteral("--trigger"),
+         QStringLiteral("X>5")},       // five
+        {QStringLiteral("--trigger")}, // no value
+    };
+    for (const QStringList& extra : bad) {
+        error.clear();
+        EXPECT_FALSE(ParseRecordOptions(base + extra, error))
+            << extra.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
 TEST(TrackSummary, GapsBoundsAndDuration) {
     tagTrackFile file;
     file.bKeepsPeriod = true;

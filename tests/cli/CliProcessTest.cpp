@@ -572,3 +572,47 @@ TEST_F(CliProcess, ContourErrorAgainstAGCodeSquare) {
     EXPECT_TRUE(r.err.contains(QStringLiteral("bad.nc, line 3: G41 is not supported")))
         << r.err.toStdString();
 }
+
+// A trigger on the circle's X rising through 0: the file holds the samples before and after
+// it, the trigger sample at the pre-trigger's place; two captures are two runs; a trigger that
+// never comes writes nothing and ends with 6.
+TEST_F(CliProcess, ATriggeredRecordKeepsWhatSurroundsTheTrigger) {
+    ASSERT_TRUE(sim.Start({"--tcp", "0", "--speed", "16", "--set", "D11=1"})) << sim.Error();
+    const QString link = QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort());
+    auto record = [&](const QStringList& more, const char* out) {
+        return Cli(QStringList{QStringLiteral("record"), QStringLiteral("--link"), link,
+                               QStringLiteral("--period"), QStringLiteral("2"),
+                               QStringLiteral("--duration"), QStringLiteral("3"),
+                               QStringLiteral("--out"), Path(out)} +
+                   more);
+    };
+    CliRun r =
+        record({QStringLiteral("--trigger"), QStringLiteral("X rises 0"), QStringLiteral("--pre"),
+                QStringLiteral("20"), QStringLiteral("--post"), QStringLiteral("0.06s")},
+               "one.csv");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("capture 1: trigger at sample")))
+        << r.err.toStdString();
+    tagTrackFile file;
+    tagStorageFault fault;
+    ASSERT_TRUE(LoadTrackFile(Path("one.csv"), file, fault)) << fault.Describe().toStdString();
+    ASSERT_EQ(file.track.GetSize(), 20u + 1u + 30u); // 0.06 s at 2 ms
+    EXPECT_LT(file.track[19].dX, 0.0);
+    EXPECT_GE(file.track[20].dX, 0.0);
+    EXPECT_EQ(file.track[0].dwIndex, 0u);
+
+    r = record({QStringLiteral("--trigger"), QStringLiteral("X rises 0"), QStringLiteral("--post"),
+                QStringLiteral("10"), QStringLiteral("--count"), QStringLiteral("2")},
+               "two.data");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = Cli({QStringLiteral("info"), QStringLiteral("--json"), Path("two.data")});
+    const QJsonObject info = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(info.value(QStringLiteral("runs")).toInt(), 2) << r.out.toStdString();
+    EXPECT_EQ(info.value(QStringLiteral("run_list")).toArray().size(), 2);
+
+    r = record({QStringLiteral("--trigger"), QStringLiteral("X>1e9")}, "none.csv");
+    EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("before the trigger"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("none.csv")));
+    EXPECT_FALSE(QFile::exists(Path("none.csv.journal")));
+}
