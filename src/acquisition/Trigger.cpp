@@ -5,14 +5,18 @@
 #include <utility>
 
 CTrigger::CTrigger(tagTriggerSettings settings, double dPeriodSeconds)
-    : m_settings(std::move(settings)), m_dPeriod(dPeriodSeconds),
-      m_armed(m_settings.conditions.size(), false), m_inside(m_settings.conditions.size(), false) {
+    : m_settings(std::move(settings)), m_dPeriod(dPeriodSeconds) {
     if (m_settings.conditions.size() > kMaxTriggerConditions) {
         m_settings.conditions.resize(kMaxTriggerConditions);
     }
+    for (const tagTriggerCondition& c : m_settings.conditions) {
+        m_bNeedSpeed = m_bNeedSpeed || c.eSource == TRIGGER_SPEED;
+    }
+    m_ring.resize(m_settings.nPre);
+    m_dPerPeriod = m_dPeriod > 0.0 ? 1.0 / m_dPeriod : 0.0;
 }
 
-bool CTrigger::Condition(std::size_t k, double value) {
+[[gnu::always_inline]] inline bool CTrigger::Condition(std::size_t k, double value) {
     const tagTriggerCondition& c = m_settings.conditions[k];
     const double h = m_settings.dHysteresis;
     switch (c.eKind) {
@@ -36,27 +40,23 @@ bool CTrigger::Condition(std::size_t k, double value) {
         return value > c.dLevel;
     case TRIGGER_BELOW:
         return value < c.dLevel;
-    case TRIGGER_ENTERING: {
+    case TRIGGER_ENTERING:
         // Armed once clearly outside; fires on the first sample inside.
-        const bool inside = value >= c.dLevel && value <= c.dHigh;
         if (value < c.dLevel - h || value > c.dHigh + h) {
             m_armed[k] = true;
-        } else if (inside && m_armed[k]) {
+        } else if (value >= c.dLevel && value <= c.dHigh && m_armed[k]) {
             m_armed[k] = false;
             return true;
         }
         return false;
-    }
-    case TRIGGER_LEAVING: {
-        const bool outside = value < c.dLevel || value > c.dHigh;
+    case TRIGGER_LEAVING:
         if (value >= c.dLevel + h && value <= c.dHigh - h) {
             m_armed[k] = true;
-        } else if (outside && m_armed[k]) {
+        } else if ((value < c.dLevel || value > c.dHigh) && m_armed[k]) {
             m_armed[k] = false;
             return true;
         }
         return false;
-    }
     }
     return false;
 }
@@ -64,20 +64,21 @@ bool CTrigger::Condition(std::size_t k, double value) {
 bool CTrigger::Evaluate(const tagTrackItem& item) {
     // The speed from the last sample of the same run (an index that does not grow starts
     // another run: no speed across it).
-    m_speed.reset();
-    if (m_previous && item.dwIndex > m_previous->dwIndex && m_dPeriod > 0.0) {
-        const double d = std::sqrt(std::pow(item.dX - m_previous->dX, 2) +
-                                   std::pow(item.dY - m_previous->dY, 2) +
-                                   std::pow(item.dZ - m_previous->dZ, 2));
-        m_speed = d / (double(item.dwIndex - m_previous->dwIndex) * m_dPeriod);
-    }
-    m_previous = item;
-    if (m_settings.conditions.empty()) {
-        return false;
+    if (m_bNeedSpeed) {
+        m_bSpeedKnown = m_bHavePrevious && item.dwIndex > m_previous.dwIndex && m_dPeriod > 0.0;
+        if (m_bSpeedKnown) {
+            const double dx = item.dX - m_previous.dX;
+            const double dy = item.dY - m_previous.dY;
+            const double dz = item.dZ - m_previous.dZ;
+            const std::uint32_t steps = item.dwIndex - m_previous.dwIndex;
+            m_dSpeed = std::sqrt(dx * dx + dy * dy + dz * dz) *
+                       (steps == 1 ? m_dPerPeriod : m_dPerPeriod / double(steps));
+        }
     }
     bool all = true;
     bool any = false;
-    for (std::size_t k = 0; k < m_settings.conditions.size(); ++k) {
+    const std::size_t n = m_settings.conditions.size();
+    for (std::size_t k = 0; k < n; ++k) {
         double value = 0.0;
         bool known = true;
         switch (m_settings.conditions[k].eSource) {
@@ -91,8 +92,8 @@ bool CTrigger::Evaluate(const tagTrackItem& item) {
             value = item.dZ;
             break;
         case TRIGGER_SPEED:
-            known = m_speed.has_value();
-            value = m_speed.value_or(0.0);
+            known = m_bSpeedKnown;
+            value = m_dSpeed;
             break;
         }
         // Every condition sees every sample, so that edges keep their arming.
@@ -100,74 +101,67 @@ bool CTrigger::Evaluate(const tagTrackItem& item) {
         all = all && met;
         any = any || met;
     }
-    const bool combined = m_settings.bAll ? all : any;
+    const bool combined = n > 0 && (m_settings.bAll ? all : any);
     const bool fires = combined && !m_bLastCombined;
     m_bLastCombined = combined;
     return fires;
 }
 
-void CTrigger::Emit(const tagTrackItem& item,
-                    const std::function<void(const tagTrackItem&)>& emit) {
-    tagTrackItem out = item;
-    out.dwIndex = item.dwIndex - m_dwCaptureBase;
-    emit(out);
-}
-
-void CTrigger::Feed(const tagTrackItem& item,
-                    const std::function<void(const tagTrackItem&)>& emit) {
-    if (m_settings.eMode == TRIGGER_OFF) {
-        emit(item);
+void CTrigger::Keep(const tagTrackItem& item) {
+    const std::size_t size = m_ring.size();
+    if (size == 0) {
         return;
     }
+    if (m_nRingCount < size) {
+        m_ring[(m_nRingStart + m_nRingCount++) % size] = item;
+    } else {
+        m_ring[m_nRingStart] = item;
+        m_nRingStart = m_nRingStart + 1 == size ? 0 : m_nRingStart + 1;
+    }
+}
+
+bool CTrigger::LastCapture() const {
+    return m_settings.eMode == TRIGGER_SINGLE ||
+           (m_settings.nMaxCaptures > 0 && m_captures.size() >= m_settings.nMaxCaptures);
+}
+
+CTrigger::EnumStep CTrigger::Step(const tagTrackItem& item) {
     // A run restarting its indexes empties the ring: what came before is another run's.
-    if (m_previous && item.dwIndex <= m_previous->dwIndex) {
-        m_ring.clear();
+    if (m_bHavePrevious && item.dwIndex <= m_previous.dwIndex) {
+        m_nRingCount = 0;
     }
     const bool fires = Evaluate(item);
+    m_previous = item;
+    m_bHavePrevious = true;
     ++m_nSinceTrigger;
     switch (m_eState) {
     case State::Finished:
-        return;
+        return EnumStep::Held;
     case State::Capturing:
-        Emit(item, emit);
         if (--m_nPostLeft == 0) {
-            const bool last =
-                m_settings.eMode == TRIGGER_SINGLE ||
-                (m_settings.nMaxCaptures > 0 && m_captures.size() >= m_settings.nMaxCaptures);
-            m_eState = last ? State::Finished : State::Armed;
-            m_ring.clear();
+            m_eState = LastCapture() ? State::Finished : State::Armed;
+            m_nRingCount = 0;
         }
-        return;
+        return EnumStep::Captured;
     case State::Armed:
         break;
     }
     const bool heldOff = m_bTriggered && m_nSinceTrigger <= m_settings.nHoldoff;
     if (!fires || heldOff) {
-        if (m_settings.nPre > 0) {
-            m_ring.push_back(item);
-            if (m_ring.size() > m_settings.nPre) {
-                m_ring.pop_front();
-            }
-        }
-        return;
+        Keep(item);
+        return EnumStep::Held;
     }
-    // The trigger: the samples before it, then it and those after it.
+    // The trigger: the samples before it (the caller takes them from the ring), then it and
+    // those after it.
     m_bTriggered = true;
     m_nSinceTrigger = 0;
-    m_captures.push_back({item.dwIndex, m_ring.size()});
-    m_dwCaptureBase = m_ring.empty() ? item.dwIndex : m_ring.front().dwIndex;
-    for (const tagTrackItem& before : m_ring) {
-        Emit(before, emit);
-    }
-    m_ring.clear();
-    Emit(item, emit);
+    m_captures.push_back({item.dwIndex, m_nRingCount});
+    m_dwCaptureBase = m_nRingCount == 0 ? item.dwIndex : m_ring[m_nRingStart].dwIndex;
     m_nPostLeft = m_settings.nPost;
     if (m_nPostLeft > 0) {
         m_eState = State::Capturing;
     } else {
-        const bool last =
-            m_settings.eMode == TRIGGER_SINGLE ||
-            (m_settings.nMaxCaptures > 0 && m_captures.size() >= m_settings.nMaxCaptures);
-        m_eState = last ? State::Finished : State::Armed;
+        m_eState = LastCapture() ? State::Finished : State::Armed;
     }
+    return EnumStep::Fired;
 }

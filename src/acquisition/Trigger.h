@@ -7,10 +7,9 @@
 
 #include "acquisition/TrackItem.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -64,9 +63,28 @@ public:
     // `dPeriodSeconds`: the time between two consecutive indexes, for the speed.
     CTrigger(tagTriggerSettings settings, double dPeriodSeconds);
 
-    // Takes one sample; calls `emit` with each sample that goes to the track, re-indexed so
+    // Takes one sample; calls `sink` with each sample that goes to the track, re-indexed so
     // that every capture starts at 0 as a run does (its gaps kept).
-    void Feed(const tagTrackItem& item, const std::function<void(const tagTrackItem&)>& emit);
+    template <class Sink> void Feed(const tagTrackItem& item, Sink&& sink) {
+        if (m_settings.eMode == TRIGGER_OFF) {
+            sink(item);
+            return;
+        }
+        switch (Step(item)) {
+        case EnumStep::Held:
+            return;
+        case EnumStep::Fired:
+            for (std::size_t k = 0; k < m_nRingCount; ++k) {
+                sink(Reindexed(m_ring[(m_nRingStart + k) % m_ring.size()]));
+            }
+            m_nRingStart = 0;
+            m_nRingCount = 0;
+            [[fallthrough]];
+        case EnumStep::Captured:
+            sink(Reindexed(item));
+            return;
+        }
+    }
 
     bool Armed() const { return m_eState == State::Armed; }
     bool Capturing() const { return m_eState == State::Capturing; }
@@ -74,26 +92,43 @@ public:
     bool Finished() const { return m_eState == State::Finished; }
     const std::vector<tagTriggerCapture>& Captures() const { return m_captures; }
     // The path speed at the last sample, in units a second; none before two samples.
-    std::optional<double> Speed() const { return m_speed; }
+    std::optional<double> Speed() const {
+        return m_bSpeedKnown ? std::optional<double>(m_dSpeed) : std::nullopt;
+    }
 
 private:
     enum class State { Armed, Capturing, Finished };
+    // What a sample became: kept in the ring or dropped, part of a capture, or the trigger
+    // (the ring goes to the track before it).
+    enum class EnumStep { Held, Captured, Fired };
+    EnumStep Step(const tagTrackItem& item);
     bool Evaluate(const tagTrackItem& item);
     bool Condition(std::size_t k, double value);
-    void Emit(const tagTrackItem& item, const std::function<void(const tagTrackItem&)>& emit);
+    tagTrackItem Reindexed(tagTrackItem item) const {
+        item.dwIndex -= m_dwCaptureBase;
+        return item;
+    }
+    void Keep(const tagTrackItem& item);
+    bool LastCapture() const;
 
     tagTriggerSettings m_settings;
     double m_dPeriod;
+    double m_dPerPeriod = 0.0; // 1 / the period: a sample a step is the common case
+    bool m_bNeedSpeed = false;
     State m_eState = State::Armed;
-    std::deque<tagTrackItem> m_ring; // the samples before a trigger
+    // The samples before a trigger: a ring of nPre, m_nRingCount of them from m_nRingStart.
+    std::vector<tagTrackItem> m_ring;
+    std::size_t m_nRingStart = 0;
+    std::size_t m_nRingCount = 0;
     std::vector<tagTriggerCapture> m_captures;
-    std::vector<bool> m_armed;    // per condition: an edge or window condition may fire
-    std::vector<bool> m_inside;   // per window condition: where the last sample was
+    std::array<bool, kMaxTriggerConditions> m_armed{}; // an edge or window may fire
     bool m_bLastCombined = false; // fire on false -> true (true at the first sample fires)
     std::size_t m_nPostLeft = 0;
     std::size_t m_nSinceTrigger = 0;
     bool m_bTriggered = false; // any trigger yet (for the holdoff)
     std::uint32_t m_dwCaptureBase = 0;
-    std::optional<tagTrackItem> m_previous;
-    std::optional<double> m_speed;
+    bool m_bHavePrevious = false;
+    tagTrackItem m_previous;
+    bool m_bSpeedKnown = false;
+    double m_dSpeed = 0.0;
 };

@@ -181,8 +181,12 @@ TEST(XWindows, ClicksDuringAnExportReachNothingButItsProgress) {
     QTest::qWait(300);
     ASSERT_EQ(prompts.shown, std::vector<QString>{LoadResString(IDS_CLEAR_QUESTION)});
     prompts.shown.clear();
-    ASSERT_TRUE(QProcess::startDetached(QStringLiteral("bash"), {QStringLiteral("-c"), script}));
+    // Not detached: its clicks must not outlive the test and land in the next one's windows.
+    QProcess clicker;
+    clicker.start(QStringLiteral("bash"), {QStringLiteral("-c"), script});
+    ASSERT_TRUE(clicker.waitForStarted());
     dlg->OnBnClickedExport();
+    clicker.waitForFinished(10000);
     EXPECT_EQ(dlg->Track().GetSize(), kPoints);
     EXPECT_EQ(prompts.shown, std::vector<QString>{LoadResString(IDS_EXPORT_OK)});
     EXPECT_EQ(prompts.openDialogs, 0);
@@ -232,12 +236,19 @@ TEST(XWindows, TheTimeViewByMenuClicksDragsAndKeys) {
                 }
             }
         });
-        watch.start(20);
         QWidget* menuButton = dlg->findChild<QToolButton*>();
         ASSERT_NE(menuButton, nullptr);
-        click(menuButton->mapToGlobal(menuButton->rect().center()));
-        for (int wait = 0; wait < 250 && !dlg->TimeViewWindow(); ++wait) {
-            QTest::qWait(20);
+        // A click the loaded machine lost is made again.
+        for (int attempt = 0; attempt < 3 && !dlg->TimeViewWindow(); ++attempt) {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+            }
+            picked = false;
+            watch.start(20);
+            click(menuButton->mapToGlobal(menuButton->rect().center()));
+            for (int wait = 0; wait < 100 && !dlg->TimeViewWindow(); ++wait) {
+                QTest::qWait(20);
+            }
         }
         watch.stop();
         CTimeViewDlg* view = dlg->TimeViewWindow();
