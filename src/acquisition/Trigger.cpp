@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Trigger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -13,6 +14,9 @@ CTrigger::CTrigger(tagTriggerSettings settings, double dPeriodSeconds)
         m_bNeedSpeed = m_bNeedSpeed || c.eSource == TRIGGER_SPEED;
     }
     m_ring.resize(m_settings.nPre);
+    // The span in samples: the sample that many steps back is the speed's start.
+    const double steps = m_dPeriod > 0.0 ? m_settings.dSpeedSpanS / m_dPeriod : 1.0;
+    m_history.resize(std::size_t(std::clamp(std::llround(steps), 1LL, 100000LL)));
     m_dPerPeriod = m_dPeriod > 0.0 ? 1.0 / m_dPeriod : 0.0;
 }
 
@@ -62,18 +66,29 @@ CTrigger::CTrigger(tagTriggerSettings settings, double dPeriodSeconds)
 }
 
 bool CTrigger::Evaluate(const tagTrackItem& item) {
-    // The speed from the last sample of the same run (an index that does not grow starts
-    // another run: no speed across it).
+    // The speed from the oldest sample of the span in the same run (an index that does not
+    // grow starts another run: no speed across it).
     if (m_bNeedSpeed) {
-        m_bSpeedKnown = m_bHavePrevious && item.dwIndex > m_previous.dwIndex && m_dPeriod > 0.0;
-        if (m_bSpeedKnown) {
-            const double dx = item.dX - m_previous.dX;
-            const double dy = item.dY - m_previous.dY;
-            const double dz = item.dZ - m_previous.dZ;
-            const std::uint32_t steps = item.dwIndex - m_previous.dwIndex;
-            m_dSpeed = std::sqrt(dx * dx + dy * dy + dz * dz) *
-                       (steps == 1 ? m_dPerPeriod : m_dPerPeriod / double(steps));
+        if (m_nHistoryCount > 0) {
+            const std::size_t last = (m_nHistoryNext + m_history.size() - 1) % m_history.size();
+            if (item.dwIndex <= m_history[last].dwIndex) {
+                m_nHistoryCount = 0;
+            }
         }
+        const std::size_t oldest =
+            (m_nHistoryNext + m_history.size() - m_nHistoryCount) % m_history.size();
+        m_bSpeedKnown = m_nHistoryCount > 0 && m_dPeriod > 0.0;
+        if (m_bSpeedKnown) {
+            const tagTrackItem& from = m_history[oldest];
+            const double dx = item.dX - from.dX;
+            const double dy = item.dY - from.dY;
+            const double dz = item.dZ - from.dZ;
+            m_dSpeed = std::sqrt(dx * dx + dy * dy + dz * dz) * m_dPerPeriod /
+                       double(item.dwIndex - from.dwIndex);
+        }
+        m_history[m_nHistoryNext] = item;
+        m_nHistoryNext = m_nHistoryNext + 1 == m_history.size() ? 0 : m_nHistoryNext + 1;
+        m_nHistoryCount = std::min(m_nHistoryCount + 1, m_history.size());
     }
     bool all = true;
     bool any = false;

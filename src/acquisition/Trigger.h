@@ -49,6 +49,9 @@ struct tagTriggerSettings {
     std::size_t nPost = 0;
     std::size_t nHoldoff = 0;     // samples after a trigger in which no other one counts
     std::size_t nMaxCaptures = 0; // Normal: stop after this many; 0 no limit
+    // The path speed is taken over this long (the distance from the sample this much older):
+    // over a single sample a position's jitter reads as speed where the machine stands.
+    double dSpeedSpanS = 0.1;
 };
 
 // What a capture began with.
@@ -91,7 +94,8 @@ public:
     // Single has captured once, or Normal its last.
     bool Finished() const { return m_eState == State::Finished; }
     const std::vector<tagTriggerCapture>& Captures() const { return m_captures; }
-    // The path speed at the last sample, in units a second; none before two samples.
+    // The path speed at the last sample over the span (or what the run has given of it),
+    // in units a second; none before two samples of the run.
     std::optional<double> Speed() const {
         return m_bSpeedKnown ? std::optional<double>(m_dSpeed) : std::nullopt;
     }
@@ -131,4 +135,8 @@ private:
     tagTrackItem m_previous;
     bool m_bSpeedKnown = false;
     double m_dSpeed = 0.0;
+    // The last samples of the run, for the speed over its span.
+    std::vector<tagTrackItem> m_history;
+    std::size_t m_nHistoryNext = 0;
+    std::size_t m_nHistoryCount = 0;
 };

@@ -172,8 +172,8 @@ TEST(Trigger, AnEarlyTriggerKeepsWhatThereIs) {
     EXPECT_EQ(r.track.size(), 6u + 1u + 10u);
 }
 
-// The path speed from consecutive samples at the period, across a gap by its length; a
-// trigger on a slowdown.
+// The path speed: over one sample, from consecutive samples at the period (across a gap by
+// its length); over a span, a standing machine's jitter no longer reads as speed.
 TEST(Trigger, ThePathSpeedTriggers) {
     std::vector<tagTrackItem> samples;
     double x = 0.0;
@@ -181,9 +181,25 @@ TEST(Trigger, ThePathSpeedTriggers) {
         x += i < 120 ? 10.0 : 0.5; // 10,000 units/s, then 500
         samples.push_back({i, x, 0.0, 0.0});
     }
-    const Result r = Capture(Single({TRIGGER_SPEED, TRIGGER_BELOW, 1000.0}, 5, 5), samples, 0.001);
+    tagTriggerSettings s = Single({TRIGGER_SPEED, TRIGGER_BELOW, 1000.0}, 5, 5);
+    s.dSpeedSpanS = 0.0;
+    Result r = Capture(s, samples, 0.001);
     ASSERT_EQ(r.captures.size(), 1u);
     EXPECT_EQ(r.captures[0].dwTriggerIndex, 120u);
+    // Moving at 2000 units/s, then standing with a jitter of +-2 units that repeats every
+    // five samples, at 20 ms.
+    samples.clear();
+    for (std::uint32_t i = 0; i < 200; ++i) {
+        const double jitter[] = {2.0, -2.0, 2.0, -2.0, 0.0}; // steps of 2 or 4 units
+        samples.push_back({i, (i < 100 ? 40.0 * i : 4000.0) + jitter[i % 5], 0.0, 0.0});
+    }
+    s = Single({TRIGGER_SPEED, TRIGGER_BELOW, 100.0}, 0, 0);
+    s.dSpeedSpanS = 0.0;
+    EXPECT_TRUE(Capture(s, samples, 0.02).captures.empty()); // the jitter reads 100 or more
+    s.dSpeedSpanS = 0.1;
+    r = Capture(s, samples, 0.02);
+    ASSERT_EQ(r.captures.size(), 1u);
+    EXPECT_EQ(r.captures[0].dwTriggerIndex, 105u); // five samples after it stopped
     CTrigger gap(Single({TRIGGER_SPEED, TRIGGER_BELOW, 1.0}, 0, 0), 0.5);
     gap.Feed({0, 0.0, 0.0, 0.0}, [](const tagTrackItem&) {});
     EXPECT_FALSE(gap.Speed());

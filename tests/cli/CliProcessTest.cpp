@@ -616,3 +616,27 @@ TEST_F(CliProcess, ATriggeredRecordKeepsWhatSurroundsTheTrigger) {
     EXPECT_FALSE(QFile::exists(Path("none.csv")));
     EXPECT_FALSE(QFile::exists(Path("none.csv.journal")));
 }
+
+// The simulator's square that stops at its corners: a trigger on the speed falling below 100
+// units a second captures a corner each time, the trigger sample at the corner.
+TEST_F(CliProcess, ATriggerOnTheSpeedCapturesTheSquaresCorners) {
+    ASSERT_TRUE(sim.Start({"--tcp", "0", "--set", "D11=4"})) << sim.Error();
+    const CliRun r =
+        Cli({QStringLiteral("record"), QStringLiteral("--link"),
+             QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()), QStringLiteral("--duration"),
+             QStringLiteral("7"), QStringLiteral("--out"), Path("corners.data"),
+             QStringLiteral("--trigger"), QStringLiteral("SPEED<100"), QStringLiteral("--pre"),
+             QStringLiteral("10"), QStringLiteral("--post"), QStringLiteral("10"),
+             QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--holdoff"),
+             QStringLiteral("1")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    tagTrackFile file;
+    tagStorageFault fault;
+    ASSERT_TRUE(LoadTrackFile(Path("corners.data"), file, fault)) << fault.Describe().toStdString();
+    ASSERT_EQ(file.track.GetSize(), 2u * 21u);
+    for (std::size_t capture = 0; capture < 2; ++capture) {
+        const tagTrackItem& at = file.track[capture * 21 + 10];
+        EXPECT_GT(std::fabs(at.dX), 7900.0) << capture;
+        EXPECT_GT(std::fabs(at.dY), 7900.0) << capture;
+    }
+}

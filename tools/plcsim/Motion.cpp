@@ -26,7 +26,7 @@ void Motion::SetParameters(double t, int speedPercent, int figure, int size, int
     m_t0 = t;
     m_reverseTurns = std::clamp(reverseTurns, 0, 1000);
     m_omega = kTwoPi / kCycleSeconds * std::clamp(speedPercent, -1000, 1000) / 100.0;
-    m_figure = figure >= FIGURE_FLOWER && figure <= FIGURE_EIGHT ? figure : FIGURE_FLOWER;
+    m_figure = figure >= FIGURE_FLOWER && figure <= FIGURE_SQUARE_STOPS ? figure : FIGURE_FLOWER;
     m_size = std::clamp(size, 100, 30000);
 }
 
@@ -59,6 +59,19 @@ void Motion::Shape(double phase, double& x, double& y, double& z) const {
         x = s * xs[edge];
         y = s * ys[edge];
         break;
+    }
+    case FIGURE_SQUARE_STOPS: {
+        // Each edge eased in and out (no speed at either end), Z still.
+        const double u = std::fmod(std::fmod(phase / kTwoPi, 1.0) + 1.0, 1.0) * 4.0;
+        const int edge = std::min(3, int(u));
+        const double w = u - edge;
+        const double f = 2.0 * (w - std::sin(kTwoPi * w) / kTwoPi) - 1.0;
+        const double xs[] = {f, 1.0, -f, -1.0};
+        const double ys[] = {-1.0, f, 1.0, -f};
+        x = s * xs[edge];
+        y = s * ys[edge];
+        z = 0.0;
+        return;
     }
     case FIGURE_EIGHT:
         x = s * std::sin(phase);

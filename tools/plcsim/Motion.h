@@ -13,7 +13,15 @@ struct Position {
     double vx = 0, vy = 0, vz = 0; // units per second
 };
 
-enum Figure { FIGURE_FLOWER = 0, FIGURE_CIRCLE = 1, FIGURE_SQUARE = 2, FIGURE_EIGHT = 3 };
+// FIGURE_SQUARE_STOPS: the square flat (Z at 0), slowing to a stop at every corner as a
+// machine does at a sharp corner.
+enum Figure {
+    FIGURE_FLOWER = 0,
+    FIGURE_CIRCLE = 1,
+    FIGURE_SQUARE = 2,
+    FIGURE_EIGHT = 3,
+    FIGURE_SQUARE_STOPS = 4
+};
 
 inline constexpr int kDefaultSpeedPercent = 100;
 inline constexpr int kDefaultSize = 8000;
