@@ -101,8 +101,10 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
             switch (w.letter) {
             case 'G': {
                 const double g = w.value;
-                const int code = int(g);
-                if (g != double(code)) {
+                // A code beyond any G word (or not whole) is refused before it is made an int.
+                const bool whole = g >= 0.0 && g < 1000.0 && std::floor(g) == g;
+                const int code = whole ? int(g) : -1;
+                if (!whole) {
                     return fail(
                         QStringLiteral("%1 is not supported").arg(QString::fromLatin1(w.text)));
                 }

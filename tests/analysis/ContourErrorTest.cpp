@@ -247,6 +247,8 @@ TEST(ReferenceGCode, ProgramsAndRefusals) {
         {"G0 X0 Y0 #1=2\n", 1, "is not a word"},
         {"G0 X5 Y0\nG18 G1 X10 Z5\n", 2, "the plane changes"},
         {"(nothing)\n", 0, "no move makes a path"},
+        {"G1 X1\nG355555555555555555555555555 X2\n", 2, "is not supported"}, // no int for it
+        {"G-1 X1\n", 1, "is not supported"},
     };
     for (const Refusal& r : refusals) {
         const tagReferenceRead read = ReadGCodeReference(QByteArray(r.text));
