@@ -443,9 +443,14 @@ TEST_F(CliProcess, InjectedMachineErrorsAreRecoveredFromARecording) {
             backlash.value(QStringLiteral("X")).toObject().value(QLatin1String(end)).toDouble(),
             20.0, 1.0)
             << end << r.out.toStdString();
-        EXPECT_FALSE(
-            significant.value(QStringLiteral("backlash.Y.%1").arg(QLatin1String(end))).toBool())
-            << r.out.toStdString();
+        // None on Y: a real-time recording's timing can make a few tenths significant, never
+        // a twentieth of X's.
+        EXPECT_LT(std::fabs(backlash.value(QStringLiteral("Y"))
+                                .toObject()
+                                .value(QLatin1String(end))
+                                .toDouble()),
+                  1.0)
+            << end << r.out.toStdString();
     }
     EXPECT_NEAR(d.value(QStringLiteral("squareness_urad")).toDouble(), 300.0, 20.0)
         << r.out.toStdString();
