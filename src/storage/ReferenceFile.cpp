@@ -56,6 +56,11 @@ tagReferenceRead ReadReferenceFile(const QString& strPath) {
         return out;
     }
     const QByteArray text = file.readAll();
-    return strPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? ReadCsvReference(text)
-                                                                        : ReadGCodeReference(text);
+    if (strPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+        return ReadCsvReference(text);
+    }
+    if (strPath.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive)) {
+        return ReadDxfReference(text);
+    }
+    return ReadGCodeReference(text);
 }

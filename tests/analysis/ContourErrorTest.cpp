@@ -5,6 +5,8 @@
 #include "storage/ReferenceDxf.h"
 #include "storage/ReferenceFile.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -285,6 +287,15 @@ TEST(ReferenceDxf, EntitiesChainedAndDamageRefused) {
     const tagReferenceRead read = ReadDxfReference(dxf);
     ASSERT_TRUE(read.bOk) << read.strError.toStdString();
     ASSERT_EQ(read.path.elements.size(), 5u);
+    // A file read by its name's ending, as the window and the command line read it.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("part.DXF")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(dxf);
+    file.close();
+    const tagReferenceRead byName = ReadReferenceFile(file.fileName());
+    ASSERT_TRUE(byName.bOk) << byName.strError.toStdString();
+    EXPECT_EQ(byName.path.elements.size(), 5u);
     const RefElement& bulge = read.path.elements[3];
     EXPECT_EQ(bulge.eKind, RefElement::Arc);
     EXPECT_NEAR(bulge.dSweep, kPi, 1e-12); // bulge 1: a half circle, turning left
