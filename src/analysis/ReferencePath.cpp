@@ -126,34 +126,40 @@ RefProjection Project(const RefElement& e, const RefPoint& p) {
     return out;
 }
 
+namespace {
+
+// The length before each element into `starts` (when given), and the total; positioning
+// moves count nothing when only what is cut is asked for.
+double Lengths(const std::vector<RefElement>& elements, bool bCuttingOnly,
+               std::vector<double>* starts) {
+    double sum = 0.0;
+    for (const RefElement& e : elements) {
+        if (starts) {
+            starts->push_back(sum);
+        }
+        sum += bCuttingOnly && e.bRapid ? 0.0 : e.Length();
+    }
+    return sum;
+}
+
+} // namespace
+
 std::vector<double> ReferencePath::Starts() const {
     std::vector<double> starts;
     starts.reserve(elements.size());
-    double sum = 0.0;
-    for (const RefElement& e : elements) {
-        starts.push_back(sum);
-        sum += e.Length();
-    }
+    Lengths(elements, false, &starts);
     return starts;
 }
 
 std::vector<double> ReferencePath::CuttingStarts() const {
     std::vector<double> starts;
     starts.reserve(elements.size());
-    double sum = 0.0;
-    for (const RefElement& e : elements) {
-        starts.push_back(sum);
-        sum += e.bRapid ? 0.0 : e.Length();
-    }
+    Lengths(elements, true, &starts);
     return starts;
 }
 
 double ReferencePath::CuttingLength() const {
-    double sum = 0.0;
-    for (const RefElement& e : elements) {
-        sum += e.bRapid ? 0.0 : e.Length();
-    }
-    return sum;
+    return Lengths(elements, true, nullptr);
 }
 
 std::vector<std::size_t> ReferencePath::Cutting() const {
@@ -181,11 +187,7 @@ bool ReferencePath::IsClosed() const {
 }
 
 double ReferencePath::Length() const {
-    double sum = 0.0;
-    for (const RefElement& e : elements) {
-        sum += e.Length();
-    }
-    return sum;
+    return Lengths(elements, false, nullptr);
 }
 
 bool RefCorner::IsInside(const RefPoint& p) const {

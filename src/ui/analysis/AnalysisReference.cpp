@@ -75,21 +75,19 @@ void CAnalysisDlg::BuildReferenceRow(QHBoxLayout* row) {
     m_pGhost = m_pathChart.AddLineSeries();
     m_pGhost->SetLineColor(MakeColorRef(150, 0, 200));
     m_pGhost->ShowHeadMarker(false);
-    connect(ghost, &QPushButton::clicked, this, [this] {
-        const QString path =
-            Prompts().OpenFileName(this, LoadResString(IDS_ANALYSIS_GHOST_FILTER), QString());
-        if (!path.isEmpty()) {
-            LoadGhost(path);
-        }
-    });
+    // A file asked for, then loaded; nothing when the dialog is cancelled.
+    const auto openThen = [this](QPushButton* button, int filterId,
+                                 bool (CAnalysisDlg::*load)(const QString&)) {
+        connect(button, &QPushButton::clicked, this, [this, filterId, load] {
+            const QString path = Prompts().OpenFileName(this, LoadResString(filterId), QString());
+            if (!path.isEmpty()) {
+                (this->*load)(path);
+            }
+        });
+    };
+    openThen(ghost, IDS_ANALYSIS_GHOST_FILTER, &CAnalysisDlg::LoadGhost);
     connect(m_pMatch, &QPushButton::clicked, this, [this] { MatchGhostBySpeed(); });
-    connect(load, &QPushButton::clicked, this, [this] {
-        const QString path =
-            Prompts().OpenFileName(this, LoadResString(IDS_ANALYSIS_REFERENCE_FILTER), QString());
-        if (!path.isEmpty()) {
-            LoadReference(path);
-        }
-    });
+    openThen(load, IDS_ANALYSIS_REFERENCE_FILTER, &CAnalysisDlg::LoadReference);
     connect(m_pFit, &QPushButton::clicked, this, [this] { FitReference(); });
     connect(m_pRemove, &QPushButton::clicked, this, [this] { ClearReference(); });
 }
