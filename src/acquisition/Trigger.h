@@ -89,6 +89,7 @@ public:
         }
     }
 
+    const tagTriggerSettings& Settings() const { return m_settings; }
     bool Armed() const { return m_eState == State::Armed; }
     bool Capturing() const { return m_eState == State::Capturing; }
     // Single has captured once, or Normal its last.

@@ -233,6 +233,9 @@ void CKestraceDlg::ShowSystemMenu(const QPoint& globalPos) {
     }
     menu.addAction(analysis)->setData(SYSCMD_ANALYSIS);
     menu.addAction(LoadResString(IDS_MENU_TIMEVIEW))->setData(SYSCMD_TIME_VIEW);
+    QAction* trigger = menu.addAction(LoadResString(IDS_MENU_TRIGGER));
+    trigger->setData(SYSCMD_TRIGGER);
+    trigger->setEnabled(!m_bRunning); // a run keeps the trigger it was armed with
     QMenu* trail = menu.addMenu(LoadResString(IDS_MENU_TRAIL));
     for (std::size_t i = 0; i < std::size(kTrailChoices); ++i) {
         const int seconds = kTrailChoices[i];
@@ -263,6 +266,8 @@ void CKestraceDlg::OnSysCommand(int nId) {
         OnAnalysis();
     } else if (nId == SYSCMD_TIME_VIEW) {
         OnTimeView();
+    } else if (nId == SYSCMD_TRIGGER && !m_bRunning) {
+        OnTrigger();
     } else if (nId >= SYSCMD_TRAIL && nId < SYSCMD_TRAIL + int(std::size(kTrailChoices))) {
         SetFade(0);
         SetTrail(kTrailChoices[nId - SYSCMD_TRAIL]);

@@ -11,6 +11,8 @@
 #include "acquisition/SampleHandover.h"
 #include "acquisition/Track.h"
 #include "acquisition/TrackPlane.h"
+#include "acquisition/Trigger.h"
+#include "acquisition/TriggerSetup.h"
 #include "display/ChartCustomAxisX.h"
 #include "display/TrackColumns.h"
 #include "lib/communicater/Communicater.h"
@@ -39,6 +41,7 @@ class CAnalysisDlg;
 class CTimeViewDlg;
 class CProgress;
 class QComboBox;
+class QLabel;
 class QToolButton;
 
 // Commands of the window menu.
@@ -46,6 +49,7 @@ inline constexpr int SYSCMD_LANGUAGE = 0x20;
 inline constexpr int SYSCMD_TRACK_COLOR = 0x21;
 inline constexpr int SYSCMD_ANALYSIS = 0x22;
 inline constexpr int SYSCMD_TIME_VIEW = 0x23;
+inline constexpr int SYSCMD_TRIGGER = 0x24;
 inline constexpr int SYSCMD_TRAIL = 0x30; // + the choice's place in kTrailChoices
 inline constexpr int SYSCMD_FADE = 0x38;  // + the choice's place in kFadeChoices
 
@@ -159,6 +163,16 @@ public:
     CTimeViewDlg* TimeViewWindow() const;
     const CCursorMarks& CursorMarks() const { return m_cursorMarks; }
 
+    // The trigger (KestraceDlgTrigger.cpp): set up from the window menu, kept in the
+    // settings; at Run it holds the samples back until it fires.
+    void OnTrigger();
+    const tagTriggerSetup& TriggerSetup() const { return m_triggerSetup; }
+    void SetTriggerSetup(const tagTriggerSetup& setup); // and keeps it in the settings
+    // The track positions of the trigger samples captured into this track.
+    const std::vector<std::size_t>& TriggerMarks();
+    // "Armed", "Triggered n", ... on the chart's corner; empty when hidden.
+    QString TriggerStateText() const;
+
     // What the window holds, for the application, the tests and the benchmarks.
     bool IsRunning() const { return m_bRunning != 0; }
     bool IsWorkerRunning() const { return m_thread.IsRunning(); }
@@ -214,6 +228,11 @@ private:
     void PlaceBesideMain(QWidget* pWindow);
     void UpdateCursorMarks();
     void SetHover(std::optional<std::size_t> position);
+    void ArmTrigger(double dPeriodMs);
+    void NoteCaptures(); // after a buffer: marks, state, and the end of a Single run
+    void EndTrigger();   // the run has ended
+    void ShowTriggerState(const QString& strText, bool bArmed);
+    void ShiftTriggerMarks(std::size_t nRemoved);
 
     // --- State. Released in reverse order: the worker (m_thread) ends before the buffers, the
     // track and everything else it touches. [worker] marks what the sampling worker reads or
@@ -264,6 +283,12 @@ private:
     int m_nTrailSeconds = 0;
     int m_nFadeSeconds = 0;
     CTrackColumns m_trackColumns{m_arrTrack}; // what the six series show of it
+    tagTriggerSetup m_triggerSetup;
+    std::optional<CTrigger> m_trigger; // the run's, when it has one
+    std::size_t m_nCapturesSeen = 0;
+    std::vector<std::size_t> m_triggerAt; // in the track of this revision
+    std::uint64_t m_nTriggerRevision = 0;
+    QLabel* m_pTriggerState = nullptr;
 
     // The element write in progress; the worker performs it while a run is active.
     QString m_strWriteAddr;                            // [worker]

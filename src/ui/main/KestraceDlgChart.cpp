@@ -68,6 +68,7 @@ void CKestraceDlg::ApplyPlane() {
     }
     m_arrSeries[std::size_t(m_nPlane)]->Show(true);
     m_cursorMarks.Show(m_arrTrack.Points(), m_cursorMarks.Shown(), m_nPlane);
+    m_cursorMarks.ShowTriggers(m_arrTrack.Points(), TriggerMarks(), m_nPlane);
     UpdateAxisRange(true);
     m_chartCtrl.EnableRedraw(true);
 }
@@ -96,6 +97,10 @@ void CKestraceDlg::ClearTrack() {
     m_chartCtrl.EnableRedraw(false);
     m_arrTrack.RemoveAll();
     ClearTrackSeries();
+    m_cursorMarks.ShowTriggers(m_arrTrack.Points(), TriggerMarks(), m_nPlane);
+    if (!m_bRunning) {
+        ShowTriggerState({}, false);
+    }
     ResetAxisRange();
     m_chartCtrl.EnableRedraw(true);
 }

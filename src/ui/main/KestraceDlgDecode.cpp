@@ -27,12 +27,27 @@ void CKestraceDlg::DecodeReadyBuffer() {
             kestrace::journal::BeginRecord(m_journal.record, kestrace::journal::RecordType::Points,
                                            buffer.arrVals.size());
         }
-        CRunEngine::Decode(buffer, [&](const tagTrackItem& item) {
+        const auto keep = [&](const tagTrackItem& item) {
             m_arrTrack.Add(item);
             if (journaling) {
                 kestrace::journal::AppendPoint(m_journal.record, item);
             }
-        });
+        };
+        if (m_trigger) {
+            CRunEngine::Decode(buffer, [&](const tagTrackItem& item) {
+                m_trigger->Feed(item, [&](const tagTrackItem& kept) {
+                    // The first sample of a capture: the trigger follows what came before it.
+                    const auto& captures = m_trigger->Captures();
+                    if (captures.size() > m_nCapturesSeen) {
+                        m_nCapturesSeen = captures.size();
+                        m_triggerAt.push_back(m_arrTrack.GetSize() + captures.back().nPreKept);
+                    }
+                    keep(kept);
+                });
+            });
+        } else {
+            CRunEngine::Decode(buffer, keep);
+        }
         m_journal.bSaveAfterTrim = TrimTrack() || m_journal.bSaveAfterTrim;
         UpdateAxisRange(false);
         m_chartCtrl.Redraw();
@@ -42,6 +57,7 @@ void CKestraceDlg::DecodeReadyBuffer() {
         }
     }
     m_handover.Release();
+    NoteCaptures();
     if (m_journal.bSaveAfterTrim) {
         // The journal would outgrow the track: the state file takes the track as it is now
         // and the journal begins anew from it.
@@ -63,6 +79,7 @@ bool CKestraceDlg::TrimTrack() {
         return false;
     }
     m_arrTrack.RemoveFirst(kTrimAmount);
+    ShiftTriggerMarks(kTrimAmount);
     TrimTrackSeries(int(kTrimAmount));
     return true;
 }

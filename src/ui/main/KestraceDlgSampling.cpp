@@ -38,6 +38,7 @@ void CKestraceDlg::OnBnClickedRun() {
     if (m_bRunning) {
         m_bRunning = 0;
         m_runEngine.End(m_oscilloSetting);
+        EndTrigger();
         UpdateRunControls(false);
         LogRunEnd();
         return;
@@ -67,6 +68,7 @@ void CKestraceDlg::OnBnClickedRun() {
         m_dTrackPeriodMs = 0.0; // one track, two periods: no time figure holds for both
     }
     m_bRunning = 1;
+    ArmTrigger(periodMs);
     StartJournal();
     qCInfo(lcSampling) << "run started:" << m_oscilloSetting.arrElems.size() << "channels every"
                        << m_oscilloSetting.wActualPeriod / 8.0 << "ms";

@@ -17,6 +17,7 @@ void CKestraceDlg::OnTimeView() {
                 view.dPeriodSeconds = m_dTrackPeriodMs / 1000.0;
                 view.nPlane = m_nPlane;
                 view.bRunning = m_bRunning != 0;
+                view.triggers = TriggerMarks();
                 if (m_pAnalysis && m_pAnalysis->Circle().bValid) {
                     const auto& c = m_pAnalysis->Circle();
                     view.circle = tagTimeCircle{c.dCentreH, c.dCentreV, c.dNominal};

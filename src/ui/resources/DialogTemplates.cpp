@@ -265,11 +265,84 @@ tagDialogTemplate CommDialog(bool chinese) {
     return d;
 }
 
+// One geometry for both languages; only the texts differ.
+tagDialogTemplate TriggerDialog(bool chinese) {
+    const auto text = [chinese](const char16_t* english, const char16_t* chineseText) {
+        return T(chinese ? chineseText : english);
+    };
+    tagDialogTemplate d;
+    d.nId = IDD_TRIGGER;
+    d.strCaption = text(u"Trigger", u"触发");
+    d.strFontName = chinese ? kChineseFont : kEnglishFont;
+    d.nPointSize = chinese ? 9 : 8;
+    d.cx = 300;
+    d.cy = 244;
+    d.controls = {
+        {IDC_STATIC, CT_LABEL, text(u"Mode:", u"模式："), 10, 12, 40, 8},
+        {IDC_COMBO_TRIGGER_MODE, CT_COMBO, {}, 52, 10, 70, 60},
+        {IDC_LABEL_TRIGGER_COUNT, CT_LABEL, text(u"Captures:", u"捕获次数："), 136, 12, 46, 8},
+        {IDC_EDIT_TRIGGER_COUNT, CT_EDIT, {}, 184, 10, 40, 14, CF_NUMBER},
+        {IDC_STATIC, CT_LABEL, text(u"(0: no limit)", u"（0：不限）"), 228, 12, 62, 8},
+        {IDC_STATIC, CT_GROUPBOX, text(u"Conditions", u"条件"), 7, 30, 286, 104},
+        {IDC_STATIC, CT_LABEL, text(u"Channel", u"通道"), 38, 42, 44, 8},
+        {IDC_STATIC, CT_LABEL, text(u"Test", u"判据"), 86, 42, 80, 8},
+        {IDC_STATIC, CT_LABEL, text(u"Level / low", u"电平/下限"), 170, 42, 52, 8},
+        {IDC_STATIC, CT_LABEL, text(u"High", u"上限"), 234, 42, 52, 8},
+    };
+    for (int k = 0; k < 4; ++k) {
+        const int y = 54 + 19 * k;
+        const std::vector<tagControlTemplate> row = {
+            {IDC_CHECK_CONDITION + k, CT_CHECKBOX, QString::number(k + 1), 14, y + 2, 22, 10},
+            {IDC_COMBO_SOURCE + k, CT_COMBO, {}, 38, y, 44, 60},
+            {IDC_COMBO_KIND + k, CT_COMBO, {}, 86, y, 80, 80},
+            {IDC_EDIT_LEVEL + k, CT_EDIT, {}, 170, y, 52, 14},
+            {IDC_LABEL_HIGH + k, CT_LABEL, QStringLiteral(".."), 224, y + 3, 8, 8},
+            {IDC_EDIT_HIGH + k, CT_EDIT, {}, 234, y, 52, 14},
+        };
+        d.controls.insert(d.controls.end(), row.begin(), row.end());
+    }
+    const std::vector<tagControlTemplate> rest = {
+        {IDC_RADIO_ALL, CT_RADIO, text(u"All (AND)", u"全部满足（与）"), 14, 143, 72, 10, CF_GROUP},
+        {IDC_RADIO_ANY, CT_RADIO, text(u"Any (OR)", u"任一满足（或）"), 92, 143, 72, 10},
+        {IDC_STATIC, CT_LABEL, text(u"Hysteresis:", u"回差："), 170, 144, 50, 8},
+        {IDC_EDIT_HYSTERESIS, CT_EDIT, {}, 234, 141, 52, 14},
+        {IDC_STATIC, CT_LABEL, text(u"Before trigger:", u"触发前："), 10, 166, 60, 8},
+        {IDC_EDIT_PRE, CT_EDIT, {}, 72, 163, 52, 14},
+        {IDC_COMBO_PRE_UNIT, CT_COMBO, {}, 128, 163, 50, 40},
+        {IDC_STATIC, CT_LABEL, text(u"After trigger:", u"触发后："), 10, 185, 60, 8},
+        {IDC_EDIT_POST, CT_EDIT, {}, 72, 182, 52, 14},
+        {IDC_COMBO_POST_UNIT, CT_COMBO, {}, 128, 182, 50, 40},
+        {IDC_STATIC, CT_LABEL, text(u"Holdoff (s):", u"抑制时间(秒)："), 10, 204, 60, 8},
+        {IDC_EDIT_HOLDOFF, CT_EDIT, {}, 72, 201, 52, 14},
+        {IDOK, CT_DEFBUTTON, text(u"OK", u"确定"), 90, 224, 50, 14},
+        {IDCANCEL, CT_BUTTON, text(u"Cancel", u"取消"), 160, 224, 50, 14},
+    };
+    d.controls.insert(d.controls.end(), rest.begin(), rest.end());
+    const QStringList units = {text(u"samples", u"采样"), text(u"s", u"秒")};
+    d.listItems = {
+        {IDC_COMBO_TRIGGER_MODE,
+         {text(u"Off", u"关闭"), text(u"Single", u"单次"), text(u"Normal", u"连续")}},
+        {IDC_COMBO_PRE_UNIT, units},
+        {IDC_COMBO_POST_UNIT, units},
+    };
+    for (int k = 0; k < 4; ++k) {
+        d.listItems.push_back({IDC_COMBO_SOURCE + k,
+                               {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"),
+                                text(u"Speed", u"速度")}});
+        d.listItems.push_back(
+            {IDC_COMBO_KIND + k,
+             {text(u"rises through", u"上升穿过"), text(u"falls through", u"下降穿过"),
+              text(u"above", u"高于"), text(u"below", u"低于"), text(u"enters", u"进入"),
+              text(u"leaves", u"离开")}});
+    }
+    return d;
+}
+
 struct Catalogue {
-    tagDialogTemplate english[4]{MainDialog(false), ChannelDialog(false), LanguageDialog(false),
-                                 CommDialog(false)};
-    tagDialogTemplate chinese[4]{MainDialog(true), ChannelDialog(true), LanguageDialog(true),
-                                 CommDialog(true)};
+    tagDialogTemplate english[5]{MainDialog(false), ChannelDialog(false), LanguageDialog(false),
+                                 CommDialog(false), TriggerDialog(false)};
+    tagDialogTemplate chinese[5]{MainDialog(true), ChannelDialog(true), LanguageDialog(true),
+                                 CommDialog(true), TriggerDialog(true)};
     tagDialogTemplate none;
 };
 
@@ -283,7 +356,7 @@ const Catalogue& Templates() {
 const tagDialogTemplate& GetDialogTemplate(int nDialogId, int nLangId) {
     const Catalogue& c = Templates();
     const tagDialogTemplate* set = nLangId == LANGID_CHINESE ? c.chinese : c.english;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         if (set[i].nId == nDialogId) {
             return set[i];
         }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The four dialog templates, in English and Simplified Chinese.
+// The five dialog templates, in English and Simplified Chinese.
 
 #include "Resource.h"
 #include "platform/win/DialogTemplate.h"

@@ -11,6 +11,7 @@ inline constexpr int IDD_KESTRACE_DIALOG = 102;
 inline constexpr int IDD_ELEM_SELECT = 130;
 inline constexpr int IDD_LANGUAGE = 136;
 inline constexpr int IDD_COMM_SETTING = 354;
+inline constexpr int IDD_TRIGGER = 140;
 
 // Images.
 inline constexpr int IDR_MAINFRAME = 128; // 48 x 48 application icon
@@ -78,6 +79,25 @@ inline constexpr int IDC_COMBO_WORD_ORDER = 1953;
 inline constexpr int IDC_COMBO_MODBUS_FORMAT = 1954;
 inline constexpr int IDC_MODBUS_TEST = 1955;
 inline constexpr int IDC_LABEL_MODBUS_RESULT = 1956;
+
+// Trigger dialog (140). A condition's controls are the row's first id + the row (0 to 3).
+inline constexpr int IDC_COMBO_TRIGGER_MODE = 2001;
+inline constexpr int IDC_LABEL_TRIGGER_COUNT = 2002;
+inline constexpr int IDC_EDIT_TRIGGER_COUNT = 2003;
+inline constexpr int IDC_CHECK_CONDITION = 2010;
+inline constexpr int IDC_COMBO_SOURCE = 2020;
+inline constexpr int IDC_COMBO_KIND = 2030;
+inline constexpr int IDC_EDIT_LEVEL = 2040;
+inline constexpr int IDC_LABEL_HIGH = 2050;
+inline constexpr int IDC_EDIT_HIGH = 2060;
+inline constexpr int IDC_RADIO_ALL = 2070;
+inline constexpr int IDC_RADIO_ANY = 2071;
+inline constexpr int IDC_EDIT_HYSTERESIS = 2072;
+inline constexpr int IDC_EDIT_PRE = 2073;
+inline constexpr int IDC_COMBO_PRE_UNIT = 2074;
+inline constexpr int IDC_EDIT_POST = 2075;
+inline constexpr int IDC_COMBO_POST_UNIT = 2076;
+inline constexpr int IDC_EDIT_HOLDOFF = 2077;
 
 // Strings.
 inline constexpr int IDS_MENU_LANGUAGE = 129;
@@ -324,4 +344,15 @@ inline constexpr int IDS_ANALYSIS_TABLE_DEVIATION = 373;
 inline constexpr int IDS_ANALYSIS_TABLE_LINE = 374;
 inline constexpr int IDS_ANALYSIS_TABLE_ARC = 375;
 inline constexpr int IDS_ANALYSIS_TABLE_CORNER = 376;
+inline constexpr int IDS_MENU_TRIGGER = 377;
+inline constexpr int IDS_TRIGGER_BAD_NUMBER = 378;
+inline constexpr int IDS_TRIGGER_BAD_WINDOW = 379;
+inline constexpr int IDS_TRIGGER_NO_CONDITION = 380;
+inline constexpr int IDS_TRIGGER_ARMED = 381;
+inline constexpr int IDS_TRIGGER_TRIGGERED = 382;
+inline constexpr int IDS_TRIGGER_NONE = 383;
+inline constexpr int IDS_TRIGGER_SHORT_PRE = 384;
+inline constexpr int IDS_TRIGGER_WANT_NUMBER = 385;
+inline constexpr int IDS_TRIGGER_WANT_POSITIVE = 386;
+inline constexpr int IDS_TRIGGER_WANT_WHOLE = 387;
 inline constexpr int IDS_APP_TITLE = 57344;

@@ -15,6 +15,45 @@ void CCursorMarks::Attach(CChartCtrl& chart) {
                              CTimeViewDlg::CursorColor(k));
         m_marks[std::size_t(k)] = mark;
     }
+    m_pTriggers = chart.AddLineSeries();
+    m_pTriggers->ShowHeadMarker(false);
+    m_pTriggers->SetPointOrdering(CChartLineSerie::poNoOrdering);
+    m_pTriggers->SetLineColor(
+        MakeColorRef(TriggerColor().red(), TriggerColor().green(), TriggerColor().blue()));
+}
+
+QColor CCursorMarks::TriggerColor() {
+    return QColor(200, 0, 0);
+}
+
+void CCursorMarks::ShowTriggers(const CTrackStore& track, const std::vector<std::size_t>& at,
+                                int nPlane) {
+    m_triggersAt = at;
+    if (!m_pTriggers) {
+        return;
+    }
+    int h = 0;
+    int v = 1;
+    PlaneCoordinates(nPlane, h, v);
+    m_pTriggers->ClearPoints();
+    std::vector<QString> labels;
+    std::vector<std::size_t> breaks;
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        if (at[k] >= track.GetSize()) {
+            continue;
+        }
+        const tagTrackItem& p = track[at[k]];
+        const double c[3] = {p.dX, p.dY, p.dZ};
+        breaks.push_back(labels.size()); // a ring each, no line between them
+        m_pTriggers->AppendPoint(c[h], c[v]);
+        labels.push_back(QStringLiteral("T%1").arg(k + 1));
+    }
+    m_pTriggers->SetBreaks(std::move(breaks));
+    m_pTriggers->SetPointLabels(std::move(labels), TriggerColor());
+}
+
+std::size_t CCursorMarks::TriggersShown() const {
+    return m_pTriggers ? m_pTriggers->GetPointsCount() : 0;
 }
 
 void CCursorMarks::Show(const CTrackStore& track, const CursorPositions& at, int nPlane) {

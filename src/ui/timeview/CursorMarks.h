@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The time view's cursors A and B as rings on a path chart, each in its cursor's colour, at
-// the point's coordinates in the plane shown.
+// Marks on a path chart at the point's coordinates in the plane shown: the time view's cursors
+// A and B as rings, each in its cursor's colour, and the trigger samples of triggered runs.
 
 #include "acquisition/TrackItem.h"
 
+#include <QColor>
 #include <array>
 #include <optional>
+#include <vector>
 
 class CChartCtrl;
 class CChartLineSerie;
@@ -20,10 +22,16 @@ public:
     // A position the track does not hold (yet) is kept and drawn once it does.
     void Show(const CTrackStore& track, const CursorPositions& at, int nPlane);
     const CursorPositions& Shown() const { return m_at; }
+    // Rings "T1", "T2", ... at these track positions.
+    void ShowTriggers(const CTrackStore& track, const std::vector<std::size_t>& at, int nPlane);
+    std::size_t TriggersShown() const;
+    static QColor TriggerColor();
     // The mark's point in the plane, when drawn.
     bool MarkAt(int nCursor, double& dH, double& dV) const;
 
 private:
     std::array<CChartLineSerie*, 2> m_marks = {};
     CursorPositions m_at;
+    CChartLineSerie* m_pTriggers = nullptr;
+    std::vector<std::size_t> m_triggersAt;
 };

@@ -5,6 +5,7 @@
 #include "platform/chart/ChartCtrl.h"
 #include "platform/chart/ChartLineSerie.h"
 #include "ui/resources/StringTable.h"
+#include "ui/timeview/CursorMarks.h"
 #include "ui/timeview/CursorOverlay.h"
 
 #include <QHBoxLayout>
@@ -122,10 +123,11 @@ void CTimeViewDlg::OnLook() {
         return;
     }
     const tagTimeViewSource view = m_source();
-    const bool changed =
-        m_bDirty || m_track.GetSize() != m_nSeenSize || m_track.Revision() != m_nSeenRevision ||
-        view.dPeriodSeconds != m_view.dPeriodSeconds || view.nPlane != m_view.nPlane ||
-        view.circle != m_view.circle || view.bRunning != m_view.bRunning;
+    const bool changed = m_bDirty || m_track.GetSize() != m_nSeenSize ||
+                         m_track.Revision() != m_nSeenRevision ||
+                         view.dPeriodSeconds != m_view.dPeriodSeconds ||
+                         view.nPlane != m_view.nPlane || view.circle != m_view.circle ||
+                         view.bRunning != m_view.bRunning || view.triggers != m_view.triggers;
     if (!changed) {
         return;
     }
@@ -305,6 +307,11 @@ void CTimeViewDlg::UpdateCursors() {
     }
     if (m_hover) {
         lines.push_back({m_times[*m_hover].dTime, QColor(80, 80, 80), 1, true});
+    }
+    for (std::size_t at : m_view.triggers) {
+        if (at < m_times.GetRowCount()) {
+            lines.push_back({m_times[at].dTime, CCursorMarks::TriggerColor(), 1, false});
+        }
     }
     for (Row& row : m_rows) {
         row.pOverlay->SetLines(lines);

@@ -32,6 +32,7 @@ struct tagTimeViewSource {
     int nPlane = PLANE_XY;
     bool bRunning = false;
     std::optional<tagTimeCircle> circle; // the analysis window's, when it has one
+    std::vector<std::size_t> triggers;   // track positions of trigger samples
     QString strNames[3];                 // "D0:REAL"
     EnumGCMDataType eTypes[3] = {GCM_INT, GCM_INT, GCM_INT};
 };

@@ -101,6 +101,58 @@ TEST_F(Sampling, AModbusRunDrawsTheCircleAndSaysAPeriodTheLinkCannotKeep) {
     }
 }
 
+// The simulator's square that stops at its corners, under a trigger on the speed: Single
+// stops the run by itself with the samples around the first corner; Normal makes a run of each
+// capture; a run stopped while armed keeps nothing and says so.
+TEST_F(Sampling, ATriggerHoldsTheSamplesBackUntilItFires) {
+    Start({"--set", "D11=4"});
+    tagTriggerSetup setup;
+    setup.eMode = TRIGGER_SINGLE;
+    setup.conditions = {{TRIGGER_SPEED, TRIGGER_BELOW, 100.0, 0.0}};
+    setup.pre = {10, false};
+    setup.post = {0.2, true}; // 10 samples at 20 ms
+    dlg->SetTriggerSetup(setup);
+    dlg->OnBnClickedRun();
+    ASSERT_TRUE(dlg->IsRunning()) << CCommunicater::LastError();
+    EXPECT_EQ(dlg->TriggerStateText(), QStringLiteral("Armed"));
+    ASSERT_TRUE(WaitFor([&] { return !dlg->IsRunning(); }, 10000));
+    EXPECT_EQ(RunCaption(), QStringLiteral("Run"));
+    ASSERT_EQ(dlg->Track().GetSize(), 21u);
+    for (std::size_t i = 0; i < 21; ++i) {
+        ASSERT_EQ(dlg->Track()[i].dwIndex, i);
+    }
+    EXPECT_EQ(dlg->TriggerMarks(), std::vector<std::size_t>{10});
+    EXPECT_GT(std::fabs(dlg->Track()[10].dX), 7900.0);
+    EXPECT_GT(std::fabs(dlg->Track()[10].dY), 7900.0);
+    EXPECT_EQ(dlg->TriggerStateText(), QStringLiteral("Triggered 1"));
+    EXPECT_EQ(dlg->CursorMarks().TriggersShown(), 1u);
+
+    setup.eMode = TRIGGER_NORMAL;
+    setup.nCount = 2;
+    setup.dHoldoffS = 1;
+    dlg->SetTriggerSetup(setup);
+    dlg->OnBnClickedRun();
+    ASSERT_TRUE(WaitFor([&] { return !dlg->IsRunning(); }, 15000));
+    ASSERT_EQ(dlg->Track().GetSize(), 63u);
+    EXPECT_EQ(dlg->Track()[21].dwIndex, 0u);
+    EXPECT_EQ(dlg->Track()[42].dwIndex, 0u);
+    EXPECT_EQ(dlg->TriggerMarks(), (std::vector<std::size_t>{10, 31, 52}));
+    EXPECT_EQ(dlg->TriggerStateText(), QStringLiteral("Triggered 2"));
+
+    setup.eMode = TRIGGER_SINGLE;
+    setup.conditions = {{TRIGGER_X, TRIGGER_ABOVE, 1e9, 0.0}};
+    dlg->SetTriggerSetup(setup);
+    dlg->OnBnClickedRun();
+    WaitFor([] { return false; }, 400);
+    dlg->OnBnClickedRun();
+    EXPECT_EQ(dlg->Track().GetSize(), 63u);
+    EXPECT_EQ(dlg->TriggerStateText(), QStringLiteral("Not triggered"));
+    EXPECT_TRUE(prompts.shown.empty());
+    dlg->ClearTrack();
+    EXPECT_TRUE(dlg->TriggerMarks().empty());
+    EXPECT_EQ(dlg->CursorMarks().TriggersShown(), 0u);
+}
+
 TEST_F(Sampling, GrantedPeriodOfFourGivesOneMillisecond) {
     Start({"--grant-period", "4"});
     dlg->OnBnClickedRun();

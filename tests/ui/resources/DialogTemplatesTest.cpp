@@ -17,7 +17,8 @@
 
 namespace {
 
-const int kDialogs[] = {IDD_KESTRACE_DIALOG, IDD_ELEM_SELECT, IDD_LANGUAGE, IDD_COMM_SETTING};
+const int kDialogs[] = {IDD_KESTRACE_DIALOG, IDD_ELEM_SELECT, IDD_LANGUAGE, IDD_COMM_SETTING,
+                        IDD_TRIGGER};
 const int kLanguages[] = {LANGID_ENGLISH, LANGID_CHINESE};
 
 double Scale(const QWidget& w) {

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The trigger: its dialog from the window menu, arming it at Run, the captures it makes (their
+// marks on the path and in the time view), its state on the chart's corner, and the end of a
+// run that has captured what it was asked to.
+
+#include "ui/main/KestraceDlg.h"
+
+#include "lib/support/LogCategories.h"
+#include "ui/TriggerDlg.h"
+#include "ui/resources/StringTable.h"
+#include "ui/timeview/TimeViewDlg.h"
+
+#include <QLabel>
+#include <QTimer>
+
+void CKestraceDlg::OnTrigger() {
+    CTriggerDlg dlg(m_triggerSetup, this);
+    if (dlg.exec() == IDOK) {
+        SetTriggerSetup(dlg.Setup());
+    }
+}
+
+void CKestraceDlg::SetTriggerSetup(const tagTriggerSetup& setup) {
+    m_triggerSetup = setup;
+    SaveTriggerSetup(setup);
+}
+
+void CKestraceDlg::ArmTrigger(double dPeriodMs) {
+    m_nCapturesSeen = 0;
+    if (!m_triggerSetup.Active()) {
+        m_trigger.reset();
+        ShowTriggerState({}, false);
+        return;
+    }
+    const double period = dPeriodMs / 1000.0;
+    m_trigger.emplace(m_triggerSetup.Settings(period), period);
+    ShowTriggerState(LoadResString(IDS_TRIGGER_ARMED), true);
+    qCInfo(lcSampling) << "trigger armed:" << m_triggerSetup.conditions.size() << "conditions,"
+                       << m_trigger->Settings().nPre << "samples before,"
+                       << m_trigger->Settings().nPost << "after";
+}
+
+void CKestraceDlg::NoteCaptures() {
+    if (!m_trigger) {
+        return;
+    }
+    const auto& captures = m_trigger->Captures();
+    if (!captures.empty()) {
+        const tagTriggerCapture& last = captures.back();
+        const std::size_t pre = m_trigger->Settings().nPre;
+        ShowTriggerState(last.nPreKept < pre
+                             ? ResFormat(IDS_TRIGGER_SHORT_PRE, int(captures.size()),
+                                         int(last.nPreKept), int(pre))
+                             : ResFormat(IDS_TRIGGER_TRIGGERED, int(captures.size())),
+                         m_trigger->Armed());
+        m_cursorMarks.ShowTriggers(m_arrTrack.Points(), TriggerMarks(), m_nPlane);
+    }
+    if (m_trigger->Finished() && m_bRunning) {
+        // Not from inside a decode: the stop decodes what is left itself.
+        QTimer::singleShot(0, this, [this] {
+            if (m_bRunning && m_trigger && m_trigger->Finished()) {
+                qCInfo(lcSampling) << "trigger: the last capture is complete, the run stops";
+                OnBnClickedRun();
+            }
+        });
+    }
+}
+
+void CKestraceDlg::EndTrigger() {
+    if (!m_trigger) {
+        return;
+    }
+    if (m_trigger->Captures().empty()) {
+        // What the ring held was never asked for: only a capture reaches the track.
+        ShowTriggerState(LoadResString(IDS_TRIGGER_NONE), false);
+        qCInfo(lcSampling) << "trigger: the run ended without a trigger, nothing was kept";
+    } else {
+        NoteCaptures();
+        if (m_pTriggerState) {
+            ShowTriggerState(m_pTriggerState->text(), false);
+        }
+    }
+    m_trigger.reset();
+}
+
+const std::vector<std::size_t>& CKestraceDlg::TriggerMarks() {
+    // Cleared, replaced or loaded: the positions name other points.
+    if (m_arrTrack.Revision() != m_nTriggerRevision) {
+        m_triggerAt.clear();
+        m_nTriggerRevision = m_arrTrack.Revision();
+    }
+    return m_triggerAt;
+}
+
+void CKestraceDlg::ShiftTriggerMarks(std::size_t nRemoved) {
+    std::vector<std::size_t> kept;
+    for (std::size_t at : m_triggerAt) {
+        if (at >= nRemoved) {
+            kept.push_back(at - nRemoved);
+        }
+    }
+    m_triggerAt = std::move(kept);
+    m_nTriggerRevision = m_arrTrack.Revision();
+    m_cursorMarks.ShowTriggers(m_arrTrack.Points(), m_triggerAt, m_nPlane);
+}
+
+void CKestraceDlg::ShowTriggerState(const QString& strText, bool bArmed) {
+    if (!m_pTriggerState) {
+        // Over the chart's corner: no control of the window moves or changes its text.
+        m_pTriggerState = new QLabel(&m_chartCtrl);
+        m_pTriggerState->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_pTriggerState->move(6, 4);
+    }
+    m_pTriggerState->setText(strText);
+    const QColor color = bArmed ? QColor(176, 96, 0) : CCursorMarks::TriggerColor();
+    m_pTriggerState->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: rgba(255, 255, 255, 220); border: 1px "
+                       "solid %1; padding: 1px 6px; font-weight: bold; }")
+            .arg(color.name()));
+    m_pTriggerState->adjustSize();
+    m_pTriggerState->setVisible(!strText.isEmpty());
+}
+
+QString CKestraceDlg::TriggerStateText() const {
+    return m_pTriggerState && !m_pTriggerState->isHidden() ? m_pTriggerState->text() : QString();
+}
