@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TriggerDlg.h"
+#include "common/DialogFixture.h"
 #include "common/ScriptedPrompts.h"
 #include "ui/resources/Language.h"
 #include "ui/resources/Resource.h"
@@ -105,8 +106,9 @@ TEST_F(TriggerDialog, ShowsTheSetupAndReturnsWhatTheUserMade) {
     EXPECT_EQ(s.post.dValue, 0.5);
     EXPECT_EQ(s.Settings(0.02).nPost, 25u);
 
+    // The main window arms at its next start what was set up last.
     SaveTriggerSetup(TwoConditions());
-    EXPECT_TRUE(Same(LoadTriggerSetup(), TwoConditions()));
+    EXPECT_TRUE(Same(MakeStartedDialog()->TriggerSetup(), TwoConditions()));
 }
 
 // A field that cannot be read keeps the dialog open with that field selected and the setup

@@ -76,6 +76,7 @@ void CKestraceDlg::OnInitDialog() {
     UpdateData(false);
     // 2. Icon.
     setWindowIcon(m_hIcon);
+    m_triggerSetup = LoadTriggerSetup(); // the application's settings, not the state file
     // 3. The window menu: Linux window managers keep the title-bar menu to themselves, so the
     // same items open from a right click on the dialog and from a small menu button.
     m_pMenuButton = new QToolButton(this);

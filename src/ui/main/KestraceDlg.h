@@ -233,6 +233,7 @@ private:
     void EndTrigger();   // the run has ended
     void ShowTriggerState(const QString& strText, bool bArmed);
     void ShiftTriggerMarks(std::size_t nRemoved);
+    void PlaceTriggerState();
 
     // --- State. Released in reverse order: the worker (m_thread) ends before the buffers, the
     // track and everything else it touches. [worker] marks what the sampling worker reads or

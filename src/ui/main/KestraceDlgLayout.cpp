@@ -76,6 +76,7 @@ void CKestraceDlg::OnSize() {
     if (m_pMenuButton) {
         m_pMenuButton->move(width() - 18, height() - 15);
     }
+    PlaceTriggerState();
     ResizeChannelColumns();
 }
 

@@ -106,10 +106,10 @@ void CKestraceDlg::ShiftTriggerMarks(std::size_t nRemoved) {
 
 void CKestraceDlg::ShowTriggerState(const QString& strText, bool bArmed) {
     if (!m_pTriggerState) {
-        // Over the chart's corner: no control of the window moves or changes its text.
+        // Over the chart's top right corner, where no axis has its numbers: no control of the
+        // window moves or changes its text.
         m_pTriggerState = new QLabel(&m_chartCtrl);
         m_pTriggerState->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_pTriggerState->move(6, 4);
     }
     m_pTriggerState->setText(strText);
     const QColor color = bArmed ? QColor(176, 96, 0) : CCursorMarks::TriggerColor();
@@ -118,7 +118,14 @@ void CKestraceDlg::ShowTriggerState(const QString& strText, bool bArmed) {
                        "solid %1; padding: 1px 6px; font-weight: bold; }")
             .arg(color.name()));
     m_pTriggerState->adjustSize();
+    PlaceTriggerState();
     m_pTriggerState->setVisible(!strText.isEmpty());
+}
+
+void CKestraceDlg::PlaceTriggerState() {
+    if (m_pTriggerState) {
+        m_pTriggerState->move(m_chartCtrl.width() - m_pTriggerState->width() - 14, 2);
+    }
 }
 
 QString CKestraceDlg::TriggerStateText() const {
