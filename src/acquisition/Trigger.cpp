@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 CTrigger::CTrigger(tagTriggerSettings settings, double dPeriodSeconds)
@@ -179,4 +180,171 @@ CTrigger::EnumStep CTrigger::Step(const tagTrackItem& item) {
         m_eState = LastCapture() ? State::Finished : State::Armed;
     }
     return EnumStep::Fired;
+}
+
+void CTrigger::AppendToRing(std::vector<tagTrackItem>& ring, std::size_t& start, std::size_t& count,
+                            const tagTrackItem* items, std::size_t m) {
+    const std::size_t size = ring.size();
+    if (size == 0) {
+        return;
+    }
+    if (m >= size) {
+        std::copy(items + (m - size), items + m, ring.begin());
+        start = 0;
+        count = size;
+        return;
+    }
+    // Written after the newest, over the oldest once full, in at most two pieces.
+    const std::size_t write = (start + count) % size;
+    const std::size_t first = std::min(m, size - write);
+    std::copy(items, items + first, ring.begin() + std::ptrdiff_t(write));
+    std::copy(items + first, items + m, ring.begin());
+    if (count + m <= size) {
+        count += m;
+    } else {
+        start = (start + count + m - size) % size;
+        count = size;
+    }
+}
+
+bool CTrigger::SkipQuiet(const tagTrackItem* items, std::size_t m) {
+    // Only a gapless stretch that goes on from the sample before it: the speed's span is then
+    // the same for every sample, and no run restarts in it.
+    if (!m_bHavePrevious || m == 0 || items[m - 1].dwIndex - m_previous.dwIndex != m ||
+        items[m - 1].dwIndex <= m_previous.dwIndex) {
+        return false;
+    }
+    const std::size_t span = m_history.size();
+    std::size_t oldest = 0;
+    if (m_bNeedSpeed) {
+        if (m_nHistoryCount != span || m_dPeriod <= 0.0) {
+            return false;
+        }
+        oldest = m_nHistoryNext; // full: the next place is the oldest sample's
+        if (m_previous.dwIndex - m_history[oldest].dwIndex != span - 1) {
+            return false;
+        }
+    }
+    // The extremes of each source over the stretch; the speed's through its squared distance
+    // (the speed grows with it). A sample that is no number meets nothing and arms nothing:
+    // the extremes pass it by.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double lo[4] = {kInf, kInf, kInf, kInf};
+    double hi[4] = {-kInf, -kInf, -kInf, -kInf};
+    std::uint32_t previous = m_previous.dwIndex;
+    bool growing = true;
+    for (std::size_t k = 0; k < m; ++k) {
+        const tagTrackItem& p = items[k];
+        growing = growing && p.dwIndex > previous;
+        previous = p.dwIndex;
+        lo[0] = std::min(lo[0], p.dX);
+        hi[0] = std::max(hi[0], p.dX);
+        lo[1] = std::min(lo[1], p.dY);
+        hi[1] = std::max(hi[1], p.dY);
+        lo[2] = std::min(lo[2], p.dZ);
+        hi[2] = std::max(hi[2], p.dZ);
+    }
+    if (!growing) {
+        return false;
+    }
+    double lastSquare = 0.0;
+    if (m_bNeedSpeed) {
+        double low = kInf;
+        double high = -kInf;
+        const auto square = [](const tagTrackItem& a, const tagTrackItem& b) {
+            const double dx = a.dX - b.dX;
+            const double dy = a.dY - b.dY;
+            const double dz = a.dZ - b.dZ;
+            return dx * dx + dy * dy + dz * dz;
+        };
+        // The sample `span` places back: from the history first, then from the stretch.
+        const std::size_t fromHistory = std::min(m, span);
+        for (std::size_t k = 0, at = oldest; k < fromHistory; ++k) {
+            const double s = square(items[k], m_history[at]);
+            at = at + 1 == span ? 0 : at + 1;
+            low = std::min(low, s);
+            high = std::max(high, s);
+            lastSquare = s;
+        }
+        for (std::size_t k = fromHistory; k < m; ++k) {
+            const double s = square(items[k], items[k - span]);
+            low = std::min(low, s);
+            high = std::max(high, s);
+            lastSquare = s;
+        }
+        // As Evaluate has it, so that the extremes are the speeds it would see.
+        lo[3] = std::sqrt(low) * m_dPerPeriod / double(span);
+        hi[3] = std::sqrt(high) * m_dPerPeriod / double(span);
+    }
+    // No condition may be met anywhere in the stretch (OR), or one never is (AND); the
+    // edges' and windows' arming is taken from the extremes.
+    const double h = m_settings.dHysteresis;
+    const std::size_t n = m_settings.conditions.size();
+    std::array<bool, kMaxTriggerConditions> armed = m_armed;
+    bool anyMayMeet = false;
+    bool oneNever = false;
+    bool edgeMayMeet = false;
+    for (std::size_t c = 0; c < n; ++c) {
+        const tagTriggerCondition& t = m_settings.conditions[c];
+        const double vLow = lo[t.eSource];
+        const double vHigh = hi[t.eSource];
+        bool mayMeet = true;
+        switch (t.eKind) {
+        case TRIGGER_RISING:
+            mayMeet = vHigh >= t.dLevel;
+            armed[c] = armed[c] || vLow < t.dLevel - h;
+            break;
+        case TRIGGER_FALLING:
+            mayMeet = vLow <= t.dLevel;
+            armed[c] = armed[c] || vHigh > t.dLevel + h;
+            break;
+        case TRIGGER_ABOVE:
+            mayMeet = vHigh > t.dLevel;
+            break;
+        case TRIGGER_BELOW:
+            mayMeet = vLow < t.dLevel;
+            break;
+        case TRIGGER_ENTERING:
+            mayMeet = !(vHigh < t.dLevel || vLow > t.dHigh);
+            armed[c] = armed[c] || vLow < t.dLevel - h || vHigh > t.dHigh + h;
+            break;
+        case TRIGGER_LEAVING:
+            mayMeet = vLow < t.dLevel || vHigh > t.dHigh;
+            if (!mayMeet && !armed[c] && vLow <= vHigh) {
+                // Armed by a sample inside the narrowed window: certain when all are, never
+                // when none can be; otherwise sample by sample.
+                if (vLow >= t.dLevel + h && vHigh <= t.dHigh - h) {
+                    armed[c] = true;
+                } else if (!(vHigh < t.dLevel + h || vLow > t.dHigh - h)) {
+                    return false;
+                }
+            }
+            break;
+        }
+        anyMayMeet = anyMayMeet || mayMeet;
+        oneNever = oneNever || !mayMeet;
+        // Under AND an edge or window may be met (and disarmed) while the whole is not:
+        // its arming then needs every sample.
+        edgeMayMeet =
+            edgeMayMeet || (mayMeet && t.eKind != TRIGGER_ABOVE && t.eKind != TRIGGER_BELOW);
+    }
+    if (n > 0 && (m_settings.bAll ? !oneNever || edgeMayMeet : anyMayMeet)) {
+        return false;
+    }
+
+    // Quiet: the stretch is taken as Feed would have taken it.
+    m_armed = armed;
+    m_bLastCombined = false;
+    AppendToRing(m_ring, m_nRingStart, m_nRingCount, items, m);
+    if (m_bNeedSpeed) {
+        std::size_t start = m_nHistoryNext; // full: the oldest is where the next goes
+        std::size_t count = span;
+        AppendToRing(m_history, start, count, items, m);
+        m_nHistoryNext = start;
+        m_bSpeedKnown = true;
+        m_dSpeed = std::sqrt(lastSquare) * m_dPerPeriod / double(span);
+    }
+    m_previous = items[m - 1];
+    m_nSinceTrigger += m;
+    return true;
 }

@@ -7,6 +7,7 @@
 
 #include "acquisition/TrackItem.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,23 @@ public:
         }
     }
 
+    // The same for n samples in a row, as one buffer brings them. While armed, a stretch in
+    // which no condition can be met is taken whole from its extremes, not sample by sample;
+    // what reaches `sink` is exactly what Feed would give.
+    template <class Sink> void FeedMany(const tagTrackItem* items, std::size_t n, Sink&& sink) {
+        for (std::size_t i = 0; i < n;) {
+            const std::size_t m = std::min(kChunk, n - i);
+            if (m_settings.eMode != TRIGGER_OFF && m_eState == State::Armed &&
+                SkipQuiet(items + i, m)) {
+                i += m;
+                continue;
+            }
+            for (const std::size_t end = i + m; i < end; ++i) {
+                Feed(items[i], sink);
+            }
+        }
+    }
+
     const tagTriggerSettings& Settings() const { return m_settings; }
     bool Armed() const { return m_eState == State::Armed; }
     bool Capturing() const { return m_eState == State::Capturing; }
@@ -102,7 +120,15 @@ public:
     }
 
 private:
+    static constexpr std::size_t kChunk = 256;
     enum class State { Armed, Capturing, Finished };
+    // While armed: when none of the m samples can fire, takes them (the ring, the edges'
+    // arming, the speed) and says true; otherwise leaves everything as it was.
+    bool SkipQuiet(const tagTrackItem* items, std::size_t m);
+    // The m samples after those `ring` holds (`count` of them from `start`), the oldest
+    // given up once it is full.
+    static void AppendToRing(std::vector<tagTrackItem>& ring, std::size_t& start,
+                             std::size_t& count, const tagTrackItem* items, std::size_t m);
     // What a sample became: kept in the ring or dropped, part of a capture, or the trigger
     // (the ring goes to the track before it).
     enum class EnumStep { Held, Captured, Fired };

@@ -87,6 +87,7 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
     const tagTriggerSettings triggerSettings = options.trigger.Settings(periodSeconds);
     CTrigger trigger(triggerSettings, periodSeconds);
     std::size_t captures = 0;
+    std::vector<tagTrackItem> decoded;
 
     const auto start = Clock::now();
     auto lastReport = start;
@@ -97,12 +98,12 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
         const bool polled = engine.Poll(data);
         const std::size_t before = out.track.GetSize();
         // Also what a failing poll received.
-        CRunEngine::Decode(data, [&](const tagTrackItem& item) {
-            trigger.Feed(item, [&](const tagTrackItem& kept) {
-                if (options.nPoints == 0 || out.track.GetSize() < options.nPoints) {
-                    out.track.Add(kept);
-                }
-            });
+        decoded.clear();
+        CRunEngine::Decode(data, [&](const tagTrackItem& item) { decoded.push_back(item); });
+        trigger.FeedMany(decoded.data(), decoded.size(), [&](const tagTrackItem& kept) {
+            if (options.nPoints == 0 || out.track.GetSize() < options.nPoints) {
+                out.track.Add(kept);
+            }
         });
         if (sink && out.track.GetSize() > before) {
             sink(out, out.track.GetSize() - before);

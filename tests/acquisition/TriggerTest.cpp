@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -206,4 +208,128 @@ TEST(Trigger, ThePathSpeedTriggers) {
     gap.Feed({4, 3.0, 4.0, 0.0}, [](const tagTrackItem&) {}); // 5 units in 4 x 0.5 s
     ASSERT_TRUE(gap.Speed());
     EXPECT_DOUBLE_EQ(*gap.Speed(), 2.5);
+}
+
+// Buffers of samples give exactly what the samples one at a time give, whatever the
+// conditions, the signal (gaps, restarted runs, samples that are no number) and the buffer
+// sizes: the stretches taken whole are only those in which nothing could have fired.
+void ExpectBuffersGiveWhatSamplesGive(const tagTriggerSettings& settings,
+                                      const std::vector<tagTrackItem>& samples, double period,
+                                      const std::function<std::size_t()>& nextBuffer,
+                                      const std::string& what) {
+    const Result one = Capture(settings, samples, period);
+    CTrigger trigger(settings, period);
+    Result many;
+    for (std::size_t at = 0; at < samples.size();) {
+        const std::size_t n = std::min(samples.size() - at, nextBuffer());
+        trigger.FeedMany(samples.data() + at, n,
+                         [&](const tagTrackItem& item) { many.track.push_back(item); });
+        at += n;
+    }
+    ASSERT_EQ(many.track.size(), one.track.size()) << what;
+    for (std::size_t i = 0; i < one.track.size(); ++i) {
+        const tagTrackItem &a = one.track[i], &b = many.track[i];
+        ASSERT_TRUE(a.dwIndex == b.dwIndex && a.dX == b.dX && a.dZ == b.dZ &&
+                    (a.dY == b.dY || (std::isnan(a.dY) && std::isnan(b.dY))))
+            << what << " sample " << i;
+    }
+    ASSERT_EQ(trigger.Captures().size(), one.captures.size()) << what;
+    for (std::size_t k = 0; k < one.captures.size(); ++k) {
+        EXPECT_EQ(trigger.Captures()[k].dwTriggerIndex, one.captures[k].dwTriggerIndex) << what;
+        EXPECT_EQ(trigger.Captures()[k].nPreKept, one.captures[k].nPreKept) << what;
+    }
+    EXPECT_EQ(trigger.Finished(), one.finished) << what;
+}
+
+// Levels held for 300 samples each, fed in buffers of 300: each level a stretch of its own.
+std::vector<tagTrackItem> Levels(const std::vector<double>& levels) {
+    return Samples(300 * levels.size(), [&](std::size_t i) { return levels[i / 300]; });
+}
+
+TEST(Trigger, BuffersGiveWhatSingleSamplesGive) {
+    // Known stretches: arming inside the hysteresis band and below it, a window left and
+    // entered, and an edge under AND that is met while the whole is not.
+    tagTriggerSettings edge = Single({TRIGGER_X, TRIGGER_RISING, 10.0}, 50, 50);
+    edge.eMode = TRIGGER_NORMAL;
+    edge.dHysteresis = 5;
+    tagTriggerSettings window = edge;
+    window.conditions = {{TRIGGER_X, TRIGGER_LEAVING, -10.0, 10.0}};
+    tagTriggerSettings entering = edge;
+    entering.conditions = {{TRIGGER_X, TRIGGER_ENTERING, -10.0, 10.0}};
+    tagTriggerSettings both = edge;
+    both.bAll = true;
+    both.conditions.push_back({TRIGGER_Z, TRIGGER_ABOVE, 1.0});
+    std::vector<tagTrackItem> xz = Levels({0, 20, 20, 20, 0, 20});
+    for (tagTrackItem& s : xz) {
+        s.dZ = s.dwIndex >= 900 ? 2.0 : 0.0; // X is met (and disarmed) while Z is not
+    }
+    // A steady speed of 10000 units a second that drops by half a percent.
+    tagTriggerSettings slower = edge;
+    slower.conditions = {{TRIGGER_SPEED, TRIGGER_BELOW, 10000.0}};
+    double x = 0;
+    const auto slowing = Samples(1800, [&](std::size_t i) { return x += i < 900 ? 10 : 9.95; });
+    const auto hundreds = [] { return std::size_t(300); };
+    ExpectBuffersGiveWhatSamplesGive(slower, slowing, 0.001, hundreds, "slower");
+    ExpectBuffersGiveWhatSamplesGive(edge, Levels({20, 7, 0, 10, 7, 20, 0, 7, 20}), 0.001, hundreds,
+                                     "rising");
+    ExpectBuffersGiveWhatSamplesGive(window, Levels({20, 8, 0, 20, 8, 30, 0, 20}), 0.001, hundreds,
+                                     "leaving");
+    ExpectBuffersGiveWhatSamplesGive(entering, Levels({0, 12, 20, 0, 12, 0, 20, 0}), 0.001,
+                                     hundreds, "entering");
+    ExpectBuffersGiveWhatSamplesGive(both, xz, 0.001, hundreds, "rising and Z");
+
+    std::mt19937 random(7);
+    const auto uniform = [&](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(random);
+    };
+    const auto chance = [&](double p) { return uniform(0, 1) < p; };
+    for (int round = 0; round < 400; ++round) {
+        std::vector<tagTrackItem> samples;
+        std::uint32_t index = 0;
+        const double amplitude = uniform(10, 1000);
+        const double rate = uniform(0.001, 0.05);
+        const bool steps = chance(0.5);
+        const int hold = int(uniform(50, 900));
+        double step = 0.0;
+        for (int i = 0; i < 3000; ++i) {
+            if (chance(0.002)) {
+                index = 0; // a run restarts
+            } else if (chance(0.003)) {
+                index += 5; // ticks missed
+            }
+            // A smooth curve, or levels that jump.
+            if (i % hold == 0) {
+                step = uniform(-1, 1);
+            }
+            const double t = double(i) * rate;
+            const double wave = steps ? step : std::sin(t);
+            tagTrackItem s{index++, amplitude * wave + uniform(-1, 1),
+                           amplitude * std::cos(t * 0.7), uniform(-2, 2)};
+            if (chance(0.001)) {
+                s.dY = std::nan("");
+            }
+            samples.push_back(s);
+        }
+        tagTriggerSettings settings;
+        settings.eMode = chance(0.3) ? TRIGGER_SINGLE : TRIGGER_NORMAL;
+        settings.nMaxCaptures = std::size_t(uniform(0, 4));
+        settings.bAll = chance(0.5);
+        settings.dHysteresis = chance(0.5) ? 0.0 : uniform(0, amplitude * 0.1);
+        settings.nPre = std::size_t(uniform(0, 400));
+        settings.nPost = std::size_t(uniform(0, 300));
+        settings.nHoldoff = std::size_t(uniform(0, 500));
+        const int count = 1 + int(uniform(0, 4));
+        for (int c = 0; c < count; ++c) {
+            tagTriggerCondition t;
+            t.eSource = EnumTriggerSource(int(uniform(0, 4)));
+            t.eKind = EnumTriggerKind(int(uniform(0, 6)));
+            const double range = t.eSource == TRIGGER_SPEED ? amplitude * rate * 1500 : amplitude;
+            t.dLevel = uniform(-1.3, 1.3) * range;
+            t.dHigh = t.dLevel + uniform(0, 1.0) * range;
+            settings.conditions.push_back(t);
+        }
+        ExpectBuffersGiveWhatSamplesGive(
+            settings, samples, chance(0.5) ? 0.001 : 0.02,
+            [&] { return std::size_t(uniform(1, 700)); }, "round " + std::to_string(round));
+    }
 }

@@ -285,7 +285,8 @@ private:
     int m_nFadeSeconds = 0;
     CTrackColumns m_trackColumns{m_arrTrack}; // what the six series show of it
     tagTriggerSetup m_triggerSetup;
-    std::optional<CTrigger> m_trigger; // the run's, when it has one
+    std::optional<CTrigger> m_trigger;   // the run's, when it has one
+    std::vector<tagTrackItem> m_decoded; // a buffer's samples on their way to the trigger
     std::size_t m_nCapturesSeen = 0;
     std::vector<std::size_t> m_triggerAt; // in the track of this revision
     std::uint64_t m_nTriggerRevision = 0;

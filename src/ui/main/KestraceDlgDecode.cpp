@@ -34,16 +34,18 @@ void CKestraceDlg::DecodeReadyBuffer() {
             }
         };
         if (m_trigger) {
-            CRunEngine::Decode(buffer, [&](const tagTrackItem& item) {
-                m_trigger->Feed(item, [&](const tagTrackItem& kept) {
-                    // The first sample of a capture: the trigger follows what came before it.
-                    const auto& captures = m_trigger->Captures();
-                    if (captures.size() > m_nCapturesSeen) {
-                        m_nCapturesSeen = captures.size();
-                        m_triggerAt.push_back(m_arrTrack.GetSize() + captures.back().nPreKept);
-                    }
-                    keep(kept);
-                });
+            // The buffer whole: the trigger passes over quiet stretches at once.
+            m_decoded.clear();
+            CRunEngine::Decode(buffer,
+                               [&](const tagTrackItem& item) { m_decoded.push_back(item); });
+            m_trigger->FeedMany(m_decoded.data(), m_decoded.size(), [&](const tagTrackItem& kept) {
+                // The first sample of a capture: the trigger follows what came before it.
+                const auto& captures = m_trigger->Captures();
+                if (captures.size() > m_nCapturesSeen) {
+                    m_nCapturesSeen = captures.size();
+                    m_triggerAt.push_back(m_arrTrack.GetSize() + captures.back().nPreKept);
+                }
+                keep(kept);
             });
         } else {
             CRunEngine::Decode(buffer, keep);
