@@ -60,8 +60,9 @@ void CTriggerDlg::Show(const tagTriggerSetup& setup) {
 
 void CTriggerDlg::UpdateEnabled() {
     const bool normal = Item<QComboBox>(IDC_COMBO_TRIGGER_MODE)->currentIndex() == TRIGGER_NORMAL;
-    GetDlgItem(IDC_LABEL_TRIGGER_COUNT)->setEnabled(normal);
-    GetDlgItem(IDC_EDIT_TRIGGER_COUNT)->setEnabled(normal);
+    for (int id : {IDC_LABEL_TRIGGER_COUNT, IDC_EDIT_TRIGGER_COUNT, IDC_LABEL_TRIGGER_UNLIMITED}) {
+        GetDlgItem(id)->setEnabled(normal);
+    }
     for (int k = 0; k < int(kMaxTriggerConditions); ++k) {
         const bool on = Item<QCheckBox>(IDC_CHECK_CONDITION + k)->isChecked();
         const bool window = IsWindow(Item<QComboBox>(IDC_COMBO_KIND + k)->currentIndex());

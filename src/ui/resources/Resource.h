@@ -84,6 +84,7 @@ inline constexpr int IDC_LABEL_MODBUS_RESULT = 1956;
 inline constexpr int IDC_COMBO_TRIGGER_MODE = 2001;
 inline constexpr int IDC_LABEL_TRIGGER_COUNT = 2002;
 inline constexpr int IDC_EDIT_TRIGGER_COUNT = 2003;
+inline constexpr int IDC_LABEL_TRIGGER_UNLIMITED = 2004;
 inline constexpr int IDC_CHECK_CONDITION = 2010;
 inline constexpr int IDC_COMBO_SOURCE = 2020;
 inline constexpr int IDC_COMBO_KIND = 2030;
