@@ -622,18 +622,20 @@ TEST_F(CliProcess, ATriggeredRecordKeepsWhatSurroundsTheTrigger) {
     EXPECT_FALSE(QFile::exists(Path("none.csv.journal")));
 }
 
-// The simulator's square that stops at its corners: a trigger on the speed falling below 100
+// The simulator's square that stops at its corners: a trigger on the speed falling through 100
 // units a second captures a corner each time, the trigger sample at the corner.
 TEST_F(CliProcess, ATriggerOnTheSpeedCapturesTheSquaresCorners) {
     ASSERT_TRUE(sim.Start({"--tcp", "0", "--set", "D11=4"})) << sim.Error();
-    const CliRun r =
-        Cli({QStringLiteral("record"), QStringLiteral("--link"),
-             QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()), QStringLiteral("--duration"),
-             QStringLiteral("7"), QStringLiteral("--out"), Path("corners.data"),
-             QStringLiteral("--trigger"), QStringLiteral("SPEED<100"), QStringLiteral("--pre"),
-             QStringLiteral("10"), QStringLiteral("--post"), QStringLiteral("10"),
-             QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--holdoff"),
-             QStringLiteral("1")});
+    const CliRun r = Cli(
+        {QStringLiteral("record"), QStringLiteral("--link"),
+         QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()), QStringLiteral("--duration"),
+         QStringLiteral("7"), QStringLiteral("--out"), Path("corners.data"),
+         // Falling through, after being above by the band: the square starts at a corner,
+         // where "below" holds at once and the positions' jitter reads as some speed.
+         QStringLiteral("--trigger"), QStringLiteral("SPEED falls 100"), QStringLiteral("--pre"),
+         QStringLiteral("10"), QStringLiteral("--post"), QStringLiteral("10"),
+         QStringLiteral("--hysteresis"), QStringLiteral("100"), QStringLiteral("--count"),
+         QStringLiteral("2"), QStringLiteral("--holdoff"), QStringLiteral("1")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     tagTrackFile file;
     tagStorageFault fault;

@@ -21,6 +21,9 @@ protected:
     }
     void TearDown() override {
         dlg.reset();
+        // A trigger a test set up stays in the settings: the next test in this process
+        // would start armed.
+        SaveTriggerSetup(tagTriggerSetup{});
         CCommunicater::Destroy();
         sim.Stop();
     }

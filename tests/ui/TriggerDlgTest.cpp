@@ -63,6 +63,8 @@ struct Opened {
 class TriggerDialog : public ::testing::Test {
 protected:
     void SetUp() override { SetUiLanguage(LANGID_ENGLISH); }
+    // The next main window made in this process must not start armed.
+    void TearDown() override { SaveTriggerSetup(tagTriggerSetup{}); }
 };
 
 // What the dialog is given comes back from OK unchanged, and what the user changes comes back

@@ -108,7 +108,10 @@ TEST_F(Sampling, ATriggerHoldsTheSamplesBackUntilItFires) {
     Start({"--set", "D11=4"});
     tagTriggerSetup setup;
     setup.eMode = TRIGGER_SINGLE;
-    setup.conditions = {{TRIGGER_SPEED, TRIGGER_BELOW, 100.0, 0.0}};
+    // Falling through the level, after being above it by the band: the square starts at a
+    // corner, where "below" holds at once and the positions' jitter reads as some speed.
+    setup.conditions = {{TRIGGER_SPEED, TRIGGER_FALLING, 100.0, 0.0}};
+    setup.dHysteresis = 100;
     setup.pre = {10, false};
     setup.post = {0.2, true}; // 10 samples at 20 ms
     dlg->SetTriggerSetup(setup);
