@@ -200,6 +200,62 @@ void BM_TrailRedraw(benchmark::State& state) {
     state.counters["fade_ratio"] = fadeSeconds / fullSeconds;
 }
 
+// The tooltip's search for the path under the mouse, as the main window's series view the
+// track: on the path (at the newest point; the first pass there is found) and in the flower's
+// empty middle, after the first search has built the boxes (its time is first_ms). Goal: each
+// within 2 times the same search at 10,000 points (ratio_to_10k), under 1 ms.
+double g_hover10k[2] = {0.0, 0.0};
+
+void BM_Hover(benchmark::State& state) {
+    std::unique_ptr<CChartCtrl> chart(NewChart());
+    CTrack track;
+    CTrackColumns columns(track);
+    FillPath(track, state.range(0));
+    CChartLineSerie* serie = chart->AddLineSeries();
+    serie->SetLineWidth(2);
+    serie->ViewColumns(&columns, 0, 1);
+    Frame(*chart, *serie);
+    chart->Redraw(); // the axes take their pixels
+    const QPoint onPath = serie->PixelOf(serie->GetPointsCount() - 1);
+    const QPoint middle(chart->GetBottomAxis()->ValueToPixel(0.0),
+                        chart->GetLeftAxis()->ValueToPixel(0.0));
+    int index = -1;
+    auto t = std::chrono::steady_clock::now();
+    serie->HitTestPoint(middle, index);
+    const double first =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    double seconds[2] = {0.0, 0.0};
+    std::int64_t n = 0;
+    bool hit = false;
+    bool miss = true;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            t = std::chrono::steady_clock::now();
+            const bool found = serie->HitTestPoint(k == 0 ? onPath : middle, index);
+            seconds[k] +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+            (k == 0 ? hit : miss) = k == 0 ? found : miss && !found;
+        }
+        ++n;
+    }
+    if (!hit || !miss) {
+        state.SkipWithError("the search did not find the path, or found it in the middle");
+        return;
+    }
+    const double per[2] = {seconds[0] / double(n), seconds[1] / double(n)};
+    if (state.range(0) == 10000) {
+        g_hover10k[0] = per[0];
+        g_hover10k[1] = per[1];
+    }
+    state.counters["first_ms"] = first * 1e3;
+    state.counters["hit_us"] = per[0] * 1e6;
+    state.counters["miss_us"] = per[1] * 1e6;
+    if (g_hover10k[0] > 0) {
+        state.counters["hit_ratio_to_10k"] = per[0] / g_hover10k[0];
+        state.counters["miss_ratio_to_10k"] = per[1] / g_hover10k[1];
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_TimeViewRedraw)
@@ -219,6 +275,7 @@ BENCHMARK(BM_RedrawRatio)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_AppendPoint);
+BENCHMARK(BM_Hover)->Arg(10000)->Arg(7200000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -16,9 +16,11 @@ void CTimeColumns::Update(double dPeriodSeconds, int nPlane,
         // A circle fitted again (during a run, a few times a second): the deviations only.
         m_circle = circle;
         ComputeRadial();
+        ++m_nChanges;
     }
     if (again) {
         m_rows.RemoveAll();
+        ++m_nChanges;
         m_runStarts.clear();
         m_nRevision = m_track.Revision();
         m_dPeriod = period;

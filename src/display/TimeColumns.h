@@ -48,6 +48,7 @@ public:
     Run GetRun(std::size_t first) const override;
     std::size_t GetColumnOffset(int nColumn) const override;
     bool GetColumnExtent(int nColumn, double& dMin, double& dMax) const override;
+    std::uint64_t GetRevision() const override { return m_nChanges; }
 
 private:
     void Append(std::size_t nFrom);
@@ -60,7 +61,8 @@ private:
     double m_dPeriod = -1.0;
     int m_nPlane = -1;
     std::optional<tagTimeCircle> m_circle;
-    double m_dRunOrigin = 0.0; // the time of the current run's index 0
+    double m_dRunOrigin = 0.0;    // the time of the current run's index 0
+    std::uint64_t m_nChanges = 0; // rows made again or their deviations replaced
     double m_dMin[3] = {};
     double m_dMax[3] = {};
 };

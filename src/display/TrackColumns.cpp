@@ -47,10 +47,13 @@ void CTrackColumns::Look() const {
             m_nNewestRun = i;
         }
     }
+    const std::size_t first = m_nFirst;
+    m_nChanges += m_nSeenRevision != m_track.Revision() ? 1 : 0;
     m_nSeenSize = size;
     m_nSeenRevision = m_track.Revision();
     m_dSeenPeriod = period;
     m_nFirst = Trailing() ? TrailStart(m_track, m_dTrailSeconds * 1000.0 / period) : 0;
+    m_nChanges += m_nFirst != first ? 1 : 0;
     if (!Trailing()) {
         return;
     }

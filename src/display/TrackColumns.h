@@ -40,6 +40,10 @@ public:
     Run GetRun(std::size_t first) const override;
     std::size_t GetColumnOffset(int nColumn) const override;
     bool GetColumnExtent(int nColumn, double& dMin, double& dMax) const override;
+    std::uint64_t GetRevision() const override {
+        Look();
+        return m_nChanges;
+    }
 
 private:
     bool Trailing() const;
@@ -55,5 +59,6 @@ private:
     mutable std::size_t m_nFirst = 0;
     mutable std::size_t m_nNewestRun = 0; // where the newest run starts
     double m_dFadeTau = 0.0;
+    mutable std::uint64_t m_nChanges = 0; // the track's points replaced or the first one moved
     mutable double m_dExtent[3][2] = {};
 };

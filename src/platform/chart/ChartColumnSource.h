@@ -5,6 +5,7 @@
 // point.
 
 #include <cstddef>
+#include <cstdint>
 
 class CChartColumnSource {
 public:
@@ -23,4 +24,8 @@ public:
     virtual std::size_t GetColumnOffset(int nColumn) const = 0;
     // The smallest and largest value of a column; false when there are no rows.
     virtual bool GetColumnExtent(int nColumn, double& dMin, double& dMax) const = 0;
+    // Changes whenever rows are taken away or replaced, or another row becomes the first;
+    // appending rows leaves it. What a series keeps about the rows (its hit index) holds while
+    // it stays.
+    virtual std::uint64_t GetRevision() const = 0;
 };

@@ -68,24 +68,6 @@ CChartLineSerie::PointRun CChartLineSerie::RunFrom(std::size_t nFirst) const {
     return run;
 }
 
-template <class F> void CChartLineSerie::VisitPoints(std::size_t step, F&& f) const {
-    const std::size_t count = GetPointsCount();
-    std::size_t i = 0;
-    while (i < count) {
-        const PointRun run = RunFrom(i);
-        const std::size_t end = i + run.nRows;
-        const char* h = run.pH;
-        const char* v = run.pV;
-        const std::size_t advanceH = step * run.nStrideH;
-        const std::size_t advanceV = step * run.nStrideV;
-        for (; i < end; i += step, h += advanceH, v += advanceV) {
-            if (!f(i, *reinterpret_cast<const double*>(h), *reinterpret_cast<const double*>(v))) {
-                return;
-            }
-        }
-    }
-}
-
 SChartXYPoint CChartLineSerie::GetPoint(std::size_t nIndex) const {
     const PointRun run = RunFrom(nIndex);
     return SChartXYPoint{*reinterpret_cast<const double*>(run.pH),
@@ -183,21 +165,82 @@ QPoint CChartLineSerie::PixelOf(std::size_t nIndex) const {
     return QPoint(m_pHorizontal->ValueToPixel(p.X), m_pVertical->ValueToPixel(p.Y));
 }
 
+void CChartLineSerie::UpdateHitIndex() const {
+    const HitKey key{m_pSource,
+                     m_pSourceV,
+                     m_nSourceH,
+                     m_nSourceV,
+                     m_pSource->GetRevision(),
+                     m_pSourceV->GetRevision()};
+    if (!(key == m_hitKey)) {
+        m_hitIndex.Clear();
+        m_hitKey = key;
+    }
+    const std::size_t count = GetPointsCount();
+    if (count <= m_hitIndex.Count()) {
+        if (count < m_hitIndex.Count()) {
+            m_hitIndex.Clear(); // fewer rows under the same revision: not ours to trust
+        } else {
+            return;
+        }
+    }
+    // Read in order, a run of rows at a time.
+    PointRun run;
+    std::size_t runFirst = 0;
+    std::size_t runEnd = 0;
+    m_hitIndex.Extend(count, [&](std::size_t i, double& h, double& v) {
+        if (i < runFirst || i >= runEnd) {
+            run = RunFrom(i);
+            runFirst = i;
+            runEnd = i + run.nRows;
+        }
+        const std::size_t k = i - runFirst;
+        h = *reinterpret_cast<const double*>(run.pH + k * run.nStrideH);
+        v = *reinterpret_cast<const double*>(run.pV + k * run.nStrideV);
+    });
+}
+
 bool CChartLineSerie::HitTestPoint(const QPoint& pt, int& nIndex) const {
     nIndex = -1;
     if (!m_bVisible || GetPointsCount() < 2 || !m_pHorizontal || !m_pVertical) {
         return false;
     }
-    const double px = pt.x();
-    const double py = pt.y();
-    QPoint a;
-    bool found = false;
-    VisitPoints(1, [&](std::size_t i, double h, double v) {
-        const QPoint b(m_pHorizontal->ValueToPixel(h), m_pVertical->ValueToPixel(v));
-        if (i == 0) {
-            a = b;
-            return true;
+    UpdateHitIndex();
+    const AxisPixelMap hMap = m_pHorizontal->PixelMap();
+    const AxisPixelMap vMap = m_pVertical->PixelMap();
+    const int px = pt.x();
+    const int py = pt.y();
+    // A segment passes within 3 pixels of its rounded ends; 5 leaves room for the rounding.
+    constexpr int kReach = 5;
+    const auto near = [&](const CSegmentIndex::Box& box) {
+        if (box.hMin > box.hMax) {
+            return false; // no point of it has a place
         }
+        const int xa = hMap(box.hMin);
+        const int xb = hMap(box.hMax);
+        const int ya = vMap(box.vMin);
+        const int yb = vMap(box.vMax);
+        return px >= std::min(xa, xb) - kReach && px <= std::max(xa, xb) + kReach &&
+               py >= std::min(ya, yb) - kReach && py <= std::max(ya, yb) + kReach;
+    };
+    // The rule: the first segment, in the points' order, whose nearest place to the mouse
+    // lies within 3 pixels of it; the newer end when within 5 pixels of that.
+    PointRun run;
+    std::size_t runFirst = 0;
+    std::size_t runEnd = 0;
+    const auto pixel = [&](std::size_t i) {
+        if (i < runFirst || i >= runEnd) {
+            run = RunFrom(i);
+            runFirst = i;
+            runEnd = i + run.nRows;
+        }
+        const std::size_t k = i - runFirst;
+        return QPoint(hMap(*reinterpret_cast<const double*>(run.pH + k * run.nStrideH)),
+                      vMap(*reinterpret_cast<const double*>(run.pV + k * run.nStrideV)));
+    };
+    const auto test = [&](std::size_t i) {
+        const QPoint a = pixel(i - 1);
+        const QPoint b = pixel(i);
         const double x1 = a.x(), y1 = a.y();
         const double dx = b.x() - x1;
         const double dy = b.y() - y1;
@@ -206,17 +249,14 @@ bool CChartLineSerie::HitTestPoint(const QPoint& pt, int& nIndex) const {
             const double t = ((px - x1) * dx + (py - y1) * dy) / length2;
             if (t >= 0 && t <= 1 && std::fabs(x1 + t * dx - px) <= 3 &&
                 std::fabs(y1 + t * dy - py) <= 3) {
-                const bool nearNewer =
-                    std::abs(b.x() - pt.x()) <= 5 && std::abs(b.y() - pt.y()) <= 5;
+                const bool nearNewer = std::abs(b.x() - px) <= 5 && std::abs(b.y() - py) <= 5;
                 nIndex = int(nearNewer ? i : i - 1);
-                found = true;
-                return false;
+                return true;
             }
         }
-        a = b;
-        return true;
-    });
-    return found;
+        return false;
+    };
+    return m_hitIndex.Visit(near, test);
 }
 
 template <class F> void CChartLineSerie::MapVisitedPoints(F&& f) const {

@@ -5,6 +5,7 @@
 
 #include "ChartColumnSource.h"
 #include "PointColumns.h"
+#include "SegmentIndex.h"
 #include "lib/support/ColorRef.h"
 
 #include <QColor>
@@ -98,8 +99,6 @@ private:
     PointRun RunFrom(std::size_t nFirst) const;
     // Calls f(pixels, n) with the pixels of the visited points, in order, a batch at a time.
     template <class F> void MapVisitedPoints(F&& f) const;
-    // Calls f(i, h, v) for points 0, step, 2 step, ... while it returns true.
-    template <class F> void VisitPoints(std::size_t step, F&& f) const;
 
     bool BreakBetween(std::size_t older, std::size_t newer) const;
     // The line point by point, in each point's colour and with its breaks.
@@ -130,4 +129,15 @@ private:
     std::vector<QString> m_labels;
     QColor m_labelColor = Qt::black;
     mutable std::vector<QPoint> m_polyline; // reused between draws
+    // The hit test's boxes, for these columns of these tables at these revisions.
+    struct HitKey {
+        const CChartColumnSource* pH = nullptr;
+        const CChartColumnSource* pV = nullptr;
+        std::size_t nH = 0, nV = 0;
+        std::uint64_t nRevisionH = 0, nRevisionV = 0;
+        bool operator==(const HitKey&) const = default;
+    };
+    void UpdateHitIndex() const;
+    mutable CSegmentIndex m_hitIndex;
+    mutable HitKey m_hitKey;
 };

@@ -7,6 +7,7 @@
 #include "PointStore.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class CPointColumns : public CChartColumnSource {
 public:
@@ -29,15 +30,21 @@ public:
         return true;
     }
 
+    std::uint64_t GetRevision() const override { return m_nRevision; }
+
     std::size_t GetCapacity() const { return m_points.GetCapacity(); }
     void Add(double dX, double dY) {
         Extend(dX, dY, m_points.IsEmpty());
         m_points.Add(SChartXYPoint{dX, dY});
     }
-    void RemoveAll() { m_points.RemoveAll(); }
+    void RemoveAll() {
+        m_points.RemoveAll();
+        ++m_nRevision;
+    }
     // Drops the n oldest points; the extents of the rest.
     void RemoveFirst(std::size_t n) {
         m_points.RemoveFirst(n);
+        ++m_nRevision;
         bool first = true;
         m_points.ForEach([&](const SChartXYPoint& p) {
             Extend(p.X, p.Y, first);
@@ -61,4 +68,5 @@ private:
     CPointStore m_points;
     double m_dMin[2] = {0, 0};
     double m_dMax[2] = {0, 0};
+    std::uint64_t m_nRevision = 0;
 };

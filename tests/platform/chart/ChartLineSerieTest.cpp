@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -96,6 +97,87 @@ TEST(LineSerie, HitTestPoint) {
     serie.Show(false);
     EXPECT_FALSE(serie.HitTestPoint(QPoint(150, 100), index));
     EXPECT_EQ(index, -1);
+}
+
+// The rule walked point by point, as the hit test did before it had boxes to look into.
+int WalkedHit(const std::vector<QPoint>& pixels, const QPoint& pt,
+              const std::vector<std::size_t>& breaks) {
+    for (std::size_t i = 1; i < pixels.size(); ++i) {
+        const QPoint a = pixels[i - 1];
+        const QPoint b = pixels[i];
+        const double x1 = a.x(), y1 = a.y();
+        const double dx = b.x() - x1, dy = b.y() - y1;
+        const double length2 = dx * dx + dy * dy;
+        const bool broken = std::find_if(breaks.begin(), breaks.end(), [&](std::size_t s) {
+                                return s > i - 1 && s <= i;
+                            }) != breaks.end();
+        if (length2 > 0 && !broken) {
+            const double t = ((pt.x() - x1) * dx + (pt.y() - y1) * dy) / length2;
+            if (t >= 0 && t <= 1 && std::fabs(x1 + t * dx - pt.x()) <= 3 &&
+                std::fabs(y1 + t * dy - pt.y()) <= 3) {
+                return std::abs(b.x() - pt.x()) <= 5 && std::abs(b.y() - pt.y()) <= 5 ? int(i)
+                                                                                      : int(i - 1);
+            }
+        }
+    }
+    return -1;
+}
+
+// The hit test looks only into the boxes that reach the mouse, and finds what the walk over
+// every point finds: clustered and scattered points, points with no place, breaks, a zoom,
+// points appended after a look, points taken away and points replaced by more.
+TEST(LineSerie, HitTestFindsWhatTheWalkFinds) {
+    PixelAxes axes;
+    CChartLineSerie serie(nullptr, &axes.horizontal, &axes.vertical);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> step(-15, 15);
+    std::uniform_real_distribution<double> anywhere(0, 1000);
+    std::vector<std::size_t> breaks;
+    double x = 500, y = 500;
+    const auto append = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            if (random() % 300 == 0) { // a jump across the chart
+                x = anywhere(random);
+                y = anywhere(random);
+            }
+            x = std::clamp(x + step(random), 0.0, 1000.0);
+            y = std::clamp(y + step(random), 0.0, 1000.0);
+            serie.AppendPoint(random() % 2000 == 0 ? std::nan("") : x, y);
+        }
+    };
+    const auto compare = [&](const char* what) {
+        std::vector<QPoint> pixels;
+        for (std::size_t i = 0; i < serie.GetPointsCount(); ++i) {
+            pixels.push_back(serie.PixelOf(i));
+        }
+        for (int mx = 0; mx <= 1000; mx += 9) {
+            for (int my = 0; my <= 1000; my += 9) {
+                int index = -2;
+                const bool hit = serie.HitTestPoint(QPoint(mx, my), index);
+                ASSERT_EQ(index, WalkedHit(pixels, QPoint(mx, my), breaks))
+                    << what << " at " << mx << "," << my;
+                ASSERT_EQ(hit, index >= 0);
+            }
+        }
+    };
+    append(3000);
+    compare("first look");
+    append(1700);
+    compare("appended");
+    breaks = {17, 2000, 4500};
+    serie.SetBreaks(breaks);
+    compare("breaks");
+    axes.horizontal.SetRange(400, 600); // a zoom: most points off the chart
+    axes.vertical.SetRange(300, 700);
+    compare("zoomed");
+    serie.SetBreaks({});
+    breaks.clear();
+    serie.RemoveOldestPoints(2500);
+    compare("oldest taken away");
+    serie.ClearPoints();
+    x = y = 200;
+    append(4000); // more points than before, none of them the same
+    compare("replaced");
 }
 
 TEST(LineSerie, ZeroLengthSegmentNeverTouches) {
