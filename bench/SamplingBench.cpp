@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -105,7 +106,7 @@ void BM_StateFile(benchmark::State& state) {
     const QString plain = dir.filePath(QStringLiteral("plain.bin"));
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024); // blocks come from and go back to the heap
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-    double save = 0, load = 0, plainWrite = 0, plainRead = 0, append = 0;
+    double save = 0, load = 0, plainWrite = 0, syncedWrite = 0, plainRead = 0, append = 0;
     for (auto _ : state) {
         // Appending the same points from memory, as loading does once it has read them. Both
         // are timed at their best of two on memory kept by the allocator, so that neither pays
@@ -135,6 +136,19 @@ void BM_StateFile(benchmark::State& state) {
             }
         }
         plainWrite = Seconds(t);
+        // The same bytes written and put on the disk, as a save must (its goal: within 1.5
+        // times this).
+        t = Clock::now();
+        {
+            QFile out(plain);
+            out.open(QIODevice::WriteOnly);
+            for (qint64 done = 0; done < size; done += qint64(chunk.size())) {
+                out.write(chunk.data(), std::min<qint64>(qint64(chunk.size()), size - done));
+            }
+            out.flush();
+            ::fdatasync(out.handle());
+        }
+        syncedWrite = Seconds(t);
 
         load = 1e9;
         for (int round = 0; round < 2; ++round) {
@@ -155,6 +169,7 @@ void BM_StateFile(benchmark::State& state) {
     state.counters["save_s"] = save;
     state.counters["load_s"] = load;
     state.counters["save_ratio"] = save / plainWrite;
+    state.counters["save_to_synced_write"] = save / syncedWrite;
     state.counters["load_ratio"] = load / plainRead;
     state.counters["append_s"] = append;
     state.counters["load_to_append"] = load / append;
