@@ -14,12 +14,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <malloc.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 

@@ -84,10 +84,14 @@ void CKestraceDlg::EndTrigger() {
 }
 
 const std::vector<std::size_t>& CKestraceDlg::TriggerMarks() {
-    // Cleared, replaced or loaded: the positions name other points.
+    // Cleared, replaced or loaded: the positions name other points, and what the state
+    // said of the captures is of a track no longer shown.
     if (m_arrTrack.Revision() != m_nTriggerRevision) {
         m_triggerAt.clear();
         m_nTriggerRevision = m_arrTrack.Revision();
+        if (!m_bRunning) {
+            ShowTriggerState({}, false);
+        }
     }
     return m_triggerAt;
 }

@@ -152,6 +152,7 @@ TEST_F(Sampling, ATriggerHoldsTheSamplesBackUntilItFires) {
     EXPECT_EQ(dlg->TriggerStateText(), QStringLiteral("Not triggered"));
     EXPECT_TRUE(prompts.shown.empty());
     dlg->ClearTrack();
+    EXPECT_TRUE(dlg->TriggerStateText().isEmpty());
     EXPECT_TRUE(dlg->TriggerMarks().empty());
     EXPECT_EQ(dlg->CursorMarks().TriggersShown(), 0u);
 }
