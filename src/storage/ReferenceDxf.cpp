@@ -173,6 +173,17 @@ tagReferenceRead ReadDxfReference(const QByteArray& bytes) {
     // Group codes and values in pairs of lines: a code that is no number is refused here, with
     // its line, before the library reads the file.
     const QList<QByteArray> lines = bytes.split('\n');
+    // The library reads a line into 1024 bytes; a longer one stops its reading without an
+    // end, and it would wait for the end for ever.
+    constexpr int kLongestLine = 1023;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].size() > kLongestLine) {
+            out.nErrorLine = i + 1;
+            out.strError =
+                QStringLiteral("the line is longer than %1 characters").arg(kLongestLine);
+            return out;
+        }
+    }
     for (int i = 0; i + 1 < lines.size(); i += 2) {
         const QByteArray code = lines[i].trimmed();
         if (code.isEmpty() && i + 2 >= lines.size()) {

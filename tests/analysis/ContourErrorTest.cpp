@@ -314,6 +314,12 @@ TEST(ReferenceDxf, EntitiesChainedAndDamageRefused) {
     const tagReferenceRead empty = ReadDxfReference("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
     EXPECT_FALSE(empty.bOk);
     EXPECT_TRUE(empty.strError.contains(QStringLiteral("no LINE, ARC")));
+    // A line the library cannot hold (found by the fuzzer: its reading never ended).
+    const tagReferenceRead longLine = ReadDxfReference(
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n1\n" + QByteArray(1024, 'x') + "\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_FALSE(longLine.bOk);
+    EXPECT_EQ(longLine.nErrorLine, 8);
+    EXPECT_TRUE(longLine.strError.contains(QStringLiteral("longer than 1023")));
 }
 
 // Positioning moves are not part of the path: a square reached by G0 from elsewhere is still
