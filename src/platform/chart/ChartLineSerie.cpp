@@ -172,32 +172,25 @@ void CChartLineSerie::UpdateHitIndex() const {
                      m_nSourceV,
                      m_pSource->GetRevision(),
                      m_pSourceV->GetRevision()};
-    if (!(key == m_hitKey)) {
+    const std::size_t count = GetPointsCount();
+    // Fewer rows under the same revision: not ours to trust either.
+    if (!(key == m_hitKey) || count < m_hitIndex.Count()) {
         m_hitIndex.Clear();
         m_hitKey = key;
     }
-    const std::size_t count = GetPointsCount();
-    if (count <= m_hitIndex.Count()) {
-        if (count < m_hitIndex.Count()) {
-            m_hitIndex.Clear(); // fewer rows under the same revision: not ours to trust
-        } else {
-            return;
-        }
+    PointCursor points(*this);
+    m_hitIndex.Extend(count, [&](std::size_t i, double& h, double& v) { points.At(i, h, v); });
+}
+
+void CChartLineSerie::PointCursor::At(std::size_t i, double& h, double& v) {
+    if (i < nFirst || i >= nEnd) {
+        run = serie.RunFrom(i);
+        nFirst = i;
+        nEnd = i + run.nRows;
     }
-    // Read in order, a run of rows at a time.
-    PointRun run;
-    std::size_t runFirst = 0;
-    std::size_t runEnd = 0;
-    m_hitIndex.Extend(count, [&](std::size_t i, double& h, double& v) {
-        if (i < runFirst || i >= runEnd) {
-            run = RunFrom(i);
-            runFirst = i;
-            runEnd = i + run.nRows;
-        }
-        const std::size_t k = i - runFirst;
-        h = *reinterpret_cast<const double*>(run.pH + k * run.nStrideH);
-        v = *reinterpret_cast<const double*>(run.pV + k * run.nStrideV);
-    });
+    const std::size_t k = i - nFirst;
+    h = *reinterpret_cast<const double*>(run.pH + k * run.nStrideH);
+    v = *reinterpret_cast<const double*>(run.pV + k * run.nStrideV);
 }
 
 bool CChartLineSerie::HitTestPoint(const QPoint& pt, int& nIndex) const {
@@ -225,18 +218,21 @@ bool CChartLineSerie::HitTestPoint(const QPoint& pt, int& nIndex) const {
     };
     // The rule: the first segment, in the points' order, whose nearest place to the mouse
     // lies within 3 pixels of it; the newer end when within 5 pixels of that.
-    PointRun run;
-    std::size_t runFirst = 0;
-    std::size_t runEnd = 0;
+    PointCursor points(*this);
+    // A segment's newer end is the next one's older end: mapped once.
+    std::size_t mapped = 0;
+    QPoint mappedPixel;
+    bool haveMapped = false;
     const auto pixel = [&](std::size_t i) {
-        if (i < runFirst || i >= runEnd) {
-            run = RunFrom(i);
-            runFirst = i;
-            runEnd = i + run.nRows;
+        if (!haveMapped || i != mapped) {
+            double h = 0;
+            double v = 0;
+            points.At(i, h, v);
+            mappedPixel = QPoint(hMap(h), vMap(v));
+            mapped = i;
+            haveMapped = true;
         }
-        const std::size_t k = i - runFirst;
-        return QPoint(hMap(*reinterpret_cast<const double*>(run.pH + k * run.nStrideH)),
-                      vMap(*reinterpret_cast<const double*>(run.pV + k * run.nStrideV)));
+        return mappedPixel;
     };
     const auto test = [&](std::size_t i) {
         const QPoint a = pixel(i - 1);

@@ -97,6 +97,15 @@ private:
         std::size_t nRows = 0;
     };
     PointRun RunFrom(std::size_t nFirst) const;
+    // Reads points by position, a run of rows at a time (cheap in order).
+    struct PointCursor {
+        explicit PointCursor(const CChartLineSerie& s) : serie(s) {}
+        const CChartLineSerie& serie;
+        PointRun run;
+        std::size_t nFirst = 0;
+        std::size_t nEnd = 0;
+        void At(std::size_t i, double& h, double& v);
+    };
     // Calls f(pixels, n) with the pixels of the visited points, in order, a batch at a time.
     template <class F> void MapVisitedPoints(F&& f) const;
 

@@ -291,6 +291,7 @@ private:
     std::vector<std::size_t> m_triggerAt; // in the track of this revision
     std::uint64_t m_nTriggerRevision = 0;
     QLabel* m_pTriggerState = nullptr;
+    bool m_bTriggerStateArmed = false; // its colour
 
     // The element write in progress; the worker performs it while a run is active.
     QString m_strWriteAddr;                            // [worker]

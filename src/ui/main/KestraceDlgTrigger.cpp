@@ -53,7 +53,10 @@ void CKestraceDlg::NoteCaptures() {
                                          int(last.nPreKept), int(pre))
                              : ResFormat(IDS_TRIGGER_TRIGGERED, int(captures.size())),
                          m_trigger->Armed());
-        m_cursorMarks.ShowTriggers(m_arrTrack.Points(), TriggerMarks(), m_nPlane);
+        // Every buffer comes here; the marks change only with a capture.
+        if (m_cursorMarks.TriggersShown() != TriggerMarks().size()) {
+            m_cursorMarks.ShowTriggers(m_arrTrack.Points(), TriggerMarks(), m_nPlane);
+        }
     }
     if (m_trigger->Finished() && m_bRunning) {
         // Not from inside a decode: the stop decodes what is left itself.
@@ -115,6 +118,11 @@ void CKestraceDlg::ShowTriggerState(const QString& strText, bool bArmed) {
         m_pTriggerState = new QLabel(&m_chartCtrl);
         m_pTriggerState->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    if (m_pTriggerState->text() == strText && m_bTriggerStateArmed == bArmed &&
+        m_pTriggerState->isHidden() == strText.isEmpty()) {
+        return; // asked again after every buffer: the style sheet is not set again
+    }
+    m_bTriggerStateArmed = bArmed;
     m_pTriggerState->setText(strText);
     const QColor color = bArmed ? QColor(176, 96, 0) : CCursorMarks::TriggerColor();
     m_pTriggerState->setStyleSheet(
