@@ -2,9 +2,12 @@
 // Export and import of 7,200,000 points, as CSV and as the state format, in MB/s against
 // writing and reading the same bytes with plain buffered I/O in the same run.
 // Goals: CSV within 3 times plain I/O, the state format within 1.5 times.
+// BM_TrackCsvFile: the CSV file alone, without the window (goals: export >= 500 MB/s, import
+// >= 400 MB/s on one core).
 
 #include "BenchDialog.h"
 #include "common/ScriptedPrompts.h"
+#include "storage/TrackCsvFile.h"
 #include "ui/main/KestraceDlg.h"
 #include "ui/resources/Language.h"
 
@@ -46,6 +49,42 @@ std::pair<double, double> PlainIo(const QString& path, qint64 bytes) {
     return {write, Seconds(t)};
 }
 
+void BM_TrackCsvFile(benchmark::State& state) {
+    CTrackStore track;
+    for (std::uint32_t i = 0; i < 7200000; ++i) {
+        const double phase = i * 0.001;
+        track.Add(tagTrackItem{i, std::round(8000 * std::cos(phase)),
+                               std::round(8000 * std::sin(phase)), 0.5 * (i % 2000)});
+    }
+    std::vector<tagOscilloElem> elems(3);
+    elems[0].strName = QStringLiteral("D0");
+    elems[1].strName = QStringLiteral("D2");
+    elems[2].strName = QStringLiteral("D4");
+    elems[0].eDataType = elems[1].eDataType = GCM_DINT;
+    elems[2].eDataType = GCM_REAL;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.csv"));
+    double exportS = 0, importS = 0;
+    for (auto _ : state) {
+        auto t = Clock::now();
+        const bool saved = WriteTrackCsvFile(path, elems, track);
+        exportS = Seconds(t);
+        std::array<tagCsvChannel, kCsvChannels> channels;
+        CTrackStore read;
+        t = Clock::now();
+        const bool loaded = ReadTrackCsvFile(path, channels, read);
+        importS = Seconds(t);
+        if (!saved || !loaded || read.GetSize() != track.GetSize()) {
+            state.SkipWithError("export or import failed");
+            return;
+        }
+    }
+    const double mb = double(QFileInfo(path).size()) / 1e6;
+    state.counters["MB"] = mb;
+    state.counters["export_MBps"] = mb / exportS;
+    state.counters["import_MBps"] = mb / importS;
+}
+
 void BM_Exchange(benchmark::State& state, bool csv) {
     ScriptedPrompts prompts; // progress without windows
     auto dlg = MakeBenchDialog();
@@ -85,5 +124,6 @@ void BM_Exchange(benchmark::State& state, bool csv) {
 
 } // namespace
 
+BENCHMARK(BM_TrackCsvFile)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Exchange, csv, true)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Exchange, state_file, false)->Iterations(1)->Unit(benchmark::kSecond);

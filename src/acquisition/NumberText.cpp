@@ -40,6 +40,32 @@ long long TruncateSaturating(double value) {
     return static_cast<long long>(value); // truncates toward zero
 }
 
+// Digits with an optional fraction and no exponent, of at most 19 digits whose integer fits a
+// double's mantissa, and at most 22 of them after the point: the integer and the power of ten
+// are then exact, and one division rounds as the full conversion does. False for any other
+// text, which the full conversion reads.
+bool ShortDecimal(std::string_view text, double& value) {
+    std::uint64_t digits = 0;
+    std::size_t count = 0, fraction = 0, i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++count) {
+        digits = digits * 10 + std::uint64_t(text[i] - '0');
+    }
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++count, ++fraction) {
+            digits = digits * 10 + std::uint64_t(text[i] - '0');
+        }
+    }
+    if (count == 0 || count > 19 || fraction > 22 || digits > (std::uint64_t(1) << 53) ||
+        (i < text.size() && (text[i] == 'e' || text[i] == 'E'))) {
+        return false;
+    }
+    static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    value = double(digits) / kPowers[fraction];
+    return true;
+}
+
 } // namespace
 
 double LeadingDecimal(std::string_view text) {
@@ -49,6 +75,9 @@ double LeadingDecimal(std::string_view text) {
         return 0.0; // one sign only
     }
     double value = 0;
+    if (ShortDecimal(rest, value)) {
+        return negative ? -value : value;
+    }
     const auto [stop, error] =
         std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
     if (error != std::errc() || stop == rest.data() || !std::isfinite(value)) {

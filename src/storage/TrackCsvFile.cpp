@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackCsvFile.h"
 
+#include "TrackAppender.h"
+
 #include "acquisition/NumberText.h"
 #include "lib/support/CsvFile.h"
 #include "lib/support/GcmDataType.h"
@@ -44,9 +46,23 @@ bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>
     for (std::size_t c = 0; c < 3 && c < elems.size(); ++c) {
         types[c] = elems[c].eDataType;
     }
+    // Numbers never need quotes: each row is formatted straight into a run of rows handed to
+    // the writer at once.
     const std::size_t count = track.GetSize();
-    char text[4][kValueTextSize];
-    std::vector<std::string_view> fields(4);
+    constexpr std::size_t kRunBytes = 1 << 16;
+    std::string rows;
+    rows.reserve(kRunBytes + 4 * kValueTextSize + 8);
+    char text[kValueTextSize];
+    const auto write = [&](std::size_t done) {
+        if (writer.WritePlainRows(rows)) {
+            rows.clear();
+            return true;
+        }
+        tagStorageFault fault = writer.Fault();
+        fault.nDone = qint64(done);
+        writer.Cancel();
+        return Failed(pFault, fault);
+    };
     for (std::size_t i = 0; i < count; ++i) {
         if (i % kTrackRowsPerStep == 0 && step && !step(qint64(i))) {
             writer.Cancel(); // nothing of it is left behind
@@ -56,15 +72,15 @@ bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>
         const double values[4] = {double(item.dwIndex), item.dX, item.dY, item.dZ};
         const EnumGCMDataType rowTypes[4] = {GCM_INT, types[0], types[1], types[2]};
         for (int f = 0; f < 4; ++f) {
-            fields[std::size_t(f)] =
-                std::string_view(text[f], FormatValueText(values[f], rowTypes[f], text[f]));
+            rows.append(text, FormatValueText(values[f], rowTypes[f], text));
+            rows += f < 3 ? std::string_view(",") : std::string_view("\r\n");
         }
-        if (!writer.WriteRow(fields)) {
-            tagStorageFault fault = writer.Fault();
-            fault.nDone = qint64(i);
-            writer.Cancel();
-            return Failed(pFault, fault);
+        if (rows.size() >= kRunBytes && !write(i)) {
+            return false;
         }
+    }
+    if (!write(count)) {
+        return false;
     }
     return writer.Commit() || Failed(pFault, writer.Fault());
 }
@@ -97,15 +113,23 @@ bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChan
                                 QStringLiteral("the first row is not a track's header "
                                                "(Index, then three channels as NAME:TYPE)")));
     }
+    CTrackAppender appender(track, kTrackRowsPerStep);
+    std::vector<tagTrackItem>* batch = &appender.Batch();
     for (std::size_t rows = 0;; ++rows) {
-        if (rows % kTrackRowsPerStep == 0 && step && !step(reader.Position())) {
-            return Cancelled(pCancelled);
+        if (rows % kTrackRowsPerStep == 0) {
+            appender.Hand();
+            batch = &appender.Batch();
+            if (step && !step(reader.Position())) {
+                return Cancelled(pCancelled);
+            }
         }
         const CCsvReader::EnumResult read = reader.ReadRow(row);
         if (read == CCsvReader::CSV_READ_END) {
+            appender.Finish();
             return true;
         }
         if (read == CCsvReader::CSV_READ_FAILED) {
+            appender.Finish();
             tagStorageFault fault =
                 reader.Errno() != 0
                     ? tagStorageFault::System(strPath, "read", reader.Errno())
@@ -117,7 +141,7 @@ bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChan
         }
         tagTrackItem item;
         if (ParseTrackRow(row, item)) { // shorter rows are skipped
-            track.Add(item);
+            batch->push_back(item);
         }
     }
 }

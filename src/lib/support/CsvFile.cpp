@@ -6,11 +6,17 @@
 namespace {
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
-constexpr std::size_t kChunk = 1 << 16;
+constexpr std::size_t kChunk = 1 << 18;
 constexpr std::size_t kFlushSize = 1 << 20;
 
 bool NeedsQuotes(std::string_view field) {
-    return field.find_first_of(",\"\r\n") != std::string_view::npos;
+    // A plain loop: find_first_of looks each byte up in the set with a call of its own.
+    for (const char c : field) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -93,6 +99,11 @@ bool CCsvWriter::WriteRow(const std::vector<std::string_view>& fields) {
         }
         m_buffer += "\r\n";
     }
+    return m_buffer.size() < kFlushSize || Flush();
+}
+
+bool CCsvWriter::WritePlainRows(std::string_view rows) {
+    m_buffer += rows;
     return m_buffer.size() < kFlushSize || Flush();
 }
 

@@ -41,6 +41,9 @@ public:
     // device is written in place).
     bool Open(const QString& strPath);
     bool WriteRow(const std::vector<std::string_view>& fields);
+    // Whole rows already in the file's syntax (fields that need no quotes, each row ended by
+    // CRLF), as a writer of numbers makes them.
+    bool WritePlainRows(std::string_view rows);
     bool Commit();
     // Drops everything written; an existing file stays as it was.
     void Cancel();

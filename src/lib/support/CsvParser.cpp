@@ -3,6 +3,50 @@
 
 #include <algorithm>
 
+bool CCsvParser::TakePlainLine(std::string_view& input, tagCsvRow& row) {
+    for (;;) {
+        // Within this length the byte-by-byte reading could not reach the limit either.
+        const std::size_t reach =
+            std::min(input.size(), m_nMaxRowBytes / (1 + sizeof(m_row.fields[0])));
+        std::size_t start = 0;
+        std::size_t i = 0;
+        row.fields.clear();
+        for (; i < reach; ++i) {
+            const char c = input[i];
+            if (c == ',') {
+                row.fields.emplace_back(start, i - start);
+                start = i + 1;
+            } else if (c == '\n' || c == '\r' || c == '"') {
+                break;
+            }
+        }
+        if (i == reach || input[i] == '"') {
+            row.fields.clear();
+            return false;
+        }
+        std::size_t next = i + 1;
+        if (input[i] == '\r') {
+            if (next == input.size()) {
+                m_bCrPending = true; // an LF in the next piece belongs to this line
+            } else if (input[next] == '\n') {
+                ++next;
+            }
+        }
+        if (i == 0) { // a blank line carries no row
+            input.remove_prefix(next);
+            if (input.empty() || m_bCrPending) {
+                return false;
+            }
+            continue;
+        }
+        row.fields.emplace_back(start, i - start);
+        row.bytes.clear();
+        row.text = input.substr(0, i);
+        input.remove_prefix(next);
+        return true;
+    }
+}
+
 void CCsvParser::EndField() {
     m_row.fields.emplace_back(m_nFieldStart, m_row.bytes.size() - m_nFieldStart);
     m_nFieldStart = m_row.bytes.size();
@@ -25,6 +69,14 @@ CCsvParser::EnumStatus CCsvParser::Next(std::string_view& input, bool atEnd, tag
         return m_eFinal;
     }
     while (!input.empty()) {
+        if (!m_bRowStarted && !m_bCrPending && !m_bInQuotes && !m_bQuotePending) {
+            if (TakePlainLine(input, row)) {
+                return CSV_ROW;
+            }
+            if (input.empty()) {
+                break; // blank lines only
+            }
+        }
         const char c = input.front();
         input.remove_prefix(1);
         if (m_bCrPending) {

@@ -11,17 +11,21 @@
 #include <utility>
 #include <vector>
 
-// One row: the unquoted bytes of its fields, one after the other.
+// One row: the unquoted bytes of its fields, one after the other. A plain row (no quote) is
+// not copied: its text is then the input's own line, valid while the input is.
 struct tagCsvRow {
     std::string bytes;
+    std::string_view text; // the plain row's line in the input; empty when bytes hold the row
     std::vector<std::pair<std::size_t, std::size_t>> fields; // offset, length
 
     std::size_t Count() const { return fields.size(); }
+    std::string_view Text() const { return text.empty() ? std::string_view(bytes) : text; }
     std::string_view Field(std::size_t i) const {
-        return std::string_view(bytes).substr(fields[i].first, fields[i].second);
+        return Text().substr(fields[i].first, fields[i].second);
     }
     void Clear() {
         bytes.clear();
+        text = {};
         fields.clear();
     }
 };
@@ -46,6 +50,9 @@ public:
     EnumStatus Next(std::string_view& input, bool atEnd, tagCsvRow& row);
 
 private:
+    // A whole line of the input with no quote, split in place; false leaves it to the byte
+    // by byte reading (a quote, no line end yet, or a line near the limit).
+    bool TakePlainLine(std::string_view& input, tagCsvRow& row);
     void EndField();
     bool EndRow(tagCsvRow& row);
 

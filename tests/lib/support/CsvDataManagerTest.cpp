@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lib/support/CsvDataManager.h"
+#include "lib/support/CsvParser.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -107,3 +108,66 @@ TEST_F(CsvFiles, EmptyFileIsAnEmptyList) {
 }
 
 } // namespace
+
+namespace {
+
+// Rows as field texts, and the final status, for text arriving in pieces of `piece` bytes.
+std::pair<std::vector<std::vector<std::string>>, CCsvParser::EnumStatus>
+ParseInPieces(std::string_view rest, std::size_t piece, std::size_t limit) {
+    CCsvParser parser(limit);
+    std::vector<std::vector<std::string>> rows;
+    tagCsvRow row;
+    std::string_view input;
+    for (;;) {
+        const CCsvParser::EnumStatus status = parser.Next(input, rest.empty(), row);
+        if (status == CCsvParser::CSV_NEED_MORE) {
+            input = rest.substr(0, piece);
+            rest.remove_prefix(input.size());
+        } else if (status == CCsvParser::CSV_ROW) {
+            auto& fields = rows.emplace_back();
+            for (std::size_t i = 0; i < row.Count(); ++i) {
+                fields.emplace_back(row.Field(i));
+            }
+        } else {
+            return {rows, status};
+        }
+    }
+}
+
+} // namespace
+
+// Whole lines are split in place; cut anywhere, or read a byte at a time, the rows are the same.
+TEST(CsvParser, LinesReadWholeGiveWhatBytesReadOneByOneGive) {
+    using Rows = std::vector<std::vector<std::string>>;
+    const struct {
+        const char* what;
+        std::string text;
+        Rows rows;
+        CCsvParser::EnumStatus end;
+    } cases[] = {
+        {"line ends",
+         "a,b\r\nc\rd\n\r\n\n,e\n",
+         {{"a", "b"}, {"c"}, {"d"}, {"", "e"}},
+         CCsvParser::CSV_END},
+        {"no last line end", "1,2\n3", {{"1", "2"}, {"3"}}, CCsvParser::CSV_END},
+        {"quote after plain lines",
+         "x\n\"q,\"\"r\",s\nt\n",
+         {{"x"}, {"q,\"r", "s"}, {"t"}},
+         CCsvParser::CSV_END},
+        {"stray quote", "ab\"c,d\n", {{"ab\"c", "d"}}, CCsvParser::CSV_END},
+        {"blank lines only", "\r\n\n\r", {}, CCsvParser::CSV_END},
+        {"open quote", "a\n\"b\n", {{"a"}}, CCsvParser::CSV_FAILED},
+        {"row over the limit",
+         "short\n" + std::string(200, 'x') + "\n",
+         {{"short"}},
+         CCsvParser::CSV_FAILED},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t piece :
+             {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(5), c.text.size() + 1}) {
+            const auto [rows, end] = ParseInPieces(c.text, piece, 100);
+            EXPECT_EQ(rows, c.rows) << c.what << ", pieces of " << piece;
+            EXPECT_EQ(end, c.end) << c.what << ", pieces of " << piece;
+        }
+    }
+}
