@@ -2,6 +2,8 @@
 // Export and import of 7,200,000 points, as CSV and as the state format, in MB/s against
 // writing and reading the same bytes with plain buffered I/O in the same run.
 // Goals: CSV within 3 times plain I/O, the state format within 1.5 times.
+// BM_DataImport: Import Data of a state-format file against the start-up load of the same
+// file (goal: within 2 times).
 // BM_TrackCsvFile: the CSV file alone, without the window (goals: export >= 500 MB/s, import
 // >= 400 MB/s on one core).
 
@@ -85,6 +87,42 @@ void BM_TrackCsvFile(benchmark::State& state) {
     state.counters["import_MBps"] = mb / importS;
 }
 
+void BM_DataImport(benchmark::State& state) {
+    ScriptedPrompts prompts;
+    auto dlg = MakeBenchDialog();
+    dlg->Chart().EnableRedraw(false);
+    for (std::uint32_t i = 0; i < 7200000; ++i) {
+        const double phase = i * 0.001;
+        dlg->Track().Add(tagTrackItem{i, std::round(8000 * std::cos(phase)),
+                                      std::round(8000 * std::sin(phase)), 0.5 * (i % 2000)});
+    }
+    dlg->Chart().EnableRedraw(true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.data"));
+    if (!dlg->SaveState(path)) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    prompts.openName = path;
+    double importS = 0, loadS = 0;
+    for (auto _ : state) {
+        auto t = Clock::now();
+        dlg->OnBnClickedImport();
+        importS = Seconds(t);
+        t = Clock::now();
+        const int loaded = dlg->LoadState(path);
+        loadS = Seconds(t);
+        if (!loaded || dlg->Track().GetSize() != 7200000) {
+            state.SkipWithError("import or load failed");
+            return;
+        }
+    }
+    const double mb = double(QFileInfo(path).size()) / 1e6;
+    state.counters["import_MBps"] = mb / importS;
+    state.counters["load_MBps"] = mb / loadS;
+    state.counters["import_to_load"] = importS / loadS;
+}
+
 void BM_Exchange(benchmark::State& state, bool csv) {
     ScriptedPrompts prompts; // progress without windows
     auto dlg = MakeBenchDialog();
@@ -124,6 +162,7 @@ void BM_Exchange(benchmark::State& state, bool csv) {
 
 } // namespace
 
+BENCHMARK(BM_DataImport)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TrackCsvFile)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Exchange, csv, true)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Exchange, state_file, false)->Iterations(1)->Unit(benchmark::kSecond);

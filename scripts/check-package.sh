@@ -19,7 +19,7 @@ for f in usr/bin/kestrace usr/bin/kestrace-cli usr/bin/kestrace-plcsim \
     exit 1
   fi
 done
-for dep in fonts-noto-cjk qt6-translations-l10n libqt6widgets6 libqt6svg6 libserialport0 libmodbus5 libdxflib3; do
+for dep in fonts-noto-cjk qt6-translations-l10n libqt6widgets6 libqt6svg6 libserialport0 libmodbus5 libdxflib3 zlib1g; do
   if ! dpkg-deb -f "$deb" Depends | grep -q "$dep"; then
     echo "the package does not depend on $dep" >&2
     exit 1

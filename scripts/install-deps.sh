@@ -14,6 +14,8 @@ packages=(
   libserialport-dev
   # DXF drawings as reference paths
   libdxflib-dev
+  # the journal's checksums (CRC-32)
+  zlib1g-dev
   # Modbus TCP and RTU links, and the independent peers the tests run against them
   libmodbus-dev python3-pymodbus python3-serial python3-serial-asyncio mbpoll
   libgtest-dev libgmock-dev libbenchmark-dev

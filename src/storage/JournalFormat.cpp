@@ -2,8 +2,8 @@
 #include "JournalFormat.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <zlib.h>
 
 namespace kestrace::journal {
 
@@ -13,26 +13,6 @@ constexpr char kMagic[4] = {'K', 'T', 'J', '2'};
 constexpr std::size_t kFrame = 8;      // length and CRC
 constexpr std::size_t kBaseBytes = 25; // exists, inode, size, modification time
 constexpr std::size_t kMaxFields = 1 << 20;
-
-// Slicing-by-8 tables: eight bytes per step keep the CRC a small part of a record's cost.
-using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
-
-CrcTables MakeCrcTables() {
-    CrcTables t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) {
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-        t[0][i] = c;
-    }
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        for (std::size_t k = 1; k < 8; ++k) {
-            t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-        }
-    }
-    return t;
-}
 
 template <class T> void Put(std::vector<std::uint8_t>& out, T value) {
     std::uint8_t bytes[sizeof(T)];
@@ -44,6 +24,13 @@ template <class T> T Get(const std::uint8_t* at) {
     T value;
     std::memcpy(&value, at, sizeof(T));
     return value;
+}
+
+void PutPoint(std::uint8_t* b, const tagTrackItem& point) {
+    std::memcpy(b, &point.dwIndex, 4);
+    std::memcpy(b + 4, &point.dX, 8);
+    std::memcpy(b + 12, &point.dY, 8);
+    std::memcpy(b + 20, &point.dZ, 8);
 }
 
 // Whether a payload of this size can hold a record of this type.
@@ -73,22 +60,15 @@ std::vector<std::uint8_t> Record(RecordType type, const std::uint8_t* data, std:
 }
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-    static const CrcTables t = MakeCrcTables();
-    std::uint32_t c = 0xFFFFFFFFu;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint32_t lo = 0;
-        std::uint32_t hi = 0;
-        std::memcpy(&lo, data + i, 4);
-        std::memcpy(&hi, data + i + 4, 4);
-        lo ^= c;
-        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-            t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes at most 4 GiB at a time.
+    for (constexpr std::size_t kMax = std::size_t(1) << 30; size > 0;) {
+        const std::size_t n = std::min(size, kMax);
+        crc = crc32(crc, data, uInt(n));
+        data += n;
+        size -= n;
     }
-    for (; i < size; ++i) {
-        c = t[0][(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    }
-    return c ^ 0xFFFFFFFFu;
+    return std::uint32_t(crc);
 }
 
 std::vector<std::uint8_t> EncodeHeader() {
@@ -108,11 +88,7 @@ void BeginRecord(std::vector<std::uint8_t>& record, RecordType type, std::size_t
 void AppendPoint(std::vector<std::uint8_t>& record, const tagTrackItem& point) {
     const std::size_t at = record.size();
     record.resize(at + kPointSize);
-    std::uint8_t* b = record.data() + at;
-    std::memcpy(b, &point.dwIndex, 4);
-    std::memcpy(b + 4, &point.dX, 8);
-    std::memcpy(b + 12, &point.dY, 8);
-    std::memcpy(b + 20, &point.dZ, 8);
+    PutPoint(record.data() + at, point);
 }
 
 void FinishRecord(std::vector<std::uint8_t>& record) {
@@ -126,8 +102,11 @@ std::vector<std::uint8_t> PointsRecord(RecordType type, const CTrackStore& track
                                        std::size_t n) {
     std::vector<std::uint8_t> record;
     BeginRecord(record, type, n);
-    for (std::size_t i = first; i < first + n; ++i) {
-        AppendPoint(record, track[i]);
+    const std::size_t at = record.size();
+    record.resize(at + n * kPointSize); // once, not a point at a time
+    std::uint8_t* b = record.data() + at;
+    for (std::size_t i = first; i < first + n; ++i, b += kPointSize) {
+        PutPoint(b, track[i]);
     }
     FinishRecord(record);
     return record;

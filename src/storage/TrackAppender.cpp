@@ -10,6 +10,7 @@ CTrackAppender::CTrackAppender(CTrackStore& track, std::size_t nBatch) : m_track
 }
 
 CTrackAppender::~CTrackAppender() {
+    Finish(); // what was read before a failure is kept
     if (m_thread.joinable()) {
         {
             const std::lock_guard lock(m_mutex);

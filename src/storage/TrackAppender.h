@@ -15,6 +15,7 @@ class CTrackAppender {
 public:
     // nBatch: the points a batch holds before Hand is due.
     CTrackAppender(CTrackStore& track, std::size_t nBatch);
+    // Stores what was filled and not yet handed (a reading cut short keeps what it read).
     ~CTrackAppender();
     CTrackAppender(const CTrackAppender&) = delete;
     CTrackAppender& operator=(const CTrackAppender&) = delete;
