@@ -8,6 +8,9 @@
 // a quiet run of this machine class: 6.3, 11.1, 70 and 474 ms (faster_than_qwt >= 3).
 // The time view's curve against the XY chart of the same track (ratio_to_xy <= 1.5), and a
 // trail of the last 10 s of 7,200,000 points against every point (trail_ratio <= 1).
+// BM_LiveRedraw: a run's redraws, a buffer of 100 points appended to a growing track and the
+// picture brought up to date after each, at 0.5 M and 7.2 M points (goal: within 2 times),
+// beside a full repaint per buffer as before.
 
 #include "display/ChartCustomAxisX.h"
 #include "display/TimeColumns.h"
@@ -256,8 +259,69 @@ void BM_Hover(benchmark::State& state) {
     }
 }
 
+double g_live500k = 0.0;
+
+void BM_LiveRedraw(benchmark::State& state) {
+    const std::unique_ptr<CChartCtrl> chart(NewChart());
+    CTrack track;
+    CTrackColumns columns(track);
+    CChartLineSerie* serie = chart->AddLineSeries();
+    serie->SetLineWidth(2);
+    serie->ViewColumns(&columns, 0, 1);
+    // The simulator's flower at 10,000 samples a second: five petals in 12 s.
+    const auto flower = [](std::uint32_t i) {
+        const double phase = 2 * M_PI * double(i) / 120000.0;
+        const double r = 8000 * (0.6 + 0.4 * std::cos(5 * phase));
+        return tagTrackItem{i, r * std::cos(phase), r * std::sin(phase), 0.0};
+    };
+    std::uint32_t next = 0;
+    for (; next < std::uint32_t(state.range(0)); ++next) {
+        track.Add(flower(next));
+    }
+    chart->GetBottomAxis()->SetRange(-8500, 8500);
+    chart->GetLeftAxis()->SetRange(-8500, 8500);
+    benchmark::DoNotOptimize(chart->OffscreenImage().constBits());
+    constexpr int kBuffers = 1000; // 100,000 points: reduction steps change on the way
+    const auto run = [&](bool appended) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int b = 0; b < kBuffers; ++b) {
+            for (int k = 0; k < 100; ++k) {
+                track.Add(flower(next++));
+            }
+            if (appended) {
+                chart->RedrawAppended();
+            } else {
+                chart->Redraw();
+            }
+            benchmark::DoNotOptimize(chart->OffscreenImage().constBits());
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+               kBuffers;
+    };
+    double appended = 0, full = 0;
+    for (auto _ : state) {
+        appended = run(true);
+        full = run(false);
+        state.SetIterationTime(appended);
+    }
+    if (state.range(0) == 500000) {
+        g_live500k = appended;
+    }
+    state.counters["ms_per_buffer"] = appended * 1e3;
+    state.counters["full_ms_per_buffer"] = full * 1e3;
+    if (g_live500k > 0) {
+        state.counters["ratio_to_500k"] = appended / g_live500k;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_LiveRedraw)
+    ->Arg(500000)
+    ->Arg(7200000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimeViewRedraw)
     ->Arg(10000)
     ->Arg(100000)

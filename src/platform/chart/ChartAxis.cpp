@@ -9,6 +9,9 @@ CChartAxis::CChartAxis() = default;
 CChartAxis::~CChartAxis() = default;
 
 void CChartAxis::SetRange(double dMin, double dMax) {
+    if (dMin == m_dMin && dMax == m_dMax) {
+        return; // a run frames the chart after every buffer, mostly to the same range
+    }
     m_dMin = dMin;
     m_dMax = dMax;
     RefreshTickStep();

@@ -20,6 +20,8 @@ struct AxisPixelMap {
     bool center = false; // a degenerate range: everything in the middle
     int middle = 0;
 
+    bool operator==(const AxisPixelMap&) const = default;
+
     // floor(length * (value - min) / span), limited to +-1e9. The division is done as a
     // multiplication, and again exactly only where the two may round to different sides of a
     // whole pixel (their difference is below 1e-6 of a pixel within +-1e9): the same pixels,

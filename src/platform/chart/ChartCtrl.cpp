@@ -37,8 +37,25 @@ void CChartCtrl::EnableRedraw(bool bEnable) {
     ++m_nLockCount;
     if (m_nLockCount > 0 && m_bPendingRedraw) {
         m_bPendingRedraw = false;
+        m_bPendingAppend = false;
         Redraw();
+    } else if (m_nLockCount > 0 && m_bPendingAppend) {
+        m_bPendingAppend = false;
+        RedrawAppended();
     }
+}
+
+void CChartCtrl::RedrawAppended() {
+    if (m_nLockCount <= 0) {
+        m_bPendingAppend = true;
+        return;
+    }
+    if (width() <= 0 || height() <= 0) {
+        return;
+    }
+    ++m_nRepaints;
+    m_bAppended = true;
+    update();
 }
 
 void CChartCtrl::Redraw() {
@@ -56,10 +73,27 @@ void CChartCtrl::Redraw() {
 }
 
 const QImage& CChartCtrl::OffscreenImage() {
-    if (m_bImageStale || m_image.size() != size()) {
+    if (m_bImageStale || m_image.size() != size() || (m_bAppended && !PaintAppended())) {
         PaintAll();
     }
+    m_bAppended = false;
     return m_image;
+}
+
+bool CChartCtrl::PaintAppended() {
+    // One series only: a part drawn later over another series' pixels would cover what that
+    // series drew after it, or hide a change of its own.
+    CChartLineSerie* drawing = nullptr;
+    for (const auto& serie : m_series) {
+        if (!serie->DrawsNothing()) {
+            if (drawing) {
+                return false;
+            }
+            drawing = serie.get();
+        }
+    }
+    return drawing &&
+           drawing->DrawAppended(m_image, QRect(m_plotRect.topLeft(), m_plotRect.size()));
 }
 
 void CChartCtrl::AttachAxis(CChartAxis* pAxis, int nPosition) {
@@ -250,6 +284,7 @@ void CChartCtrl::PaintAll() {
     QPainter p(&m_image);
     PaintInto(p, size());
     m_bImageStale = false;
+    m_bAppended = false;
 }
 
 void CChartCtrl::RenderTo(QPainter& painter, const QSize& size) {

@@ -35,6 +35,10 @@ public:
     // The painting itself happens when the window or a caller next needs the picture, so that
     // several redraws before that cost one painting.
     void Redraw();
+    // The same after points were appended to the series and nothing else changed: when one
+    // plain line is all the picture shows, only its new part is drawn on it (the same pixels
+    // as a full repaint), else the whole is repainted.
+    void RedrawAppended();
 
     // Takes ownership; deletes an axis previously at that position.
     void AttachAxis(CChartAxis* pAxis, int nPosition);
@@ -92,6 +96,7 @@ protected:
 private:
     void Layout(const QSize& size);
     void PaintAll();
+    bool PaintAppended();
     void PaintInto(QPainter& p, const QSize& size);
     void DrawBackground(QPainter& p, const QRect& all);
     void DrawDivisionGrid(QPainter& p);
@@ -110,7 +115,9 @@ private:
     QRect m_plotRect;
     int m_nLockCount = 1;
     bool m_bPendingRedraw = false;
+    bool m_bPendingAppend = false; // RedrawAppended while locked
     bool m_bImageStale = true;
+    bool m_bAppended = false; // points appended since the picture was painted
     int m_nRepaints = 0;
 
     bool m_bZooming = false;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -165,13 +166,17 @@ QPoint CChartLineSerie::PixelOf(std::size_t nIndex) const {
     return QPoint(m_pHorizontal->ValueToPixel(p.X), m_pVertical->ValueToPixel(p.Y));
 }
 
+CChartLineSerie::HitKey CChartLineSerie::CurrentKey() const {
+    return HitKey{m_pSource,
+                  m_pSourceV,
+                  m_nSourceH,
+                  m_nSourceV,
+                  m_pSource->GetRevision(),
+                  m_pSourceV->GetRevision()};
+}
+
 void CChartLineSerie::UpdateHitIndex() const {
-    const HitKey key{m_pSource,
-                     m_pSourceV,
-                     m_nSourceH,
-                     m_nSourceV,
-                     m_pSource->GetRevision(),
-                     m_pSourceV->GetRevision()};
+    const HitKey key = CurrentKey();
     const std::size_t count = GetPointsCount();
     // Fewer rows under the same revision: not ours to trust either.
     if (!(key == m_hitKey) || count < m_hitIndex.Count()) {
@@ -255,7 +260,7 @@ bool CChartLineSerie::HitTestPoint(const QPoint& pt, int& nIndex) const {
     return m_hitIndex.Visit(near, test);
 }
 
-template <class F> void CChartLineSerie::MapVisitedPoints(F&& f) const {
+template <class F> void CChartLineSerie::MapVisitedPoints(F&& f, std::size_t nFirst) const {
     // The axes map with the base rule; no axis type of this system changes it.
     const AxisPixelMap h = m_pHorizontal->PixelMap();
     const AxisPixelMap v = m_pVertical->PixelMap();
@@ -266,7 +271,7 @@ template <class F> void CChartLineSerie::MapVisitedPoints(F&& f) const {
     QPoint pixels[kBatch];
     const std::size_t count = GetPointsCount();
     const std::size_t step = ReductionStep(count);
-    for (std::size_t i = 0; i < count;) {
+    for (std::size_t i = nFirst; i < count;) {
         const PointRun run = RunFrom(i);
         const std::size_t end = i + run.nRows;
         const char* ph = run.pH;
@@ -285,13 +290,73 @@ template <class F> void CChartLineSerie::MapVisitedPoints(F&& f) const {
 }
 
 void CChartLineSerie::Draw(QPainter& painter, const QRect& plot) const {
+    m_drawn.bValid = false; // DrawLine keeps what a plain line drawn into the pixels left
     if (!m_bVisible || !m_pHorizontal || !m_pVertical) {
         return;
     }
     if (GetPointsCount() >= 2) {
         DrawLine(painter, plot);
     }
+    if (!m_labels.empty()) {
+        m_drawn.bValid = false; // drawn over the line
+    }
     DrawLabels(painter, plot);
+}
+
+bool CChartLineSerie::DrawsNothing() const {
+    return !m_bVisible || (GetPointsCount() < 2 && m_labels.empty());
+}
+
+void CChartLineSerie::KeepUnderHead(const QImage& image, const QPoint& head) const {
+    // The marker's ring and its pen, with a pixel to spare.
+    const QRect under = QRect(head.x() - 7, head.y() - 7, 15, 15).intersected(image.rect());
+    m_drawn.headCorner = under.topLeft();
+    m_drawn.underHead = image.copy(under);
+}
+
+bool CChartLineSerie::DrawAppended(QImage& image, const QRect& plot) const {
+    DrawnLine& d = m_drawn;
+    const std::size_t count = GetPointsCount();
+    const bool same =
+        d.bValid && m_bVisible && m_pHorizontal && m_pVertical && m_labels.empty() &&
+        m_colors.empty() && m_breaks.empty() && !m_colorOf && CurrentKey() == d.key &&
+        count >= d.nCount && ReductionStep(count) == d.nStep && plot == d.plot &&
+        m_pHorizontal->PixelMap() == d.h && m_pVertical->PixelMap() == d.v &&
+        ColorRefToQColor(m_crLine).rgb() == d.color && m_nWidth == d.nWidth &&
+        m_bHeadMarker == d.bHead && (!d.bHead || image.format() == d.underHead.format()) &&
+        (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32);
+    if (!same) {
+        return false;
+    }
+    if (d.bHead) {
+        // The pixels under the old marker as the line left them.
+        const qsizetype bytes = qsizetype(d.underHead.width()) * 4;
+        for (int y = 0; y < d.underHead.height(); ++y) {
+            std::memcpy(image.scanLine(d.headCorner.y() + y) + qsizetype(d.headCorner.x()) * 4,
+                        d.underHead.constScanLine(y), std::size_t(bytes));
+        }
+    }
+    const std::size_t next = d.nLastVisited + d.nStep;
+    if (next < count) {
+        CLineRaster raster(image, plot, m_nWidth, d.color);
+        raster.MoveTo(d.lastPixel);
+        MapVisitedPoints(
+            [&](const QPoint* pixels, std::size_t n) {
+                raster.LinesTo(pixels, n);
+                d.lastPixel = pixels[n - 1];
+            },
+            next);
+        d.nLastVisited = next + (count - 1 - next) / d.nStep * d.nStep;
+    }
+    d.nCount = count;
+    if (d.bHead) {
+        KeepUnderHead(image, d.lastPixel);
+        QPainter painter(&image);
+        painter.setClipRect(plot);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        DrawHeadMarker(painter, d.lastPixel);
+    }
+    return true;
 }
 
 void CChartLineSerie::DrawLabels(QPainter& painter, const QRect& plot) const {
@@ -344,8 +409,10 @@ void CChartLineSerie::DrawLine(QPainter& painter, const QRect& plot) const {
     }
     QPoint head;
     bool started = false;
+    std::size_t visited = 0;
     MapVisitedPoints([&](const QPoint* pixels, std::size_t n) {
         head = pixels[n - 1];
+        visited += n;
         if (!raster) {
             builder.AddMany(pixels, n);
             return;
@@ -365,6 +432,26 @@ void CChartLineSerie::DrawLine(QPainter& painter, const QRect& plot) const {
     if (!direct) {
         painter.setPen(QPen(ColorRefToQColor(m_crLine), m_nWidth));
         painter.drawPolyline(m_polyline.data(), int(m_polyline.size()));
+    } else {
+        // What DrawAppended needs to go on from here.
+        const std::size_t step = ReductionStep(GetPointsCount());
+        m_drawn = DrawnLine{.bValid = true,
+                            .key = CurrentKey(),
+                            .h = m_pHorizontal->PixelMap(),
+                            .v = m_pVertical->PixelMap(),
+                            .plot = plot,
+                            .color = color,
+                            .nWidth = m_nWidth,
+                            .nCount = GetPointsCount(),
+                            .nStep = step,
+                            .nLastVisited = (visited - 1) * step,
+                            .lastPixel = head,
+                            .bHead = m_bHeadMarker,
+                            .headCorner = {},
+                            .underHead = {}};
+        if (m_bHeadMarker) {
+            KeepUnderHead(*image, head);
+        }
     }
     DrawHeadMarker(painter, head);
     painter.restore();

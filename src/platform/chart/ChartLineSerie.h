@@ -3,12 +3,14 @@
 // A line through points in arrival order, drawn against the chart's bottom and left axes. The
 // points are the series' own, or the rows of a table kept elsewhere seen through two columns.
 
+#include "ChartAxis.h"
 #include "ChartColumnSource.h"
 #include "PointColumns.h"
 #include "SegmentIndex.h"
 #include "lib/support/ColorRef.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -17,7 +19,6 @@
 
 class CChartAxis;
 class CChartCtrl;
-class QImage;
 class QPainter;
 
 class CChartLineSerie {
@@ -81,6 +82,13 @@ public:
 
     // Draws the line (reduced to what the pixels show) and the marker on its newest point.
     void Draw(QPainter& painter, const QRect& plot) const;
+    // Hidden, or too few points for a line and no labels.
+    bool DrawsNothing() const;
+    // Draws what was appended since the last Draw into the picture that Draw made, when that
+    // gives the pixels a full Draw would: a plain line drawn straight into the picture, the
+    // same table, axes, plot and reduction step, nothing drawn over it since. False otherwise
+    // (the picture untouched).
+    bool DrawAppended(QImage& image, const QRect& plot) const;
 
     QPoint PixelOf(std::size_t nIndex) const;
     CChartAxis* HorizontalAxis() const { return m_pHorizontal; }
@@ -107,7 +115,7 @@ private:
         void At(std::size_t i, double& h, double& v);
     };
     // Calls f(pixels, n) with the pixels of the visited points, in order, a batch at a time.
-    template <class F> void MapVisitedPoints(F&& f) const;
+    template <class F> void MapVisitedPoints(F&& f, std::size_t nFirst = 0) const;
 
     bool BreakBetween(std::size_t older, std::size_t newer) const;
     // The line point by point, in each point's colour and with its breaks.
@@ -147,6 +155,26 @@ private:
         bool operator==(const HitKey&) const = default;
     };
     void UpdateHitIndex() const;
+    HitKey CurrentKey() const;
+
+    // What the last Draw left in the picture, for DrawAppended.
+    struct DrawnLine {
+        bool bValid = false;
+        HitKey key;
+        AxisPixelMap h, v;
+        QRect plot;
+        QRgb color = 0;
+        int nWidth = 0;
+        std::size_t nCount = 0;
+        std::size_t nStep = 0;
+        std::size_t nLastVisited = 0;
+        QPoint lastPixel;
+        bool bHead = false;
+        QPoint headCorner; // of the pixels under the marker
+        QImage underHead;  // as they were before it was drawn
+    };
+    void KeepUnderHead(const QImage& image, const QPoint& head) const;
+    mutable DrawnLine m_drawn;
     mutable CSegmentIndex m_hitIndex;
     mutable HitKey m_hitKey;
 };

@@ -52,7 +52,7 @@ void CKestraceDlg::DecodeReadyBuffer() {
         }
         m_journal.bSaveAfterTrim = TrimTrack() || m_journal.bSaveAfterTrim;
         UpdateAxisRange(false);
-        m_chartCtrl.Redraw();
+        m_chartCtrl.RedrawAppended(); // in full when anything else changed with the points
         m_chartCtrl.EnableRedraw(true);
         if (journaling) {
             JournalBuffer();

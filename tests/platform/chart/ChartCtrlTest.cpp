@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -272,4 +274,65 @@ TEST_F(ChartFixture, PointColorsAndBreaksShowInThePicture) {
     // The window's own layout is back.
     EXPECT_EQ(chart.OffscreenImage().size(), QSize(800, 600));
     EXPECT_EQ(at(50, 20), 0xFFFF0000u);
+}
+
+// A run appends points and asks for RedrawAppended: drawn alone on the last picture, the new
+// points must give the picture a full repaint gives (a second chart, repainted in full each
+// time), across reduction steps, clipping, a changed range, the head marker on and off, and
+// a second series that starts drawing.
+TEST_F(ChartFixture, AppendedPointsDrawnAloneGiveTheFullPicture) {
+    CChartCtrl full;
+    full.resize(chart.size());
+    full.AttachAxis(new CChartCustomAxisX, CChartCtrl::BottomAxis);
+    full.AttachAxis(new CChartCustomAxisX, CChartCtrl::LeftAxis);
+    CChartLineSerie* fullSerie = full.AddLineSeries();
+    CChartLineSerie* mark = chart.AddLineSeries();
+    CChartLineSerie* fullMark = full.AddLineSeries();
+    for (CChartLineSerie* s : {serie, fullSerie}) {
+        s->SetLineWidth(2);
+        s->SetLineColor(MakeColorRef(200, 0, 0));
+    }
+    for (CChartCtrl* c : {&chart, &full}) {
+        c->m_bDivisionGrid = true;
+        c->GetBottomAxis()->SetRange(-1000, 1000);
+        c->GetLeftAxis()->SetRange(-1000, 1000);
+    }
+    full.Redraw();
+    // A spiral that keeps drawing on fresh pixels and passes the plot's edge (clipped).
+    std::mt19937 rng(11);
+    std::normal_distribution<double> noise(0.0, 3.0);
+    std::size_t k = 0;
+    const std::size_t sizes[] = {1, 1, 3, 50, 997, 20000, 40000, 1, 60000};
+    for (int round = 0; round < 60; ++round) {
+        const std::size_t n = sizes[std::size_t(round) % std::size(sizes)];
+        for (std::size_t i = 0; i < n; ++i) {
+            const double r = 100 + 950 * double(k % 70000) / 70000.0;
+            const double x = r * std::cos(0.002 * double(k)) + noise(rng);
+            const double y = r * std::sin(0.002 * double(k)) + noise(rng);
+            ++k;
+            serie->AppendPoint(x, y);
+            fullSerie->AppendPoint(x, y);
+        }
+        if (round == 20) { // the range follows the path
+            for (CChartCtrl* c : {&chart, &full}) {
+                c->GetBottomAxis()->SetRange(-3000, 3000);
+            }
+        }
+        if (round == 30) {
+            for (CChartLineSerie* s : {serie, fullSerie}) {
+                s->ShowHeadMarker(false);
+            }
+        }
+        if (round == 40) { // another line now drawn too: in full from here on
+            for (CChartLineSerie* s : {mark, fullMark}) {
+                s->AppendPoint(0, 0);
+                s->AppendPoint(500, 500);
+            }
+            chart.Redraw();
+        }
+        chart.RedrawAppended();
+        full.Redraw();
+        ASSERT_EQ(chart.OffscreenImage(), full.OffscreenImage())
+            << "round " << round << ", " << serie->GetPointsCount() << " points";
+    }
 }
