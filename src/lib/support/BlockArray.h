@@ -4,6 +4,8 @@
 // moving what it holds, and dropping the oldest items frees whole blocks. Serves the arrays
 // that grow in steps of 100,000 (the track store, the chart's series).
 
+#include "Prefault.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -116,6 +118,10 @@ private:
         m_blocks.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
         m_tail = m_blocks.back().get();
         m_tailUsed = 0;
+        if constexpr (sizeof(T) * kBlock >= (std::size_t(1) << 20)) {
+            // An array that grows past its first block fills the next one too.
+            PrefaultForWriting(m_tail, sizeof(T) * kBlock);
+        }
     }
 
     std::vector<std::unique_ptr<T[]>> m_blocks;
