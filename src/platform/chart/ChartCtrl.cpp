@@ -292,6 +292,8 @@ void CChartCtrl::RenderTo(QPainter& painter, const QSize& size) {
     PaintInto(painter, size);
     painter.restore();
     Layout(this->size()); // the window's gestures map with its own layout
+    // The series now remember that picture, not the window's: the next one is painted whole.
+    m_bImageStale = true;
 }
 
 void CChartCtrl::PaintInto(QPainter& p, const QSize& size) {

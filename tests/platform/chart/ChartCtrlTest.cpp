@@ -278,8 +278,8 @@ TEST_F(ChartFixture, PointColorsAndBreaksShowInThePicture) {
 
 // A run appends points and asks for RedrawAppended: drawn alone on the last picture, the new
 // points must give the picture a full repaint gives (a second chart, repainted in full each
-// time), across reduction steps, clipping, a changed range, the head marker on and off, and
-// a second series that starts drawing.
+// time), across reduction steps, clipping, a changed range, the head marker on and off, a
+// picture saved in between, and a second series that starts drawing.
 TEST_F(ChartFixture, AppendedPointsDrawnAloneGiveTheFullPicture) {
     CChartCtrl full;
     full.resize(chart.size());
@@ -331,6 +331,11 @@ TEST_F(ChartFixture, AppendedPointsDrawnAloneGiveTheFullPicture) {
             chart.Redraw();
         }
         chart.RedrawAppended();
+        if (round == 10) { // a picture saved before the window painted the new points
+            QImage saved(chart.size(), QImage::Format_RGB32);
+            QPainter painter(&saved);
+            chart.RenderTo(painter, chart.size());
+        }
         full.Redraw();
         ASSERT_EQ(chart.OffscreenImage(), full.OffscreenImage())
             << "round " << round << ", " << serie->GetPointsCount() << " points";
