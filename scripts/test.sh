@@ -25,11 +25,12 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_sup
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 jobs="$(nproc)"
 
-echo "== tsan build: the sampling tests =="
+echo "== tsan build: the sampling tests and the track's shared copies =="
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs" --target sampling_tests acquisition_tests plcsim
+cmake --build --preset tsan -j "$jobs" --target sampling_tests acquisition_tests support_tests plcsim
 export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp:halt_on_error=1"
 build-tsan/bin/acquisition_tests --gtest_filter='SampleHandover.*' --gtest_brief=1
+build-tsan/bin/support_tests --gtest_filter='BlockArray.*' --gtest_brief=1
 # The journal's kill test starts a child through QProcess, which the thread sanitizer refuses
 # after a multi-threaded fork; the journal's own threads are covered by JournalRun.
 build-tsan/bin/sampling_tests --gtest_filter='Sampling.*:EndToEnd.*:ElemWrite.*:JournalRun.*' --gtest_brief=1

@@ -14,6 +14,23 @@
 template <class T, std::size_t kBlock> class CBlockArray {
 public:
     CBlockArray() { RemoveAll(); }
+    CBlockArray(const CBlockArray&) = delete; // a plain copy would share the growing block
+    CBlockArray& operator=(const CBlockArray&) = delete;
+    CBlockArray(CBlockArray&&) noexcept = default;
+    CBlockArray& operator=(CBlockArray&&) noexcept = default;
+
+    // The items so far, sharing their blocks: this array may go on adding (past the copy's
+    // end) and dropping while the copy is read on another thread. Items are never changed in
+    // place once added. The copy's own Add starts a block of its own.
+    CBlockArray SharedCopy() const {
+        CBlockArray copy(NoBlock{});
+        copy.m_blocks = m_blocks;
+        copy.m_tail = nullptr;
+        copy.m_tailUsed = kBlock;
+        copy.m_first = m_first;
+        copy.m_size = m_size;
+        return copy;
+    }
 
     std::size_t GetSize() const { return m_size; }
     bool IsEmpty() const { return m_size == 0; }
@@ -72,7 +89,7 @@ public:
     // Empty, with storage for one block.
     void RemoveAll() {
         m_blocks.clear();
-        m_blocks.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+        m_blocks.push_back(std::make_shared_for_overwrite<T[]>(kBlock));
         m_tail = m_blocks.back().get();
         m_tailUsed = 0;
         m_first = 0;
@@ -114,8 +131,11 @@ public:
     }
 
 private:
+    struct NoBlock {};
+    explicit CBlockArray(NoBlock) {}
+
     void AddBlock() {
-        m_blocks.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+        m_blocks.push_back(std::make_shared_for_overwrite<T[]>(kBlock));
         m_tail = m_blocks.back().get();
         m_tailUsed = 0;
         if constexpr (sizeof(T) * kBlock >= (std::size_t(1) << 20)) {
@@ -124,7 +144,7 @@ private:
         }
     }
 
-    std::vector<std::unique_ptr<T[]>> m_blocks;
+    std::vector<std::shared_ptr<T[]>> m_blocks;
     T* m_tail = nullptr;        // the last block
     std::size_t m_tailUsed = 0; // items in the last block, counted from its start
     std::size_t m_first = 0;    // index of the oldest item in the first block

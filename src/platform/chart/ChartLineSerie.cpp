@@ -134,6 +134,13 @@ void CChartLineSerie::ClearPoints() {
     RequestRedraw();
 }
 
+void CChartLineSerie::TakePoints(CPointColumns&& points) {
+    m_own.Replace(std::move(points));
+    m_colors.clear();
+    m_breaks.clear();
+    RequestRedraw();
+}
+
 void CChartLineSerie::RemoveOldestPoints(std::size_t nCount) {
     nCount = std::min(nCount, m_own.GetRowCount());
     m_own.RemoveFirst(nCount);

@@ -67,6 +67,8 @@ public:
     // line in `color` (the ring and the text); a point of its own is enough.
     void SetPointLabels(std::vector<QString> labels, QColor color = Qt::black);
     void ClearPoints();
+    // Takes points made elsewhere (on another thread, say) as the own points at once.
+    void TakePoints(CPointColumns&& points);
     void RemoveOldestPoints(std::size_t nCount);
     std::size_t GetPointsCount() const;
     std::size_t GetCapacity() const { return m_own.GetCapacity(); }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 class CPointColumns : public CChartColumnSource {
 public:
@@ -40,6 +41,16 @@ public:
     void RemoveAll() {
         m_points.RemoveAll();
         ++m_nRevision;
+    }
+    // Takes `other`'s points and extents in place of these, as a new revision.
+    void Replace(CPointColumns&& other) {
+        const std::uint64_t revision =
+            (m_nRevision > other.m_nRevision ? m_nRevision : other.m_nRevision) + 1;
+        m_points = std::move(other.m_points);
+        m_dMin[0] = other.m_dMin[0], m_dMin[1] = other.m_dMin[1];
+        m_dMax[0] = other.m_dMax[0], m_dMax[1] = other.m_dMax[1];
+        m_nRevision = revision;
+        other.RemoveAll();
     }
     // Drops the n oldest points; the extents of the rest.
     void RemoveFirst(std::size_t n) {

@@ -45,10 +45,6 @@ constexpr int kAxisTitleIds[3] = {IDS_AXIS_X, IDS_AXIS_Y, IDS_AXIS_Z};
 // (deviations of -2 to +2 divisions), framed to 8.5.
 constexpr double kPolarBase = 5.0;
 constexpr double kPolarFrame = 8.5;
-// Bins of the polar plot: about eight points each, 36 to 720.
-constexpr int kPolarBinsMin = 36;
-constexpr int kPolarBinsMax = 720;
-constexpr std::size_t kPointsPerPolarBin = 8;
 constexpr double kMeasureReachPixels = 8.0;
 constexpr QRgb kRingGrey = 0xFFC0C0C0;
 constexpr QRgb kOutsideGrey = 0xFFD0D0D0; // the path outside the chosen run or index range
@@ -345,6 +341,7 @@ void CAnalysisDlg::OnLook() {
     if (!isVisible() || !m_source) {
         return;
     }
+    TakeRunRefresh();
     const tagAnalysisView view = m_source();
     const std::size_t size = view.pTrack ? view.pTrack->GetSize() : 0;
     const std::uint32_t last = size > 0 ? (*view.pTrack)[size - 1].dwIndex : 0;
@@ -359,56 +356,137 @@ void CAnalysisDlg::OnLook() {
     // While a run adds points, a few refreshes a second, fewer if one takes long. A run that
     // starts is shown at once: the last refresh's cost (the finished test's figures) says
     // nothing of a running one's.
-    if (view.bRunning && view.bRunning == m_view.bRunning && m_sinceRefresh.isValid() &&
-        m_sinceRefresh.elapsed() < m_nMinIntervalMs) {
+    const bool following = view.bRunning && view.bRunning == m_view.bRunning;
+    if (following && m_sinceRefresh.isValid() && m_sinceRefresh.elapsed() < m_nMinIntervalMs) {
+        return;
+    }
+    if (following && (m_pending.result.valid() || StartRunRefresh())) {
         return;
     }
     Refresh();
 }
 
+bool CAnalysisDlg::StartRunRefresh() {
+    if (m_pending.result.valid() || !m_source) {
+        return false;
+    }
+    const tagAnalysisView view = m_source();
+    // A reference's contour error is computed on this thread.
+    if (!view.pTrack || !view.bRunning || m_reference) {
+        return false;
+    }
+    // The window reads this view from now on; the drawing follows when the helper is done.
+    m_pending.previous = m_view;
+    m_view = view;
+    ResetForView(m_view, m_pending.previous, view.pTrack->GetSize());
+    PathSelection selection = m_selection;
+    selection.nPlane = view.nPlane;
+    const PathColoring coloring = Coloring(view.pTrack->GetSize());
+    const int nRunChoice = m_nRunChoice;
+    const double dNominal = m_dNominal;
+    const double dPeriod = PeriodSeconds();
+    m_pending.nGeneration = m_nGeneration;
+    m_pending.result =
+        std::async(std::launch::async, [track = view.pTrack->SharedCopy(), selection, coloring,
+                                        nRunChoice, dNominal, dPeriod]() mutable {
+            QElapsedTimer took;
+            took.start();
+            tagComputed c;
+            c.runs = FindRuns(track);
+            c.selection = selection;
+            c.nRunShown = SelectRun(c.runs, nRunChoice, c.selection);
+            // The ISO figures are for a finished test and take several passes: once the run
+            // stops.
+            c.figures = ComputeFigures(track, c.selection, dNominal, false, dPeriod);
+            c.path = DrawPath(track, c.selection, kDrawBudget, coloring);
+            c.coloring = coloring;
+            c.nSize = track.GetSize();
+            c.dwLast = c.nSize > 0 ? track[c.nSize - 1].dwIndex : 0;
+            c.nComputeMs = took.elapsed();
+            return c;
+        });
+    return true;
+}
+
+bool CAnalysisDlg::TakeRunRefresh(bool bWait) {
+    if (!m_pending.result.valid() || (!bWait && m_pending.result.wait_for(std::chrono::seconds(
+                                                    0)) != std::future_status::ready)) {
+        return false;
+    }
+    tagComputed computed = m_pending.result.get();
+    if (m_pending.nGeneration != m_nGeneration) {
+        return false; // refreshed or changed while it was computed
+    }
+    QElapsedTimer took;
+    took.start();
+    const qint64 compute = computed.nComputeMs;
+    ApplyComputed(m_pending.previous, std::move(computed));
+    // The helper's share of a core stays at about half, the window's well below.
+    m_nMinIntervalMs = std::max<int>(kRunRefreshMs, int(std::max(2 * compute, 3 * took.elapsed())));
+    return true;
+}
+
 void CAnalysisDlg::Refresh() {
     QElapsedTimer took;
     took.start();
+    ++m_nGeneration;
     const tagAnalysisView previous = m_view;
     m_view = m_source ? m_source() : tagAnalysisView{};
     static const CTrackStore kEmpty;
     const CTrackStore& track = m_view.pTrack ? *m_view.pTrack : kEmpty;
-    if (m_view.nPlane != previous.nPlane) {
+    ResetForView(m_view, previous, track.GetSize());
+    tagComputed c;
+    c.runs = FindRuns(track);
+    c.selection = m_selection;
+    c.selection.nPlane = m_view.nPlane;
+    c.nRunShown = SelectRun(c.runs, m_nRunChoice, c.selection);
+    m_selection = c.selection; // the contour error's part
+    ComputeContour(track);
+    c.figures = ComputeFigures(track, m_selection, m_dNominal, !m_view.bRunning, PeriodSeconds());
+    c.coloring = Coloring(track.GetSize());
+    c.path = DrawPath(track, m_selection, kDrawBudget, c.coloring);
+    c.nSize = track.GetSize();
+    c.dwLast = c.nSize > 0 ? track[c.nSize - 1].dwIndex : 0;
+    ApplyComputed(previous, std::move(c));
+    m_nMinIntervalMs = std::max<int>(kRunRefreshMs, int(3 * took.elapsed()));
+}
+
+void CAnalysisDlg::ResetForView(const tagAnalysisView& view, const tagAnalysisView& previous,
+                                std::size_t nTrackSize) {
+    if (view.nPlane != previous.nPlane) {
         // A box and two points of another plane mean nothing in this one.
         m_selection.bBox = false;
         m_measureA.reset();
         m_measureB.reset();
         m_measurement.reset();
     }
-    const bool newTrack = m_view.nRevision != previous.nRevision ||
-                          m_view.pTrack != previous.pTrack || m_nRefreshes == 0;
+    const bool newTrack =
+        view.nRevision != previous.nRevision || view.pTrack != previous.pTrack || m_nRefreshes == 0;
     if (newTrack) {
         m_measureA.reset();
         m_measureB.reset();
         m_measurement.reset();
     }
-    if (newTrack || m_view.dPeriodSeconds != previous.dPeriodSeconds) {
+    if (newTrack || view.dPeriodSeconds != previous.dPeriodSeconds) {
         // A period typed for one track is not another's.
         m_dPeriodEntered = 0.0;
         ShowPeriod();
-        if (!(m_view.dPeriodSeconds > 0) && track.GetSize() > 0) {
+        if (!(view.dPeriodSeconds > 0) && nTrackSize > 0) {
             ShowStatus(LoadResString(IDS_ANALYSIS_PERIOD_ASK));
         }
     }
-    m_selection.nPlane = m_view.nPlane;
-    ApplyRunChoice(track);
-    m_nSeenSize = track.GetSize();
-    m_dwSeenLast = m_nSeenSize > 0 ? track[m_nSeenSize - 1].dwIndex : 0;
+}
 
-    m_circle = RunCircleTest(track, m_selection, m_dNominal);
-    // The ISO figures are for a finished test and take several passes: once the run stops.
-    m_iso = m_view.bRunning ? CircleIsoResult{}
-                            : RunCircleIso(track, m_selection, PeriodSeconds() * 1000.0, &m_circle);
-    m_gaps = CountGaps(track);
-    ComputeContour(track);
-    const int bins = int(std::clamp<std::size_t>(m_circle.nPoints / kPointsPerPolarBin,
-                                                 kPolarBinsMin, kPolarBinsMax));
-    m_polar = PolarDeviation(track, m_selection, m_circle, bins);
+void CAnalysisDlg::ApplyComputed(const tagAnalysisView& previous, tagComputed computed) {
+    m_runs = std::move(computed.runs);
+    ShowRuns(computed.nRunShown);
+    m_selection = computed.selection;
+    m_nSeenSize = computed.nSize;
+    m_dwSeenLast = computed.dwLast;
+    m_circle = computed.figures.circle;
+    m_iso = computed.figures.iso;
+    m_gaps = computed.figures.gaps;
+    m_polar = std::move(computed.figures.polar);
     if (m_dScaleEntered > 0) {
         m_dPerDivision = m_dScaleEntered;
     } else {
@@ -432,7 +510,7 @@ void CAnalysisDlg::Refresh() {
     PlaneCoordinates(m_view.nPlane, hc, vc);
     m_pPathBottom->SetTitle(LoadResString(kAxisTitleIds[hc]));
     m_pPathLeft->SetTitle(LoadResString(kAxisTitleIds[vc]));
-    RebuildPath();
+    ShowPath(std::move(computed.path), computed.coloring);
     RebuildOverlays();
     FramePath();
     m_pathChart.EnableRedraw(true);
@@ -446,96 +524,62 @@ void CAnalysisDlg::Refresh() {
     m_bDirty = false;
     ++m_nRefreshes;
     m_sinceRefresh.start();
-    m_nMinIntervalMs = std::max<int>(kRunRefreshMs, int(3 * took.elapsed()));
+}
+
+PathColoring CAnalysisDlg::Coloring(std::size_t nTrackSize) const {
+    PathColoring c;
+    c.eValue = m_eColoring == COLOR_SPEED ? PathValue::Speed
+               : m_eColoring == COLOR_AGE ? PathValue::Age
+                                          : PathValue::None;
+    c.dPeriodSeconds = PeriodSeconds();
+    c.nOutside = kOutsideGrey;
+    if (m_eColoring == COLOR_CONTOUR && m_reference && m_contourError.size() == nTrackSize) {
+        c.pContourError = &m_contourError;
+        c.dContourReach =
+            std::max({std::fabs(m_contour.whole.dMax), std::fabs(m_contour.whole.dMin), 1e-12});
+    }
+    return c;
 }
 
 void CAnalysisDlg::RebuildPath() {
+    ++m_nGeneration; // a refresh still computed draws the path as it was asked before
     static const CTrackStore kEmpty;
     const CTrackStore& track = m_view.pTrack ? *m_view.pTrack : kEmpty;
-    PathSelection plane;
-    plane.nPlane = m_view.nPlane;
-    const PathValue value = m_eColoring == COLOR_SPEED ? PathValue::Speed
-                            : m_eColoring == COLOR_AGE ? PathValue::Age
-                                                       : PathValue::None;
-    const bool contour =
-        m_eColoring == COLOR_CONTOUR && m_reference && m_contourError.size() == track.GetSize();
+    const PathColoring coloring = Coloring(track.GetSize());
+    ShowPath(DrawPath(track, m_selection, kDrawBudget, coloring), coloring);
+}
+
+void CAnalysisDlg::ShowPath(DrawnPath path, const PathColoring& coloring) {
     // A run or an index range shows as that part drawn over the whole path in grey.
     const bool ranged = m_selection.HasRange();
-    CChartLineSerie* coloured = ranged ? m_pPart : m_pPath;
-    m_pPath->ClearPoints();
-    m_pPart->ClearPoints();
-    std::vector<double>& values = m_pathValues;
-    values.clear();
-    std::vector<std::size_t> breaks;
-    std::vector<std::size_t> partBreaks;
-    bool partOpen = false;
-    double hmin = HUGE_VAL, hmax = -HUGE_VAL, vmin = HUGE_VAL, vmax = -HUGE_VAL;
-    m_pathRange =
-        // Without a period the sample is the unit of time.
-        ThinPath(track, plane, kDrawBudget, value, PeriodSeconds() > 0 ? PeriodSeconds() : 1.0,
-                 [&](const PathPoint& p) {
-                     if (p.bBreakBefore) {
-                         breaks.push_back(m_pPath->GetPointsCount());
-                     }
-                     m_pPath->AppendPoint(p.dH, p.dV);
-                     hmin = std::min(hmin, p.dH);
-                     hmax = std::max(hmax, p.dH);
-                     vmin = std::min(vmin, p.dV);
-                     vmax = std::max(vmax, p.dV);
-                     if (ranged) {
-                         if (!m_selection.InRange(p.nPosition, track[p.nPosition].dwIndex)) {
-                             partOpen = false;
-                             return;
-                         }
-                         if ((!partOpen || p.bBreakBefore) && m_pPart->GetPointsCount() > 0) {
-                             partBreaks.push_back(m_pPart->GetPointsCount());
-                         }
-                         partOpen = true;
-                         m_pPart->AppendPoint(p.dH, p.dV);
-                     }
-                     values.push_back(contour ? double(m_contourError[p.nPosition]) : p.dValue);
-                 });
-    if (m_pPath->GetPointsCount() > 0) {
-        m_dPathHMin = hmin;
-        m_dPathHMax = hmax;
-        m_dPathVMin = vmin;
-        m_dPathVMax = vmax;
+    m_pPath->TakePoints(std::move(path.whole));
+    m_pPart->TakePoints(std::move(path.part));
+    m_pathRange = path.range;
+    if (path.bAny) {
+        m_dPathHMin = path.dHMin;
+        m_dPathHMax = path.dHMax;
+        m_dPathVMin = path.dVMin;
+        m_dPathVMax = path.dVMax;
     }
     m_pPath->SetLineColor(ranged ? QColorToColorRef(QColor::fromRgb(kOutsideGrey))
                                  : m_view.crTrack);
     m_pPart->SetLineColor(m_view.crTrack);
-    std::vector<QRgb> colors;
+    const bool contour = coloring.pContourError != nullptr;
     if (contour) {
-        // Zero in the middle of the scale: the two sides of the path in their own colours.
-        const double reach =
-            std::max({std::fabs(m_contour.whole.dMax), std::fabs(m_contour.whole.dMin), 1e-12});
-        colors.reserve(values.size());
-        for (double v : values) {
-            colors.push_back(std::isnan(v) ? kOutsideGrey
-                                           : ScaleColor(ScalePosition(v, -reach, reach)));
-        }
-        m_pColorBar->SetScale(-reach, reach, LoadResString(IDS_ANALYSIS_CONTOUR_SCALE));
-    } else if (value != PathValue::None) {
-        colors.reserve(values.size());
-        // A scale narrower than rounding (a constant speed) is one colour, not noise.
-        const double lo = m_pathRange.dMin;
-        const double hi = m_pathRange.dMax;
-        const bool flat = hi - lo <= 1e-9 * std::max(std::fabs(hi), std::fabs(lo));
-        for (double v : values) {
-            colors.push_back(ScaleColor(flat ? 0.5 : ScalePosition(v, lo, hi)));
-        }
-        const bool known = PeriodSeconds() > 0;
+        m_pColorBar->SetScale(-coloring.dContourReach, coloring.dContourReach,
+                              LoadResString(IDS_ANALYSIS_CONTOUR_SCALE));
+    } else if (coloring.eValue != PathValue::None) {
+        const bool known = coloring.dPeriodSeconds > 0;
         const int title =
-            value == PathValue::Speed
+            coloring.eValue == PathValue::Speed
                 ? (known ? IDS_ANALYSIS_SPEED_SCALE : IDS_ANALYSIS_SPEED_SCALE_SAMPLES)
                 : (known ? IDS_ANALYSIS_AGE_SCALE : IDS_ANALYSIS_AGE_SCALE_SAMPLES);
         m_pColorBar->SetScale(m_pathRange.dMin, m_pathRange.dMax, LoadResString(title));
     }
-    m_pColorBar->setVisible(value != PathValue::None || contour);
-    (ranged ? m_pPath : m_pPart)->SetPointColors({}); // the series not coloured this time
-    coloured->SetPointColors(std::move(colors));
-    m_pPath->SetBreaks(std::move(breaks));
-    m_pPart->SetBreaks(std::move(partBreaks));
+    m_pColorBar->setVisible(coloring.eValue != PathValue::None || contour);
+    (ranged ? m_pPart : m_pPath)->SetPointColors(std::move(path.colors));
+    m_pPath->SetBreaks(std::move(path.wholeBreaks));
+    m_pPart->SetBreaks(std::move(path.partBreaks));
 }
 
 void CAnalysisDlg::RebuildOverlays() {
@@ -801,29 +845,17 @@ void CAnalysisDlg::SetScale(const QString& strPerDivision) {
     }
 }
 
-void CAnalysisDlg::ApplyRunChoice(const CTrackStore& track) {
-    m_runs = FindRuns(track);
+void CAnalysisDlg::ShowRuns(int nShown) {
     const int count = int(m_runs.size());
+    QSignalBlocker quiet(m_pRun);
     if (m_pRun->count() != (count > 1 ? count + 1 : 1)) {
-        QSignalBlocker quiet(m_pRun);
         m_pRun->clear();
         m_pRun->addItem(LoadResString(IDS_ANALYSIS_RUN_ALL));
         for (int k = 1; count > 1 && k <= count; ++k) {
             m_pRun->addItem(QString::number(k));
         }
     }
-    m_selection.nFirst = 0;
-    m_selection.nLast = std::numeric_limits<std::size_t>::max();
-    if (count > 1 && m_nRunChoice != 0) {
-        const int run = m_nRunChoice < 0 ? count : std::min(m_nRunChoice, count);
-        m_selection.nFirst = m_runs[std::size_t(run - 1)].nFirst;
-        m_selection.nLast = m_runs[std::size_t(run - 1)].nLast;
-        QSignalBlocker quiet(m_pRun);
-        m_pRun->setCurrentIndex(run);
-    } else {
-        QSignalBlocker quiet(m_pRun);
-        m_pRun->setCurrentIndex(0);
-    }
+    m_pRun->setCurrentIndex(nShown);
 }
 
 void CAnalysisDlg::SetRun(int nChoice) {

@@ -4,6 +4,7 @@
 // broken, the circle test with a polar plot of the radial deviation, a two-point measurement,
 // and the picture of it all as PNG or SVG. It reads the track and never changes it.
 
+#include "analysis/AnalysisRefresh.h"
 #include "analysis/CircleIso.h"
 #include "analysis/CircleTest.h"
 #include "analysis/ContourError.h"
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
+#include <future>
 #include <optional>
 
 class CChartCustomAxisX;
@@ -61,6 +63,11 @@ public:
 
     // Reads the track and computes everything now.
     void Refresh();
+    // During a run: computes a refresh on a helper thread over the points so far (false when
+    // one is still being computed); TakeRunRefresh shows it once it is done, unless something
+    // was refreshed or changed since it began. Either way the window stays responsive.
+    bool StartRunRefresh();
+    bool TakeRunRefresh(bool bWait = false);
     void SetColoring(EnumColoring eColoring);
     void SetMouseMode(EnumMouse eMouse);
     // Both ends inclusive; empty text leaves that end open.
@@ -147,8 +154,34 @@ private:
     void ShowPeriod();
     // Draws the title block from (left, top); gives the y below it.
     int PaintTitleBlock(QPainter& painter, int left, int top) const;
-    // The runs' list and the selection's positions for the chosen run.
-    void ApplyRunChoice(const CTrackStore& track);
+    // What a refresh computes; on the helper thread it reads a shared copy of the track.
+    struct tagComputed {
+        std::vector<kestrace::analysis::TrackRun> runs;
+        int nRunShown = 0;
+        kestrace::analysis::PathSelection selection;
+        kestrace::analysis::AnalysisFigures figures;
+        kestrace::analysis::DrawnPath path;
+        kestrace::analysis::PathColoring coloring;
+        std::size_t nSize = 0;
+        std::uint32_t dwLast = 0;
+        qint64 nComputeMs = 0;
+    };
+    struct tagPending {
+        std::future<tagComputed> result;
+        tagAnalysisView previous; // the view drawn when it began
+        std::uint64_t nGeneration = 0;
+    };
+    // Resets what a change of plane, track or period from `previous` to `view` makes
+    // meaningless.
+    void ResetForView(const tagAnalysisView& view, const tagAnalysisView& previous,
+                      std::size_t nTrackSize);
+    // Shows what was computed for m_view.
+    void ApplyComputed(const tagAnalysisView& previous, tagComputed computed);
+    // The runs' list with `nShown` chosen.
+    void ShowRuns(int nShown);
+    kestrace::analysis::PathColoring Coloring(std::size_t nTrackSize) const;
+    void ShowPath(kestrace::analysis::DrawnPath path,
+                  const kestrace::analysis::PathColoring& coloring);
     void ShowStatus(const QString& text);
     void BuildReferenceRow(QHBoxLayout* row);
     void ComputeContour(const CTrackStore& track);
@@ -169,6 +202,8 @@ private:
     QElapsedTimer m_sinceRefresh;
     int m_nMinIntervalMs = kRunRefreshMs;
     int m_nRefreshes = 0;
+    std::uint64_t m_nGeneration = 0; // a computed refresh from before a change is not shown
+    tagPending m_pending;            // reads only its own copies; waited for when the window goes
 
     EnumColoring m_eColoring = COLOR_SPEED;
     EnumMouse m_eMouse = MOUSE_ZOOM;
@@ -184,7 +219,6 @@ private:
     kestrace::analysis::CircleIsoResult m_iso;
     kestrace::analysis::GapSummary m_gaps;
     std::vector<kestrace::analysis::PolarBin> m_polar;
-    std::vector<double> m_pathValues; // speed or age of each point drawn in colour
     kestrace::analysis::PathRange m_pathRange;
     double m_dPathHMin = 0, m_dPathHMax = 0, m_dPathVMin = 0, m_dPathVMax = 0;
     std::optional<tagTrackItem> m_measureA;

@@ -341,6 +341,49 @@ TEST_F(AnalysisWindow, FollowsARunAFewTimesASecondAndAClearAtOnce) {
     EXPECT_FALSE(dlg->Circle().bValid);
 }
 
+// During a run the refresh is computed on a helper thread over the points there were when it
+// began: it shows what a refresh at once shows for them, whatever the run does to the track
+// meanwhile; one begun before a change made in the window is dropped.
+TEST_F(AnalysisWindow, ARunRefreshOnTheHelperShowsWhatARefreshAtOnceShows) {
+    std::uint32_t index = 0; // a second run, smaller and off centre: the last run is tested
+    for (int i = 0; i < kPerTurn; ++i) {
+        const double a = 2.0 * kPi * i / kPerTurn;
+        track.Add(tagTrackItem{index++, 15 + 60 * std::cos(a), 20 + 60 * std::sin(a), 0});
+    }
+    view.bRunning = true;
+    dlg->Refresh();
+    dlg->Refresh(); // the frame settles with the tick labels' room
+    const auto shot = [&] {
+        return std::pair(dlg->PathChart().grab().toImage(), dlg->PolarChart().grab().toImage());
+    };
+    const auto atOnce = shot();
+    const kestrace::analysis::CircleResult circle = dlg->Circle();
+    ASSERT_EQ(dlg->Runs().size(), 2u);
+    ASSERT_NEAR(circle.dRadius, 60.0, 1e-9);
+
+    const int before = dlg->RefreshCount();
+    ASSERT_TRUE(dlg->StartRunRefresh());
+    EXPECT_FALSE(dlg->StartRunRefresh()); // one at a time
+    for (int i = 0; i < 3000; ++i) {
+        track.Add(tagTrackItem{index++, 0, 0, 0});
+    }
+    track.RemoveFirst(kPerTurn);
+    ASSERT_TRUE(dlg->TakeRunRefresh(true));
+    EXPECT_EQ(dlg->RefreshCount(), before + 1);
+    EXPECT_EQ(dlg->Circle().nPoints, circle.nPoints);
+    EXPECT_EQ(dlg->Circle().dCentreH, circle.dCentreH);
+    EXPECT_EQ(dlg->Circle().dFMax, circle.dFMax);
+    EXPECT_EQ(dlg->Gaps().nMissing, 50u);
+    const auto helped = shot();
+    EXPECT_TRUE(helped.first == atOnce.first);
+    EXPECT_TRUE(helped.second == atOnce.second);
+
+    ASSERT_TRUE(dlg->StartRunRefresh());
+    dlg->SetColoring(CAnalysisDlg::COLOR_AGE);
+    EXPECT_FALSE(dlg->TakeRunRefresh(true));
+    EXPECT_EQ(dlg->RefreshCount(), before + 1);
+}
+
 namespace {
 
 // Counter-clockwise then clockwise, 1.2 turns each, radius 100, 10 ms a quarter degree, with a
