@@ -37,6 +37,10 @@ void CChartCustomAxisX::UpdatePrecision() {
 }
 
 void CChartCustomAxisX::SetRange(double dMin, double dMax) {
+    if (dMin == m_dMin && dMax == m_dMax && m_arrZoomHistory.empty() && dMin == m_dHomeMin &&
+        dMax == m_dHomeMax) {
+        return; // a run frames the chart after every buffer, mostly to the same range
+    }
     std::vector<tagZoomData>().swap(m_arrZoomHistory);
     m_dMin = dMin;
     m_dMax = dMax;

@@ -25,6 +25,7 @@ std::size_t g_recorded = 0;
 std::size_t g_reloaded = 0;
 std::size_t g_reloadedSeries = 0;
 int g_repaintsAfterLoad = 0;
+int g_appendedPaints = 0;
 
 void RecordPass(CKestraceDlg* dlg) {
     QTimer::singleShot(0, dlg, [dlg] {
@@ -33,6 +34,7 @@ void RecordPass(CKestraceDlg* dlg) {
         WaitFor([dlg] { return dlg->Track().GetSize() >= 1500; }, 8000);
         dlg->OnBnClickedRun();
         g_recorded = dlg->Track().GetSize();
+        g_appendedPaints = dlg->Chart().AppendedPaintCount();
         QDir().mkpath(QStringLiteral(KESTRACE_SCREENSHOT_DIR));
         dlg->grab().toImage().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/main_after_run.png"));
         dlg->OnCancel();
@@ -62,6 +64,9 @@ TEST(EndToEnd, RunStopCloseAndTheNextStartDrawsTheTrack) {
         app.InitInstance();
     }
     ASSERT_GE(g_recorded, 50u);
+    // The framing after every buffer and the cursors' waiting marks leave the run's new
+    // points to be drawn alone.
+    EXPECT_GT(g_appendedPaints, 0);
     QFile file(CKestraceDlg::StateFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.size(), qint64(178 + 28 * g_recorded));

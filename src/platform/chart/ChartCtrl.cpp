@@ -75,6 +75,8 @@ void CChartCtrl::Redraw() {
 const QImage& CChartCtrl::OffscreenImage() {
     if (m_bImageStale || m_image.size() != size() || (m_bAppended && !PaintAppended())) {
         PaintAll();
+    } else if (m_bAppended) {
+        ++m_nAppendedPaints;
     }
     m_bAppended = false;
     return m_image;

@@ -71,6 +71,8 @@ public:
     void SetMinimumLeft(int nPixels) { m_nMinLeft = nPixels; }
     // How many redraws were performed (after the lock); tests count them.
     int RepaintCount() const { return m_nRepaints; }
+    // Pictures finished by drawing only the points appended since the last one.
+    int AppendedPaintCount() const { return m_nAppendedPaints; }
 
     // The additions the system sets directly.
     int m_bTrackMouse = 0;
@@ -119,6 +121,7 @@ private:
     bool m_bImageStale = true;
     bool m_bAppended = false; // points appended since the picture was painted
     int m_nRepaints = 0;
+    int m_nAppendedPaints = 0;
 
     bool m_bZooming = false;
     QPoint m_ptZoomStart;

@@ -311,7 +311,9 @@ void CChartLineSerie::Draw(QPainter& painter, const QRect& plot) const {
 }
 
 bool CChartLineSerie::DrawsNothing() const {
-    return !m_bVisible || (GetPointsCount() < 2 && m_labels.empty());
+    // Labels are drawn on points: a cursor's waiting "A" with no point shows nothing.
+    const std::size_t count = GetPointsCount();
+    return !m_bVisible || (count < 2 && (m_labels.empty() || count == 0));
 }
 
 void CChartLineSerie::KeepUnderHead(const QImage& image, const QPoint& head) const {

@@ -84,7 +84,7 @@ public:
 
     // Draws the line (reduced to what the pixels show) and the marker on its newest point.
     void Draw(QPainter& painter, const QRect& plot) const;
-    // Hidden, or too few points for a line and no labels.
+    // Hidden, or too few points for a line and no labelled point.
     bool DrawsNothing() const;
     // Draws what was appended since the last Draw into the picture that Draw made, when that
     // gives the pixels a full Draw would: a plain line drawn straight into the picture, the

@@ -288,6 +288,9 @@ TEST_F(ChartFixture, AppendedPointsDrawnAloneGiveTheFullPicture) {
     CChartLineSerie* fullSerie = full.AddLineSeries();
     CChartLineSerie* mark = chart.AddLineSeries();
     CChartLineSerie* fullMark = full.AddLineSeries();
+    for (CChartCtrl* c : {&chart, &full}) {
+        c->AddLineSeries()->SetPointLabels({QStringLiteral("A")}); // a cursor not yet placed
+    }
     for (CChartLineSerie* s : {serie, fullSerie}) {
         s->SetLineWidth(2);
         s->SetLineColor(MakeColorRef(200, 0, 0));
@@ -330,6 +333,10 @@ TEST_F(ChartFixture, AppendedPointsDrawnAloneGiveTheFullPicture) {
             }
             chart.Redraw();
         }
+        // The window frames the chart after every buffer, mostly to the range it has.
+        chart.GetBottomAxis()->SetRange(chart.GetBottomAxis()->GetMin(),
+                                        chart.GetBottomAxis()->GetMax());
+        chart.GetLeftAxis()->SetRange(-1000, 1000);
         chart.RedrawAppended();
         if (round == 10) { // a picture saved before the window painted the new points
             QImage saved(chart.size(), QImage::Format_RGB32);
@@ -340,4 +347,7 @@ TEST_F(ChartFixture, AppendedPointsDrawnAloneGiveTheFullPicture) {
         ASSERT_EQ(chart.OffscreenImage(), full.OffscreenImage())
             << "round " << round << ", " << serie->GetPointsCount() << " points";
     }
+    // Drawn alone except after a range change, a saved picture, a new reduction step, or
+    // with the second line.
+    EXPECT_GE(chart.AppendedPaintCount(), 25);
 }
