@@ -21,13 +21,15 @@ std::uint32_t Mix(std::uint32_t x) {
 
 } // namespace
 
-void Motion::SetParameters(double t, int speedPercent, int figure, int size, int reverseTurns) {
+void Motion::SetParameters(double t, int speedPercent, int figure, int size, int reverseTurns,
+                           int zMotion) {
     m_phase0 = PhaseAt(t);
     m_t0 = t;
     m_reverseTurns = std::clamp(reverseTurns, 0, 1000);
     m_omega = kTwoPi / kCycleSeconds * std::clamp(speedPercent, -1000, 1000) / 100.0;
     m_figure = figure >= FIGURE_FLOWER && figure <= FIGURE_SQUARE_STOPS ? figure : FIGURE_FLOWER;
     m_size = std::clamp(size, 100, 30000);
+    m_zMotion = zMotion >= Z_WAVE && zMotion <= Z_STILL ? zMotion : Z_WAVE;
 }
 
 double Motion::PhaseAt(double t) const {
@@ -84,7 +86,20 @@ void Motion::Shape(double phase, double& x, double& y, double& z) const {
         break;
     }
     }
-    z = 0.25 * s * std::sin(2.0 * phase);
+    switch (m_zMotion) {
+    case Z_HELIX: {
+        // Five passes up from -s/2 to +s/2, five down, for ever (either way round).
+        const double passes = std::fmod(std::fabs(phase) / kTwoPi, 10.0);
+        z = s * (0.2 * (passes <= 5.0 ? passes : 10.0 - passes) - 0.5);
+        break;
+    }
+    case Z_STILL:
+        z = 0.0;
+        break;
+    default:
+        z = 0.25 * s * std::sin(2.0 * phase);
+        break;
+    }
 }
 
 Position Motion::At(double t) const {

@@ -23,6 +23,13 @@ enum Figure {
     FIGURE_SQUARE_STOPS = 4
 };
 
+// Z's motion beside the figure in X and Y (FIGURE_SQUARE_STOPS keeps Z at 0).
+enum ZMotion {
+    Z_WAVE = 0,  // up and down twice a pass, a quarter of the size
+    Z_HELIX = 1, // up a fifth of the size each pass for five passes, then down again
+    Z_STILL = 2
+};
+
 inline constexpr int kDefaultSpeedPercent = 100;
 inline constexpr int kDefaultSize = 8000;
 inline constexpr double kCycleSeconds = 8.0; // one pass of the figure at 100 %
@@ -33,7 +40,8 @@ public:
 
     // New parameters from time t on; the path goes on from where it is.
     // reverseTurns > 0: the figure turns back after that many passes, and again, for ever.
-    void SetParameters(double t, int speedPercent, int figure, int size, int reverseTurns = 0);
+    void SetParameters(double t, int speedPercent, int figure, int size, int reverseTurns = 0,
+                       int zMotion = Z_WAVE);
     Position At(double t) const;
     // Small deterministic jitter of a sample, in units, for a machine-like track.
     double Noise(std::uint32_t index, int axis) const;
@@ -49,6 +57,7 @@ private:
     int m_figure = FIGURE_FLOWER;
     double m_reverseTurns = 0.0;
     double m_size = kDefaultSize;
+    int m_zMotion = Z_WAVE;
 };
 
 } // namespace plcsim

@@ -19,12 +19,13 @@ constexpr std::uint32_t kSizeRegister = 12;
 // D13 backlash X, D14 backlash Y (units), D15 squareness (microradians), D16 scale mismatch of
 // X (ppm), D17 and D18 servo lag of X and Y (0.1 ms), D19 turns between reversals (0 never),
 // D20 a spike at X's reversals (units), D21 the jitter (units, 2 by default), D22 and D23 a
-// cyclic error of X (amplitude and pitch, units).
+// cyclic error of X (amplitude and pitch, units), D24 Z's motion (0 a wave, 1 a helix, 2 still).
 constexpr std::uint32_t kBacklashXRegister = 13;
 constexpr std::uint32_t kReverseRegister = 19;
 constexpr std::uint32_t kSpikeRegister = 20;
 constexpr std::uint32_t kNoiseRegister = 21;
 constexpr std::uint32_t kCyclicRegister = 22;
+constexpr std::uint32_t kZMotionRegister = 24;
 constexpr int kDefaultNoise = 2;
 // A spike stands within half a degree of a reversal: where the axis's speed is below this
 // share of the path's.
@@ -67,7 +68,8 @@ void Plc::ApplyMotionParameters(double t) {
         return double(std::int16_t(m_memory.GetWord("D", address)));
     };
     m_motion.SetParameters(t, int(word(kSpeedRegister)), int(word(kFigureRegister)),
-                           int(word(kSizeRegister)), int(word(kReverseRegister)));
+                           int(word(kSizeRegister)), int(word(kReverseRegister)),
+                           int(word(kZMotionRegister)));
     m_errors.backlash[0] = word(kBacklashXRegister);
     m_errors.backlash[1] = word(kBacklashXRegister + 1);
     m_errors.squareness = word(kBacklashXRegister + 2) * 1e-6;
@@ -284,7 +286,8 @@ void Plc::ModbusWritten(double wallSeconds, const ModbusImage& before, const Mod
     for (std::uint32_t n = 0; n < 100; ++n) {
         if (after.holding[100 + n] != before.holding[100 + n]) {
             m_memory.SetWord("D", n, after.holding[100 + n]);
-            motion = motion || (n >= kSpeedRegister && n <= kReverseRegister);
+            motion =
+                motion || (n >= kSpeedRegister && n <= kReverseRegister) || n == kZMotionRegister;
         }
         if (after.coils[n] != before.coils[n]) {
             m_memory.Write("M", n, kNoBit, GCM_BOOL, after.coils[n] ? "1" : "0");
@@ -380,8 +383,12 @@ std::vector<std::uint8_t> Plc::OnWrite(const std::vector<std::uint8_t>& payload,
     }
     const Status status = m_memory.Write(request->letters, request->address, request->bit,
                                          request->dataType, request->value);
-    if (status == ST_OK && request->letters == "D" && request->address <= kReverseRegister &&
-        request->address + 1 >= kSpeedRegister) {
+    // A DINT write covers two registers.
+    const auto covers = [&](std::uint32_t first, std::uint32_t last) {
+        return request->address <= last && request->address + 1 >= first;
+    };
+    if (status == ST_OK && request->letters == "D" &&
+        (covers(kSpeedRegister, kReverseRegister) || covers(kZMotionRegister, kZMotionRegister))) {
         ApplyMotionParameters(t);
         UpdatePositions(t, 0, false);
     }

@@ -32,22 +32,28 @@ void CChartAxis::SetAxisSize(int nStartPixel, int nEndPixel) {
     m_nEndPos = nEndPixel;
 }
 
-AxisPixelMap CChartAxis::PixelMap() const {
+AxisPixelMap MakePixelMap(double dMin, double dMax, int nStart, int nEnd, bool bHorizontal,
+                          bool bInverted) {
     AxisPixelMap map;
-    map.min = m_dMin;
-    map.span = m_dMax - m_dMin;
+    map.min = dMin;
+    map.span = dMax - dMin;
     map.inverseSpan = 1.0 / map.span;
-    map.length = PixelLength();
-    map.center = m_dMin == m_dMax;
-    map.middle = (m_nStartPos + m_nEndPos) / 2;
-    if (m_bHorizontal) {
-        map.origin = m_bInverted ? m_nEndPos : m_nStartPos;
-        map.direction = m_bInverted ? -1 : 1;
-    } else {
-        map.origin = m_bInverted ? m_nEndPos : m_nStartPos;
-        map.direction = m_bInverted ? 1 : -1;
-    }
+    map.length = std::abs(nEnd - nStart);
+    map.center = dMin == dMax;
+    map.middle = (nStart + nEnd) / 2;
+    map.origin = bInverted ? nEnd : nStart;
+    map.direction = (bHorizontal ? 1 : -1) * (bInverted ? -1 : 1);
     return map;
+}
+
+AxisPixelMap PlotPixelMap(double dMin, double dMax, const QRect& plot, bool bHorizontal) {
+    // As CChartCtrl::Layout sizes its axes.
+    return bHorizontal ? MakePixelMap(dMin, dMax, plot.left(), plot.left() + plot.width(), true)
+                       : MakePixelMap(dMin, dMax, plot.top() + plot.height(), plot.top(), false);
+}
+
+AxisPixelMap CChartAxis::PixelMap() const {
+    return MakePixelMap(m_dMin, m_dMax, m_nStartPos, m_nEndPos, m_bHorizontal, m_bInverted);
 }
 
 int CChartAxis::ValueToPixel(double dValue) const {

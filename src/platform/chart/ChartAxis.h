@@ -3,6 +3,7 @@
 // The chart's axis base: range, orientation, the mapping between values and pixels, and the
 // operations a concrete axis supplies (ticks, labels, zoom and pan).
 
+#include <QRect>
 #include <QString>
 #include <cmath>
 
@@ -49,6 +50,13 @@ private:
         return int(d > -1e9 ? (d < 1e9 ? d : 1e9) : -1e9);
     }
 };
+
+// The map of a range laid from pixel `nStart` to `nEnd` (a vertical axis from its bottom,
+// values growing upwards), as a chart lays its axes out along the plot.
+AxisPixelMap MakePixelMap(double dMin, double dMax, int nStart, int nEnd, bool bHorizontal,
+                          bool bInverted = false);
+// The chart's own axes over `plot`: horizontal from its left edge, vertical from below it.
+AxisPixelMap PlotPixelMap(double dMin, double dMax, const QRect& plot, bool bHorizontal);
 
 class CChartAxis {
 public:

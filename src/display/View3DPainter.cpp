@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "View3DPainter.h"
+
+#include "RoundTickAxis.h"
+#include "analysis/ColorScale.h"
+#include "platform/chart/LineReduction.h"
+#include "platform/chart/PixelBatch.h"
+#include "platform/chart/RasterLine.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr QRgb kBoxGrey = 0xFFA0A0A0u;
+constexpr int kMinTickPixels = 70;
+constexpr int kTickLength = 4;
+
+struct ScreenPoint {
+    double h = 0.0, v = 0.0;
+};
+
+double SpeedAt(const CTrackStore& track, std::size_t i, bool bRunStart, double dPeriod) {
+    // The step arriving at the point, or the one leaving it where a run begins.
+    std::size_t a = i, b = i;
+    if (!bRunStart && i > 0) {
+        a = i - 1;
+    } else if (i + 1 < track.GetSize()) {
+        b = i + 1;
+    }
+    if (a == b) {
+        return 0.0;
+    }
+    const tagTrackItem& p = track[a];
+    const tagTrackItem& q = track[b];
+    const double dx = q.dX - p.dX, dy = q.dY - p.dY, dz = q.dZ - p.dZ;
+    const double samples = q.dwIndex > p.dwIndex ? double(q.dwIndex - p.dwIndex) : 1.0;
+    return std::sqrt(dx * dx + dy * dy + dz * dz) / (samples * dPeriod);
+}
+
+} // namespace
+
+const std::vector<std::size_t>& CRunStarts::Update(const CTrackStore& track,
+                                                   std::uint64_t nRevision) {
+    if (nRevision != m_nRevision || track.GetSize() < m_nScanned) {
+        m_starts.clear();
+        m_nScanned = 0;
+        m_nRevision = nRevision;
+    }
+    for (std::size_t i = m_nScanned; i < track.GetSize(); ++i) {
+        const std::uint32_t index = track[i].dwIndex;
+        if (i == 0 || index <= m_dwLast) {
+            m_starts.push_back(i);
+        }
+        m_dwLast = index;
+    }
+    m_nScanned = track.GetSize();
+    return m_starts;
+}
+
+void ProjectTrack3D(const CTrackStore& track, const std::vector<std::size_t>& runStarts,
+                    const CView3DCamera& camera, const AxisPixelMap& h, const AxisPixelMap& v,
+                    const tagView3DStyle& style, tagView3DPath& path) {
+    path.pixels.clear();
+    path.starts.clear();
+    path.colors.clear();
+    path.bScale = false;
+    const std::size_t count = track.GetSize();
+    if (count == 0) {
+        return;
+    }
+    const std::size_t step = ReductionStep(count);
+    const std::size_t visited = (count - 1) / step + 1;
+    path.pixels.resize(visited);
+    path.starts.assign(visited, 0);
+    // Screen coordinates a batch at a time, then mapped as the chart maps its points.
+    constexpr std::size_t kBatch = 2048;
+    ScreenPoint screen[kBatch];
+    std::size_t k = 0;
+    while (k < visited) {
+        const std::size_t n = std::min(kBatch, visited - k);
+        for (std::size_t j = 0; j < n; ++j) {
+            const tagTrackItem& p = track[(k + j) * step];
+            camera.Project(p.dX, p.dY, p.dZ, screen[j].h, screen[j].v);
+        }
+        MapToPixels(h, v, reinterpret_cast<const char*>(&screen[0].h),
+                    reinterpret_cast<const char*>(&screen[0].v), sizeof(ScreenPoint),
+                    sizeof(ScreenPoint), n, path.pixels.data() + k);
+        k += n;
+    }
+    // A run that begins between two visited points breaks the line at the later one.
+    for (std::size_t start : runStarts) {
+        if (start < count) {
+            path.starts[(start + step - 1) / step < visited ? (start + step - 1) / step
+                                                            : visited - 1] = 1;
+        }
+    }
+    path.starts[0] = 1;
+    if (style.eColoring == EnumView3DColoring::Track) {
+        return;
+    }
+    const double period = style.dPeriodSeconds > 0 ? style.dPeriodSeconds : 1.0;
+    std::vector<double> values(visited);
+    const auto run = runStarts.begin();
+    for (std::size_t j = 0; j < visited; ++j) {
+        const std::size_t i = j * step;
+        switch (style.eColoring) {
+        case EnumView3DColoring::Speed:
+            values[j] = SpeedAt(track, i, std::binary_search(run, runStarts.end(), i), period);
+            break;
+        case EnumView3DColoring::Age:
+            values[j] = double(count - 1 - i) * period;
+            break;
+        default:
+            values[j] = double(track[i].dwIndex);
+            break;
+        }
+    }
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (double value : values) {
+        if (std::isfinite(value)) {
+            lo = std::min(lo, value);
+            hi = std::max(hi, value);
+        }
+    }
+    if (!(lo <= hi)) {
+        lo = hi = 0.0;
+    }
+    // A scale narrower than rounding (a constant speed) is one colour, not noise.
+    const bool flat = hi - lo <= 1e-9 * std::max(std::fabs(hi), std::fabs(lo));
+    path.colors.resize(visited);
+    for (std::size_t j = 0; j < visited; ++j) {
+        path.colors[j] = kestrace::analysis::ScaleColor(
+            flat ? 0.5 : kestrace::analysis::ScalePosition(values[j], lo, hi));
+    }
+    path.bScale = true;
+    path.dLow = lo;
+    path.dHigh = hi;
+}
+
+void DrawPath3D(QPainter& painter, const QRect& plot, const tagView3DPath& path,
+                const tagView3DStyle& style) {
+    const std::size_t n = path.pixels.size();
+    if (n < 2) {
+        return;
+    }
+    auto* image = dynamic_cast<QImage*>(painter.device());
+    const bool direct =
+        image && painter.worldTransform().isIdentity() &&
+        (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32);
+    const bool coloured = !path.colors.empty();
+    if (direct) {
+        CLineRaster raster(*image, plot, style.nWidth, style.color);
+        std::size_t i = 0;
+        while (i < n) {
+            raster.MoveTo(path.pixels[i]);
+            std::size_t end = i + 1;
+            while (end < n && !path.starts[end]) {
+                ++end;
+            }
+            if (!coloured) {
+                raster.LinesTo(path.pixels.data() + i + 1, end - i - 1);
+            } else {
+                for (std::size_t j = i + 1; j < end; ++j) {
+                    raster.SetColor(path.colors[j]);
+                    raster.LinesTo(&path.pixels[j], 1);
+                }
+            }
+            i = end;
+        }
+        return;
+    }
+    painter.save();
+    painter.setClipRect(plot);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(QColor::fromRgb(style.color), style.nWidth);
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t end = i + 1;
+        while (end < n && !path.starts[end]) {
+            ++end;
+        }
+        if (!coloured) {
+            painter.setPen(pen);
+            painter.drawPolyline(path.pixels.data() + i, int(end - i));
+        } else {
+            // Runs of one colour as one polyline each.
+            std::size_t a = i;
+            while (a + 1 < end) {
+                std::size_t b = a + 1;
+                while (b + 1 < end && path.colors[b + 1] == path.colors[a + 1]) {
+                    ++b;
+                }
+                pen.setColor(QColor::fromRgb(path.colors[a + 1]));
+                painter.setPen(pen);
+                painter.drawPolyline(path.pixels.data() + a, int(b - a + 1));
+                a = b;
+            }
+        }
+        i = end;
+    }
+    painter.restore();
+}
+
+void DrawBox3D(QPainter& painter, const QRect& plot, const CView3DCamera& camera,
+               const AxisPixelMap& h, const AxisPixelMap& v, const tagBox3& box,
+               const QString (&names)[3]) {
+    const double lo[3] = {box.lo.x, box.lo.y, box.lo.z};
+    const double hi[3] = {box.hi.x, box.hi.y, box.hi.z};
+    const auto pixel = [&](const double(&p)[3]) {
+        double sh = 0, sv = 0;
+        camera.Project(p[0], p[1], p[2], sh, sv);
+        return QPointF(h(sh), v(sv));
+    };
+    painter.save();
+    painter.setClipRect(plot);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QPointF centre = [&] {
+        const double c[3] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+        return pixel(c);
+    }();
+    const QFontMetrics fm(painter.font(), painter.device());
+    for (int axis = 0; axis < 3; ++axis) {
+        const int a = (axis + 1) % 3;
+        const int b = (axis + 2) % 3;
+        // The four edges along this channel; the one for the ticks.
+        std::optional<std::pair<QPointF, QPointF>> chosen;
+        double chosenKey = HUGE_VAL;
+        for (int e = 0; e < 4; ++e) {
+            double p[3], q[3];
+            p[a] = q[a] = e & 1 ? hi[a] : lo[a];
+            p[b] = q[b] = e & 2 ? hi[b] : lo[b];
+            p[axis] = lo[axis];
+            q[axis] = hi[axis];
+            const QPointF from = pixel(p);
+            const QPointF to = pixel(q);
+            painter.setPen(QPen(QColor::fromRgb(kBoxGrey), 1));
+            painter.drawLine(from, to);
+            const QPointF mid = (from + to) / 2;
+            const bool upright = std::fabs(to.y() - from.y()) > std::fabs(to.x() - from.x());
+            // Screen y grows downwards: the lowest edge has the largest y.
+            const double key = upright ? mid.x() : -mid.y();
+            if (key < chosenKey - 0.5) {
+                chosenKey = key;
+                chosen = std::pair(from, to);
+            }
+        }
+        if (!chosen) {
+            continue;
+        }
+        const auto [from, to] = *chosen;
+        const QPointF along = to - from;
+        const double length = std::hypot(along.x(), along.y());
+        painter.setPen(QPen(Qt::black, 1));
+        // Outward from the box's middle, across the edge.
+        QPointF out = (from + to) / 2 - centre;
+        const double outLength = std::hypot(out.x(), out.y());
+        out = outLength > 0 ? out / outLength : QPointF(0, 1);
+        if (length >= 20 && hi[axis] > lo[axis]) {
+            const double step =
+                CRoundTickAxis::TickStep(hi[axis] - lo[axis], int(length), kMinTickPixels);
+            const int decimals = CRoundTickAxis::StepDecimals(step);
+            for (double t = std::ceil(lo[axis] / step) * step; t <= hi[axis] + step * 1e-9;
+                 t += step) {
+                const QPointF at = from + along * ((t - lo[axis]) / (hi[axis] - lo[axis]));
+                painter.drawLine(at, at + out * kTickLength);
+                const QString text =
+                    QString::number(std::fabs(t) < step * 1e-9 ? 0.0 : t, 'f', decimals);
+                const QPointF label = at + out * (kTickLength + 2 + fm.height() / 2.0);
+                const QRectF r(label.x() - fm.horizontalAdvance(text) / 2.0,
+                               label.y() - fm.height() / 2.0, fm.horizontalAdvance(text),
+                               fm.height());
+                painter.drawText(r, Qt::AlignCenter, text);
+            }
+        }
+        // The name past the edge's far end.
+        const QPointF dir = length > 0 ? along / length : QPointF(1, 0);
+        const QPointF end = to + dir * 12 + out * 12;
+        const int w = fm.horizontalAdvance(names[axis]);
+        painter.drawText(QRectF(end.x() - w / 2.0, end.y() - fm.height() / 2.0, w, fm.height()),
+                         Qt::AlignCenter, names[axis]);
+    }
+    painter.restore();
+}
