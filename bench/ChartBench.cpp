@@ -11,14 +11,19 @@
 // BM_LiveRedraw: a run's redraws, a buffer of 100 points appended to a growing track and the
 // picture brought up to date after each, at 0.5 M and 7.2 M points (goal: within 2 times),
 // beside a full repaint per buffer as before.
+// BM_View3DFrame: one frame of the 3-D view while turning (the box, the path projected and
+// drawn) against the XY chart's redraw of the same track, both 1200 x 700 (goal: within 2
+// times at every size).
 
 #include "display/ChartCustomAxisX.h"
 #include "display/TimeColumns.h"
 #include "display/TrackColumns.h"
+#include "display/View3DPainter.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartCtrl.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -316,6 +321,67 @@ void BM_LiveRedraw(benchmark::State& state) {
 
 } // namespace
 
+void BM_View3DFrame(benchmark::State& state) {
+    CTrack track;
+    FillPath(track, state.range(0));
+    // Z rising through the ten passes, as the simulator's helix does.
+    CTrackStore points;
+    for (std::size_t i = 0; i < track.GetSize(); ++i) {
+        tagTrackItem p = track[i];
+        p.dZ = 4000.0 * double(i) / double(track.GetSize());
+        points.Add(p);
+    }
+    track.Replace(points);
+    std::unique_ptr<CChartCtrl> chart(NewChart());
+    CTrackColumns columns(track);
+    CChartLineSerie* serie = chart->AddLineSeries();
+    serie->SetLineWidth(2);
+    serie->ViewColumns(&columns, 0, 1);
+    Frame(*chart, *serie);
+
+    const QRect plot(6, 6, 1188, 688);
+    tagBox3 box;
+    track.GetExtent(0, box.lo.x, box.hi.x);
+    track.GetExtent(1, box.lo.y, box.hi.y);
+    track.GetExtent(2, box.lo.z, box.hi.z);
+    CView3DCamera camera;
+    camera.Frame(box, plot.width(), plot.height());
+    CRunStarts runs;
+    tagView3DPath path;
+    tagView3DStyle style;
+    const QString names[3] = {QStringLiteral("X D0:INT"), QStringLiteral("Y D1:INT"),
+                              QStringLiteral("Z D2:INT")};
+    QImage image(1200, 700, QImage::Format_RGB32);
+    const auto frame = [&] {
+        camera.Turn(0.01, 0.004);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const AxisPixelMap h = PlotPixelMap(camera.HMin(), camera.HMax(), plot, true);
+        const AxisPixelMap v = PlotPixelMap(camera.VMin(), camera.VMax(), plot, false);
+        DrawBox3D(painter, plot, camera, h, v, box, names);
+        ProjectTrack3D(track.Points(), runs.Update(track.Points(), track.Revision()), camera, h, v,
+                       style, path);
+        DrawPath3D(painter, plot, path, style);
+    };
+    for (auto _ : state) {
+        const double xy = SecondsPerRedraw(*chart);
+        std::int64_t n = 0;
+        const auto start = std::chrono::steady_clock::now();
+        double elapsed = 0.0;
+        do {
+            frame();
+            benchmark::DoNotOptimize(image.constBits());
+            ++n;
+            elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        } while (elapsed < 0.1 || n < 3);
+        const double turning = elapsed / double(n);
+        state.counters["xy_ms"] = xy * 1e3;
+        state.counters["frame_ms"] = turning * 1e3;
+        state.counters["ratio_to_xy"] = turning / xy;
+    }
+}
+
 BENCHMARK(BM_LiveRedraw)
     ->Arg(500000)
     ->Arg(7200000)
@@ -339,6 +405,13 @@ BENCHMARK(BM_RedrawRatio)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_AppendPoint);
+BENCHMARK(BM_View3DFrame)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(7200000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hover)->Arg(10000)->Arg(7200000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

@@ -59,8 +59,10 @@ public:
         }
         const double dx = x - m_centre.x, dy = y - m_centre.y, dz = z - m_centre.z;
         const double depth = m_rot[2][0] * dx + m_rot[2][1] * dy + m_rot[2][2] * dz;
-        // The eye stays outside the box's sphere: the denominator is at least a third of it.
-        const double s = m_dEye / (m_dEye - depth);
+        // The eye stands outside the framed box's sphere; points that grew past it since the
+        // framing are held short of the eye rather than thrown behind it.
+        const double gap = m_dEye - depth;
+        const double s = m_dEye / (gap > 0.05 * m_dEye ? gap : 0.05 * m_dEye);
         h = (m_rot[0][0] * dx + m_rot[0][1] * dy + m_rot[0][2] * dz) * s + m_centreH;
         v = (m_rot[1][0] * dx + m_rot[1][1] * dy + m_rot[1][2] * dz) * s + m_centreV;
     }

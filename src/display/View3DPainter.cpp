@@ -261,28 +261,36 @@ void DrawBox3D(QPainter& painter, const QRect& plot, const CView3DCamera& camera
         QPointF out = (from + to) / 2 - centre;
         const double outLength = std::hypot(out.x(), out.y());
         out = outLength > 0 ? out / outLength : QPointF(0, 1);
+        int labelReach = kTickLength + 2; // how far out the values reach
         if (length >= 20 && hi[axis] > lo[axis]) {
             const double step =
                 CRoundTickAxis::TickStep(hi[axis] - lo[axis], int(length), kMinTickPixels);
             const int decimals = CRoundTickAxis::StepDecimals(step);
-            for (double t = std::ceil(lo[axis] / step) * step; t <= hi[axis] + step * 1e-9;
-                 t += step) {
+            // From the tick's number, not by adding: no drift over many steps.
+            for (double k = std::ceil(lo[axis] / step - 1e-9); k * step <= hi[axis] + step * 1e-9;
+                 k += 1.0) {
+                const double t = k * step;
                 const QPointF at = from + along * ((t - lo[axis]) / (hi[axis] - lo[axis]));
                 painter.drawLine(at, at + out * kTickLength);
-                const QString text =
-                    QString::number(std::fabs(t) < step * 1e-9 ? 0.0 : t, 'f', decimals);
-                const QPointF label = at + out * (kTickLength + 2 + fm.height() / 2.0);
-                const QRectF r(label.x() - fm.horizontalAdvance(text) / 2.0,
-                               label.y() - fm.height() / 2.0, fm.horizontalAdvance(text),
-                               fm.height());
-                painter.drawText(r, Qt::AlignCenter, text);
+                const QString text = QString::number(k == 0 ? 0.0 : t, 'f', decimals);
+                const QSizeF box(fm.horizontalAdvance(text), fm.height());
+                // Far enough out that the text's box clears the tick, whatever the direction.
+                const double reach =
+                    kTickLength + 2 +
+                    0.5 * (std::fabs(out.x()) * box.width() + std::fabs(out.y()) * box.height());
+                const QPointF label = at + out * reach;
+                painter.drawText(QRectF(label - QPointF(box.width() / 2, box.height() / 2), box),
+                                 Qt::AlignCenter, text);
+                labelReach = std::max(labelReach, int(2 * reach));
             }
         }
-        // The name past the edge's far end.
-        const QPointF dir = length > 0 ? along / length : QPointF(1, 0);
-        const QPointF end = to + dir * 12 + out * 12;
-        const int w = fm.horizontalAdvance(names[axis]);
-        painter.drawText(QRectF(end.x() - w / 2.0, end.y() - fm.height() / 2.0, w, fm.height()),
+        // The name beside the edge's middle, beyond its values.
+        const QSizeF nameBox(fm.horizontalAdvance(names[axis]), fm.height());
+        const double nameReach =
+            labelReach + 4 +
+            0.5 * (std::fabs(out.x()) * nameBox.width() + std::fabs(out.y()) * nameBox.height());
+        const QPointF name = (from + to) / 2 + out * nameReach;
+        painter.drawText(QRectF(name - QPointF(nameBox.width() / 2, nameBox.height() / 2), nameBox),
                          Qt::AlignCenter, names[axis]);
     }
     painter.restore();

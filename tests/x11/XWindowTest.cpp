@@ -11,15 +11,20 @@
 #include "ui/resources/Language.h"
 #include "ui/resources/StringTable.h"
 #include "ui/timeview/TimeViewDlg.h"
+#include "ui/view3d/View3DCanvas.h"
+#include "ui/view3d/View3DDlg.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -198,6 +203,47 @@ TEST(XWindows, ClicksDuringAnExportReachNothingButItsProgress) {
 // The time view as a user meets it, in each language: opened from the window menu by real
 // clicks, its title, two clicks in a chart place A and B, a drag moves A, the arrow key moves
 // B a sample, and resting the mouse on the main chart's path moves the hover cursor.
+// The window menu by its button, then the item `text` once the menu is up (how soon it shows
+// depends on the machine's load); a click the loaded machine lost is made again.
+void OpenFromWindowMenu(CKestraceDlg& dlg, const QString& text,
+                        const std::function<bool()>& opened) {
+    auto click = [](QPoint at) {
+        XDoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                 QStringLiteral("click"), QStringLiteral("1")});
+        QTest::qWait(150);
+    };
+    QTimer watch;
+    bool picked = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || picked) {
+            return;
+        }
+        for (QAction* a : menu->actions()) {
+            if (a->text() == text) {
+                picked = true;
+                watch.stop();
+                click(menu->mapToGlobal(menu->actionGeometry(a).center()));
+                return;
+            }
+        }
+    });
+    QWidget* menuButton = dlg.findChild<QToolButton*>();
+    ASSERT_NE(menuButton, nullptr);
+    for (int attempt = 0; attempt < 3 && !opened(); ++attempt) {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+        picked = false;
+        watch.start(20);
+        click(menuButton->mapToGlobal(menuButton->rect().center()));
+        for (int wait = 0; wait < 100 && !opened(); ++wait) {
+            QTest::qWait(20);
+        }
+    }
+    watch.stop();
+}
+
 TEST(XWindows, TheTimeViewByMenuClicksDragsAndKeys) {
     ScriptedPrompts prompts;
     for (int lang : {LANGID_ENGLISH, LANGID_CHINESE}) {
@@ -218,39 +264,8 @@ TEST(XWindows, TheTimeViewByMenuClicksDragsAndKeys) {
                      QStringLiteral("click"), QStringLiteral("1")});
             QTest::qWait(150);
         };
-        // The window menu by its button, then its item, once the menu is up (how soon it
-        // shows depends on the machine's load).
-        QTimer watch;
-        bool picked = false;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || picked) {
-                return;
-            }
-            for (QAction* a : menu->actions()) {
-                if (a->text() == LoadResString(IDS_MENU_TIMEVIEW)) {
-                    picked = true;
-                    watch.stop();
-                    click(menu->mapToGlobal(menu->actionGeometry(a).center()));
-                    return;
-                }
-            }
-        });
-        QWidget* menuButton = dlg->findChild<QToolButton*>();
-        ASSERT_NE(menuButton, nullptr);
-        // A click the loaded machine lost is made again.
-        for (int attempt = 0; attempt < 3 && !dlg->TimeViewWindow(); ++attempt) {
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                popup->close();
-            }
-            picked = false;
-            watch.start(20);
-            click(menuButton->mapToGlobal(menuButton->rect().center()));
-            for (int wait = 0; wait < 100 && !dlg->TimeViewWindow(); ++wait) {
-                QTest::qWait(20);
-            }
-        }
-        watch.stop();
+        OpenFromWindowMenu(*dlg, LoadResString(IDS_MENU_TIMEVIEW),
+                           [&] { return dlg->TimeViewWindow() != nullptr; });
         CTimeViewDlg* view = dlg->TimeViewWindow();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(RealTitle(*view), LoadResString(IDS_TIMEVIEW_TITLE));
@@ -309,6 +324,77 @@ TEST(XWindows, TheTimeViewByMenuClicksDragsAndKeys) {
         QTest::qWait(150);
         ASSERT_TRUE(view->Hover());
         EXPECT_NEAR(double(*view->Hover()), 500.0, 10.0);
+        view->close();
+    }
+    SetUiLanguage(LANGID_ENGLISH);
+}
+
+// The 3-D view from the window menu, turned, moved, zoomed and reset with real mouse events,
+// and its +Z button, in both languages.
+TEST(XWindows, The3DViewByMenuTurnsMovesZoomsAndResets) {
+    ScriptedPrompts prompts;
+    for (int lang : {LANGID_ENGLISH, LANGID_CHINESE}) {
+        SCOPED_TRACE(lang);
+        auto dlg = MakeStartedDialog(lang);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        for (std::uint32_t i = 0; i < 6000; ++i) { // three turns of a helix
+            const double a = 2 * 3.14159265358979323846 * i / 2000.0;
+            dlg->Track().Add(tagTrackItem{i, 1000 * std::cos(a), 1000 * std::sin(a), i * 0.5});
+        }
+        OpenFromWindowMenu(*dlg, LoadResString(IDS_MENU_VIEW3D),
+                           [&] { return dlg->View3DWindow() != nullptr; });
+        CView3DDlg* view = dlg->View3DWindow();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(RealTitle(*view), LoadResString(IDS_VIEW3D_TITLE));
+        view->raise();
+        view->activateWindow();
+        QTest::qWait(150);
+        CView3DCanvas& canvas = view->Canvas();
+        const CView3DCamera& camera = canvas.Camera();
+        const CView3DCamera::Matrix first = camera.Rotation();
+        const QPoint centre = canvas.mapToGlobal(canvas.rect().center());
+        auto mouse = [](const QStringList& args) {
+            XDoTool(args);
+            QTest::qWait(150);
+        };
+        auto moveTo = [&](QPoint p) {
+            mouse({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        };
+        // Left drag: turned, the range's size kept.
+        moveTo(centre);
+        const double width = camera.HMax() - camera.HMin();
+        mouse({QStringLiteral("mousedown"), QStringLiteral("1")});
+        moveTo(centre + QPoint(40, 0));
+        moveTo(centre + QPoint(80, 30));
+        mouse({QStringLiteral("mouseup"), QStringLiteral("1")});
+        EXPECT_NE(camera.Rotation(), first);
+        EXPECT_TRUE(canvas.Touched());
+        EXPECT_NEAR(camera.HMax() - camera.HMin(), width, width * 1e-9);
+        // Right drag: moved, not turned, no menu.
+        const CView3DCamera::Matrix turned = camera.Rotation();
+        const double hmin = camera.HMin();
+        moveTo(centre);
+        mouse({QStringLiteral("mousedown"), QStringLiteral("3")});
+        moveTo(centre + QPoint(50, 0));
+        mouse({QStringLiteral("mouseup"), QStringLiteral("3")});
+        EXPECT_EQ(camera.Rotation(), turned);
+        EXPECT_LT(camera.HMin(), hmin);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        // The wheel towards the screen: a smaller range.
+        mouse({QStringLiteral("click"), QStringLiteral("4")});
+        EXPECT_NEAR(camera.HMax() - camera.HMin(), width * CView3DCanvas::kZoomPerNotch,
+                    width * 1e-6);
+        // A double click: the first view again, framed.
+        mouse({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+               QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+        EXPECT_EQ(camera.Rotation(), first);
+        EXPECT_FALSE(canvas.Touched());
+        // +Z: X to the right, Y up.
+        QPushButton* top = view->FaceButton(CView3DCamera::FACE_POS_Z);
+        moveTo(top->mapToGlobal(top->rect().center()));
+        mouse({QStringLiteral("click"), QStringLiteral("1")});
+        const CView3DCamera::Matrix plan = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        EXPECT_EQ(camera.Rotation(), plan);
         view->close();
     }
     SetUiLanguage(LANGID_ENGLISH);

@@ -11,6 +11,7 @@
 #include "lib/support/ColorRefQt.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/Prompts.h"
+#include "ui/PictureFile.h"
 #include "ui/resources/ResMessageBox.h"
 #include "ui/resources/Resource.h"
 #include "ui/resources/StringTable.h"
@@ -29,7 +30,6 @@
 #include <QSaveFile>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -1068,40 +1068,9 @@ void CAnalysisDlg::RenderTitled(QPainter& painter, const QSize& size) {
 
 bool CAnalysisDlg::SavePicture(const QString& strPath, const QSize& requested, QString& strError) {
     const QSize size = requested.isEmpty() ? this->size() : requested;
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        strError = file.errorString();
-        return false;
-    }
-    if (strPath.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(windowTitle());
-        QPainter painter;
-        if (!painter.begin(&svg)) {
-            strError = QStringLiteral("SVG painter");
-            return false;
-        }
-        RenderTitled(painter, size);
-        painter.end();
-    } else {
-        QImage image(size, QImage::Format_RGB32);
-        {
-            QPainter painter(&image);
-            RenderTitled(painter, size);
-        }
-        if (!image.save(&file, "PNG")) {
-            strError = file.errorString();
-            return false;
-        }
-    }
-    if (!file.commit()) {
-        strError = file.errorString();
-        return false;
-    }
-    return true;
+    return SavePictureFile(
+        strPath, size, windowTitle(), [&](QPainter& painter) { RenderTitled(painter, size); },
+        strError);
 }
 
 bool CAnalysisDlg::SaveReport(const QString& strPath, QString& strError) {

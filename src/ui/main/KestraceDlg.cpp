@@ -234,6 +234,7 @@ void CKestraceDlg::ShowSystemMenu(const QPoint& globalPos) {
     }
     menu.addAction(analysis)->setData(SYSCMD_ANALYSIS);
     menu.addAction(LoadResString(IDS_MENU_TIMEVIEW))->setData(SYSCMD_TIME_VIEW);
+    menu.addAction(LoadResString(IDS_MENU_VIEW3D))->setData(SYSCMD_VIEW3D);
     QAction* trigger = menu.addAction(LoadResString(IDS_MENU_TRIGGER));
     trigger->setData(SYSCMD_TRIGGER);
     trigger->setEnabled(!m_bRunning); // a run keeps the trigger it was armed with
@@ -267,6 +268,8 @@ void CKestraceDlg::OnSysCommand(int nId) {
         OnAnalysis();
     } else if (nId == SYSCMD_TIME_VIEW) {
         OnTimeView();
+    } else if (nId == SYSCMD_VIEW3D) {
+        OnView3D();
     } else if (nId == SYSCMD_TRIGGER && !m_bRunning) {
         OnTrigger();
     } else if (nId >= SYSCMD_TRAIL && nId < SYSCMD_TRAIL + int(std::size(kTrailChoices))) {

@@ -39,6 +39,7 @@
 
 class CAnalysisDlg;
 class CTimeViewDlg;
+class CView3DDlg;
 class CProgress;
 class QComboBox;
 class QLabel;
@@ -50,6 +51,7 @@ inline constexpr int SYSCMD_TRACK_COLOR = 0x21;
 inline constexpr int SYSCMD_ANALYSIS = 0x22;
 inline constexpr int SYSCMD_TIME_VIEW = 0x23;
 inline constexpr int SYSCMD_TRIGGER = 0x24;
+inline constexpr int SYSCMD_VIEW3D = 0x25;
 inline constexpr int SYSCMD_TRAIL = 0x30; // + the choice's place in kTrailChoices
 inline constexpr int SYSCMD_FADE = 0x38;  // + the choice's place in kFadeChoices
 
@@ -161,6 +163,8 @@ public:
     // marked on the chart and in the analysis window, the tooltip's point is its hover cursor.
     void OnTimeView();
     CTimeViewDlg* TimeViewWindow() const;
+    void OnView3D();
+    CView3DDlg* View3DWindow() const;
     const CCursorMarks& CursorMarks() const { return m_cursorMarks; }
 
     // The trigger (KestraceDlgTrigger.cpp): set up from the window menu, kept in the
@@ -224,6 +228,7 @@ private:
     std::function<bool(qint64)> m_fnSaveStep; // progress of an export in the state format
     QPointer<CAnalysisDlg> m_pAnalysis;       // a child window, made when first opened
     QPointer<CTimeViewDlg> m_pTimeView;       // the same
+    QPointer<CView3DDlg> m_pView3D;           // the same
     // A window of its own placed beside this one, as it first opens.
     void PlaceBesideMain(QWidget* pWindow);
     void UpdateCursorMarks();

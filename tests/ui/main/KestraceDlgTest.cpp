@@ -234,23 +234,24 @@ TEST_F(MainDialog, RangesFollowAutoAdjustResetRangeAndStoredValues) {
     EXPECT_EQ(dlg->AxisLeft()->GetMin(), -50);
 }
 
-TEST_F(MainDialog, WindowMenuOffersLanguageTrackColourAnalysisTimeViewTriggerThenTrail) {
+TEST_F(MainDialog, WindowMenuOffersLanguageTrackColourAnalysisTimeView3DViewTriggerThenTrail) {
     QTimer::singleShot(0, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         const auto actions = menu->actions();
         menu->close(); // before any check can return
-        ASSERT_EQ(actions.size(), 7);
+        ASSERT_EQ(actions.size(), 8);
         EXPECT_TRUE(actions[0]->isSeparator());
         EXPECT_EQ(actions[1]->text(), QStringLiteral("Language(&L)"));
         EXPECT_EQ(actions[2]->text(), QStringLiteral("Track Color(&T)"));
         EXPECT_EQ(actions[3]->text(), QStringLiteral("Analysis(&A)"));
         EXPECT_EQ(actions[4]->text(), QStringLiteral("Time View(&V)"));
-        EXPECT_EQ(actions[5]->text(), QStringLiteral("Trigger(&G)..."));
-        EXPECT_EQ(actions[6]->text(), QStringLiteral("Trail(&R)"));
-        ASSERT_NE(actions[6]->menu(), nullptr);
+        EXPECT_EQ(actions[5]->text(), QStringLiteral("3D View(&D)"));
+        EXPECT_EQ(actions[6]->text(), QStringLiteral("Trigger(&G)..."));
+        EXPECT_EQ(actions[7]->text(), QStringLiteral("Trail(&R)"));
+        ASSERT_NE(actions[7]->menu(), nullptr);
         QStringList trail;
-        for (const QAction* a : actions[6]->menu()->actions()) {
+        for (const QAction* a : actions[7]->menu()->actions()) {
             trail << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
         }
         EXPECT_EQ(trail, (QStringList{"Off: the whole track *", "The last 1 s", "The last 10 s",
