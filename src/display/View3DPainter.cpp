@@ -16,7 +16,8 @@
 namespace {
 
 constexpr QRgb kBoxGrey = 0xFFA0A0A0u;
-constexpr int kMinTickPixels = 70;
+constexpr int kMinTickPixels = 50;
+constexpr double kShortestEdge = 20.0; // pixels: an edge seen end on has no ticks or name
 constexpr int kTickLength = 4;
 
 struct ScreenPoint {
@@ -225,6 +226,14 @@ void DrawBox3D(QPainter& painter, const QRect& plot, const CView3DCamera& camera
         return pixel(c);
     }();
     const QFontMetrics fm(painter.font(), painter.device());
+    // Text kept inside the plot, where it would otherwise be cut at its edge.
+    const auto inside = [&](QRectF r) {
+        r.moveLeft(std::max(r.left(), double(plot.left())));
+        r.moveRight(std::min(r.right(), double(plot.left() + plot.width())));
+        r.moveTop(std::max(r.top(), double(plot.top())));
+        r.moveBottom(std::min(r.bottom(), double(plot.top() + plot.height())));
+        return r;
+    };
     for (int axis = 0; axis < 3; ++axis) {
         const int a = (axis + 1) % 3;
         const int b = (axis + 2) % 3;
@@ -262,9 +271,15 @@ void DrawBox3D(QPainter& painter, const QRect& plot, const CView3DCamera& camera
         const double outLength = std::hypot(out.x(), out.y());
         out = outLength > 0 ? out / outLength : QPointF(0, 1);
         int labelReach = kTickLength + 2; // how far out the values reach
-        if (length >= 20 && hi[axis] > lo[axis]) {
-            const double step =
-                CRoundTickAxis::TickStep(hi[axis] - lo[axis], int(length), kMinTickPixels);
+        if (length < kShortestEdge) {
+            continue;
+        }
+        if (hi[axis] > lo[axis]) {
+            const double span = hi[axis] - lo[axis];
+            double step = CRoundTickAxis::TickStep(span, int(length), kMinTickPixels);
+            if (span < 2 * step) { // a single value at most: closer ticks on a short edge
+                step = CRoundTickAxis::TickStep(span, int(length), kMinTickPixels / 2);
+            }
             const int decimals = CRoundTickAxis::StepDecimals(step);
             // From the tick's number, not by adding: no drift over many steps.
             for (double k = std::ceil(lo[axis] / step - 1e-9); k * step <= hi[axis] + step * 1e-9;
@@ -279,8 +294,9 @@ void DrawBox3D(QPainter& painter, const QRect& plot, const CView3DCamera& camera
                     kTickLength + 2 +
                     0.5 * (std::fabs(out.x()) * box.width() + std::fabs(out.y()) * box.height());
                 const QPointF label = at + out * reach;
-                painter.drawText(QRectF(label - QPointF(box.width() / 2, box.height() / 2), box),
-                                 Qt::AlignCenter, text);
+                painter.drawText(
+                    inside(QRectF(label - QPointF(box.width() / 2, box.height() / 2), box)),
+                    Qt::AlignCenter, text);
                 labelReach = std::max(labelReach, int(2 * reach));
             }
         }
@@ -290,8 +306,9 @@ void DrawBox3D(QPainter& painter, const QRect& plot, const CView3DCamera& camera
             labelReach + 4 +
             0.5 * (std::fabs(out.x()) * nameBox.width() + std::fabs(out.y()) * nameBox.height());
         const QPointF name = (from + to) / 2 + out * nameReach;
-        painter.drawText(QRectF(name - QPointF(nameBox.width() / 2, nameBox.height() / 2), nameBox),
-                         Qt::AlignCenter, names[axis]);
+        painter.drawText(
+            inside(QRectF(name - QPointF(nameBox.width() / 2, nameBox.height() / 2), nameBox)),
+            Qt::AlignCenter, names[axis]);
     }
     painter.restore();
 }
