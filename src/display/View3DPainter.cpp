@@ -286,6 +286,9 @@ void DrawBox3D(QPainter& painter, const QRect& plot, const CView3DCamera& camera
                  k += 1.0) {
                 const double t = k * step;
                 const QPointF at = from + along * ((t - lo[axis]) / (hi[axis] - lo[axis]));
+                if (!QRectF(plot).contains(at)) {
+                    continue; // zoomed or moved out of the picture
+                }
                 painter.drawLine(at, at + out * kTickLength);
                 const QString text = QString::number(k == 0 ? 0.0 : t, 'f', decimals);
                 const QSizeF box(fm.horizontalAdvance(text), fm.height());
@@ -306,9 +309,18 @@ void DrawBox3D(QPainter& painter, const QRect& plot, const CView3DCamera& camera
             labelReach + 4 +
             0.5 * (std::fabs(out.x()) * nameBox.width() + std::fabs(out.y()) * nameBox.height());
         const QPointF name = (from + to) / 2 + out * nameReach;
-        painter.drawText(
-            inside(QRectF(name - QPointF(nameBox.width() / 2, nameBox.height() / 2), nameBox)),
-            Qt::AlignCenter, names[axis]);
+        QRectF nameRect(name - QPointF(nameBox.width() / 2, nameBox.height() / 2), nameBox);
+        if (!QRectF(plot).contains(nameRect)) {
+            // No room beside the edge (it runs along the picture's border): past its far end,
+            // clear of the values.
+            const QPointF dir = along / length;
+            const QPointF beyond = to + dir * (4 + 0.5 * (std::fabs(dir.x()) * nameBox.width() +
+                                                          std::fabs(dir.y()) * nameBox.height()));
+            nameRect.moveCenter(beyond);
+        }
+        if (QRectF(plot).contains(nameRect.center())) {
+            painter.drawText(inside(nameRect), Qt::AlignCenter, names[axis]);
+        }
     }
     painter.restore();
 }
