@@ -37,6 +37,16 @@ QString XDoTool(const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// A real X mouse event (xdotool's words), then time for it to arrive and be handled.
+void Mouse(const QStringList& args) {
+    XDoTool(args);
+    QTest::qWait(150);
+}
+
+void MouseTo(QPoint p) {
+    Mouse({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+}
+
 // The title the X server holds for the window, as a window manager reads it.
 QString RealTitle(QWidget& w) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -115,30 +125,23 @@ TEST(XWindows, RightDragInTheChartPansAndLeavesNothingStuck) {
     });
     watch.start(20);
     const QPoint at = dlg->Chart().mapToGlobal(dlg->Chart().GetPlottingRect().center());
-    auto mouse = [](const QStringList& args) {
-        XDoTool(args);
-        QTest::qWait(150); // let the X events arrive and be handled
-    };
-    auto moveTo = [&](QPoint p) {
-        mouse({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-    };
-    moveTo(at);
+    MouseTo(at);
     const double min0 = dlg->AxisBottom()->GetMin();
-    mouse({QStringLiteral("mousedown"), QStringLiteral("3")});
-    moveTo(at + QPoint(30, 0));
-    moveTo(at + QPoint(60, 0));
-    mouse({QStringLiteral("mouseup"), QStringLiteral("3")});
+    Mouse({QStringLiteral("mousedown"), QStringLiteral("3")});
+    MouseTo(at + QPoint(30, 0));
+    MouseTo(at + QPoint(60, 0));
+    Mouse({QStringLiteral("mouseup"), QStringLiteral("3")});
     EXPECT_EQ(menus, 0);
     const double min1 = dlg->AxisBottom()->GetMin();
     EXPECT_LT(min1, min0);
 
-    moveTo(at + QPoint(100, 50));
+    MouseTo(at + QPoint(100, 50));
     EXPECT_EQ(dlg->AxisBottom()->GetMin(), min1);
     EXPECT_EQ(dlg->Chart().m_bTrackingActive, 1);
 
-    mouse({QStringLiteral("mousedown"), QStringLiteral("1")});
-    moveTo(at + QPoint(160, 110));
-    mouse({QStringLiteral("mouseup"), QStringLiteral("1")});
+    Mouse({QStringLiteral("mousedown"), QStringLiteral("1")});
+    MouseTo(at + QPoint(160, 110));
+    Mouse({QStringLiteral("mouseup"), QStringLiteral("1")});
     EXPECT_LT(dlg->AxisBottom()->GetMax() - dlg->AxisBottom()->GetMin(), 20000.0);
     EXPECT_EQ(menus, 0);
 }
@@ -353,46 +356,39 @@ TEST(XWindows, The3DViewByMenuTurnsMovesZoomsAndResets) {
         const CView3DCamera& camera = canvas.Camera();
         const CView3DCamera::Matrix first = camera.Rotation();
         const QPoint centre = canvas.mapToGlobal(canvas.rect().center());
-        auto mouse = [](const QStringList& args) {
-            XDoTool(args);
-            QTest::qWait(150);
-        };
-        auto moveTo = [&](QPoint p) {
-            mouse({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-        };
         // Left drag: turned, the range's size kept.
-        moveTo(centre);
+        MouseTo(centre);
         const double width = camera.HMax() - camera.HMin();
-        mouse({QStringLiteral("mousedown"), QStringLiteral("1")});
-        moveTo(centre + QPoint(40, 0));
-        moveTo(centre + QPoint(80, 30));
-        mouse({QStringLiteral("mouseup"), QStringLiteral("1")});
+        Mouse({QStringLiteral("mousedown"), QStringLiteral("1")});
+        MouseTo(centre + QPoint(40, 0));
+        MouseTo(centre + QPoint(80, 30));
+        Mouse({QStringLiteral("mouseup"), QStringLiteral("1")});
         EXPECT_NE(camera.Rotation(), first);
         EXPECT_TRUE(canvas.Touched());
         EXPECT_NEAR(camera.HMax() - camera.HMin(), width, width * 1e-9);
         // Right drag: moved, not turned, no menu.
         const CView3DCamera::Matrix turned = camera.Rotation();
         const double hmin = camera.HMin();
-        moveTo(centre);
-        mouse({QStringLiteral("mousedown"), QStringLiteral("3")});
-        moveTo(centre + QPoint(50, 0));
-        mouse({QStringLiteral("mouseup"), QStringLiteral("3")});
+        MouseTo(centre);
+        Mouse({QStringLiteral("mousedown"), QStringLiteral("3")});
+        MouseTo(centre + QPoint(50, 0));
+        Mouse({QStringLiteral("mouseup"), QStringLiteral("3")});
         EXPECT_EQ(camera.Rotation(), turned);
         EXPECT_LT(camera.HMin(), hmin);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         // The wheel towards the screen: a smaller range.
-        mouse({QStringLiteral("click"), QStringLiteral("4")});
+        Mouse({QStringLiteral("click"), QStringLiteral("4")});
         EXPECT_NEAR(camera.HMax() - camera.HMin(), width * CView3DCanvas::kZoomPerNotch,
                     width * 1e-6);
         // A double click: the first view again, framed.
-        mouse({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+        Mouse({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
         EXPECT_EQ(camera.Rotation(), first);
         EXPECT_FALSE(canvas.Touched());
         // +Z: X to the right, Y up.
         QPushButton* top = view->FaceButton(CView3DCamera::FACE_POS_Z);
-        moveTo(top->mapToGlobal(top->rect().center()));
-        mouse({QStringLiteral("click"), QStringLiteral("1")});
+        MouseTo(top->mapToGlobal(top->rect().center()));
+        Mouse({QStringLiteral("click"), QStringLiteral("1")});
         const CView3DCamera::Matrix plan = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
         EXPECT_EQ(camera.Rotation(), plan);
         view->close();
