@@ -42,9 +42,9 @@ long long TruncateSaturating(double value) {
 
 // Digits with an optional fraction and no exponent, of at most 19 digits whose integer fits a
 // double's mantissa, and at most 22 of them after the point: the integer and the power of ten
-// are then exact, and one division rounds as the full conversion does. False for any other
-// text, which the full conversion reads.
-bool ShortDecimal(std::string_view text, double& value) {
+// are then exact, and one division rounds as the full conversion does. The bytes taken, or 0
+// for any other text, which the full conversion reads.
+std::size_t ShortDecimal(std::string_view text, double& value) {
     std::uint64_t digits = 0;
     std::size_t count = 0, fraction = 0, i = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++count) {
@@ -57,12 +57,53 @@ bool ShortDecimal(std::string_view text, double& value) {
     }
     if (count == 0 || count > 19 || fraction > 22 || digits > (std::uint64_t(1) << 53) ||
         (i < text.size() && (text[i] == 'e' || text[i] == 'E'))) {
-        return false;
+        return 0;
     }
     static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     value = double(digits) / kPowers[fraction];
+    return i;
+}
+
+// Six decimals as the full conversion writes them (the exact value rounded half to even), for
+// a value below 2^51 / 10^6: its product with 10^6 is then rounded to a whole number by adding
+// and taking away 1.5 * 2^52, and where that product lies on a half, its rounding error
+// (exact through fma) tells the side the exact value is on. False for other values.
+bool ShortFixedSix(double value, char*& out) {
+    constexpr double kScale = 1e6;
+    constexpr double kLimit = 2251799813685248.0 / kScale; // 2^51 / 10^6
+    constexpr double kRound = 6755399441055744.0;          // 1.5 * 2^52
+    if (!(std::fabs(value) < kLimit)) {
+        return false;
+    }
+    const double product = value * kScale;
+    double units = (product + kRound) - kRound; // halves go to the even one
+    const double off = product - units;
+    if (off == 0.5 || off == -0.5) {
+        const double error = std::fma(value, kScale, -product); // exact: value * 10^6 - product
+        if (off == 0.5 && error > 0) {
+            units += 1;
+        } else if (off == -0.5 && error < 0) {
+            units -= 1;
+        }
+    }
+    if (std::signbit(value)) {
+        *out++ = '-'; // "-0.000000" too, as the full conversion writes it
+    }
+    const auto whole = std::uint64_t(std::fabs(units));
+    out = std::to_chars(out, out + 20, whole / 1000000).ptr;
+    *out++ = '.';
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930"
+        "31323334353637383940414243444546474849505152535455565758596061"
+        "62636465666768697071727374757677787980818283848586878889909192"
+        "93949596979899";
+    const auto fraction = std::uint32_t(whole % 1000000);
+    std::memcpy(out, kPairs + 2 * (fraction / 10000), 2);
+    std::memcpy(out + 2, kPairs + 2 * (fraction / 100 % 100), 2);
+    std::memcpy(out + 4, kPairs + 2 * (fraction % 100), 2);
+    out += 6;
     return true;
 }
 
@@ -75,7 +116,7 @@ double LeadingDecimal(std::string_view text) {
         return 0.0; // one sign only
     }
     double value = 0;
-    if (ShortDecimal(rest, value)) {
+    if (ShortDecimal(rest, value) != 0) {
         return negative ? -value : value;
     }
     const auto [stop, error] =
@@ -84,6 +125,16 @@ double LeadingDecimal(std::string_view text) {
         return 0.0;
     }
     return negative ? -value : value;
+}
+
+std::size_t PlainDecimal(std::string_view text, double& value) {
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::size_t taken = ShortDecimal(text.substr(negative ? 1 : 0), value);
+    if (taken == 0) {
+        return 0;
+    }
+    value = negative ? -value : value;
+    return taken + (negative ? 1 : 0);
 }
 
 std::int64_t LeadingInteger64(std::string_view text) {
@@ -122,6 +173,10 @@ std::size_t FormatValueText(double dValue, EnumGCMDataType eType, char* out) {
         return Put(out, dValue > 0 ? "inf" : "-inf");
     }
     if (eType == GCM_REAL) {
+        char* end = out;
+        if (ShortFixedSix(dValue, end)) {
+            return std::size_t(end - out);
+        }
         return std::size_t(
             std::to_chars(out, out + kValueTextSize, dValue, std::chars_format::fixed, 6).ptr -
             out);

@@ -13,6 +13,11 @@
 // no number, and when the number is beyond a double (infinities and NaN are not numbers here).
 double LeadingDecimal(std::string_view text);
 
+// A plain decimal at the text's front (no white space or "+", at most one "-", digits with at
+// most one point, no exponent, short enough to be read exactly) as LeadingDecimal reads it:
+// the bytes it takes, or 0 when the text does not begin so (LeadingDecimal then reads it).
+std::size_t PlainDecimal(std::string_view text, double& value);
+
 // White space, one sign and digits; what follows (a decimal point, letters) is dropped. 0 when
 // the text begins with no integer; beyond the range it stops at the range's end.
 std::int64_t LeadingInteger64(std::string_view text);

@@ -70,3 +70,38 @@ bool ParseTrackRow(const tagCsvRow& row, tagTrackItem& item) {
     item.dZ = LeadingDecimal(row.Field(3));
     return true;
 }
+
+std::size_t ParseTrackLine(std::string_view text, tagTrackItem& item) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    // The index: one "-" at most and up to 18 digits, which cannot overflow.
+    const bool negative = p < end && *p == '-';
+    p += negative ? 1 : 0;
+    const char* const digits = p;
+    std::uint64_t index = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        index = index * 10 + std::uint64_t(*p - '0');
+    }
+    if (p == digits || p - digits > 18 || p == end || *p != ',') {
+        return 0;
+    }
+    item.dwIndex = std::uint32_t(negative ? 0 - index : index);
+    double* const values[kCsvChannels] = {&item.dX, &item.dY, &item.dZ};
+    for (std::size_t c = 0; c < kCsvChannels; ++c) {
+        ++p; // the comma
+        const std::size_t taken =
+            PlainDecimal(std::string_view(p, std::size_t(end - p)), *values[c]);
+        p += taken;
+        if (taken == 0 || p == end || (c + 1 < kCsvChannels && *p != ',')) {
+            return 0;
+        }
+    }
+    // The line's end; a CR last in the text may have its LF still to come.
+    if (*p == '\n') {
+        return std::size_t(p + 1 - text.data());
+    }
+    if (*p != '\r' || p + 1 == end) {
+        return 0;
+    }
+    return std::size_t(p + (p[1] == '\n' ? 2 : 1) - text.data());
+}

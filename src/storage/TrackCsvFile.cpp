@@ -7,6 +7,8 @@
 #include "lib/support/CsvFile.h"
 #include "lib/support/GcmDataType.h"
 
+#include <charconv>
+
 namespace {
 
 bool Cancelled(bool* pCancelled) {
@@ -46,16 +48,16 @@ bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>
     for (std::size_t c = 0; c < 3 && c < elems.size(); ++c) {
         types[c] = elems[c].eDataType;
     }
-    // Numbers never need quotes: each row is formatted straight into a run of rows handed to
-    // the writer at once.
+    // Numbers never need quotes: rows are formatted straight into a run handed to the writer
+    // at once, the index (a 32-bit count) as the integer it is.
     const std::size_t count = track.GetSize();
-    constexpr std::size_t kRunBytes = 1 << 16;
-    std::string rows;
-    rows.reserve(kRunBytes + 4 * kValueTextSize + 8);
-    char text[kValueTextSize];
+    constexpr std::size_t kRunBytes = 1 << 20;
+    constexpr std::size_t kRowBytes = 10 + 3 * kValueTextSize + 5; // the longest row
+    std::vector<char> run(kRunBytes + kRowBytes);
+    char* out = run.data();
     const auto write = [&](std::size_t done) {
-        if (writer.WritePlainRows(rows)) {
-            rows.clear();
+        if (writer.WritePlainRows(std::string_view(run.data(), std::size_t(out - run.data())))) {
+            out = run.data();
             return true;
         }
         tagStorageFault fault = writer.Fault();
@@ -69,13 +71,16 @@ bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>
             return Cancelled(pCancelled);
         }
         const tagTrackItem& item = track[i];
-        const double values[4] = {double(item.dwIndex), item.dX, item.dY, item.dZ};
-        const EnumGCMDataType rowTypes[4] = {GCM_INT, types[0], types[1], types[2]};
-        for (int f = 0; f < 4; ++f) {
-            rows.append(text, FormatValueText(values[f], rowTypes[f], text));
-            rows += f < 3 ? std::string_view(",") : std::string_view("\r\n");
-        }
-        if (rows.size() >= kRunBytes && !write(i)) {
+        out = std::to_chars(out, out + 10, item.dwIndex).ptr;
+        *out++ = ',';
+        out += FormatValueText(item.dX, types[0], out);
+        *out++ = ',';
+        out += FormatValueText(item.dY, types[1], out);
+        *out++ = ',';
+        out += FormatValueText(item.dZ, types[2], out);
+        *out++ = '\r';
+        *out++ = '\n';
+        if (out >= run.data() + kRunBytes && !write(i)) {
             return false;
         }
     }
@@ -123,6 +128,12 @@ bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChan
                 return Cancelled(pCancelled);
             }
         }
+        tagTrackItem item;
+        if (const std::size_t taken = ParseTrackLine(reader.PlainAhead(), item)) {
+            reader.Skip(taken);
+            batch->push_back(item);
+            continue;
+        }
         const CCsvReader::EnumResult read = reader.ReadRow(row);
         if (read == CCsvReader::CSV_READ_END) {
             appender.Finish();
@@ -139,7 +150,6 @@ bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChan
             fault.nDone = qint64(track.GetSize());
             return Failed(pFault, fault);
         }
-        tagTrackItem item;
         if (ParseTrackRow(row, item)) { // shorter rows are skipped
             batch->push_back(item);
         }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,5 +82,44 @@ TEST(NumberText, LeadingDecimalMatchesTheFullConversionOnRandomTexts) {
         ASSERT_EQ(std::bit_cast<std::uint64_t>(LeadingDecimal(text)),
                   std::bit_cast<std::uint64_t>(Reference(negative, body)))
             << text;
+    }
+}
+
+// REAL values are written with six decimals by a shortcut below 2^52 / 10^6; it must give the
+// full conversion's text, halves (exact in binary) rounded to the even digit included.
+TEST(NumberText, RealTextMatchesTheFullConversion) {
+    std::vector<double> values = {
+        0.0078125,     -0.0078125,        0.0234375,  2.5e-7, -1e-9,  -0.0,          0.0,
+        4503599627.37, 4503599627.370497, 4503599628, 1e300,  -1e300, 999999.9999995};
+    std::mt19937_64 random(11);
+    for (int n = 0; n < 300000; ++n) {
+        switch (n % 4) {
+        case 0: // anything in the shortcut's range and a little past it
+            values.push_back(std::ldexp(double(random() >> 11), -53) *
+                             std::pow(10.0, double(random() % 22) - 10) * (random() % 2 ? 1 : -1));
+            break;
+        case 1: // halves of the sixth decimal and their neighbours
+            values.push_back(
+                std::nextafter(double(std::int64_t(random() % 100000000) - 50000000) / 128.0,
+                               random() % 3 == 0 ? 1e300 : -1e300));
+            break;
+        case 2:
+            values.push_back(double(std::int64_t(random() % 100000000) - 50000000) / 128.0);
+            break;
+        default: // track-like values: whole, halves and thousandths
+            values.push_back(double(std::int64_t(random() % 2000000) - 1000000) / 1000.0);
+            break;
+        }
+    }
+    char text[kValueTextSize];
+    char expected[kValueTextSize];
+    for (const double value : values) {
+        const std::string_view got(text, FormatValueText(value, GCM_REAL, text));
+        const std::string_view want(expected,
+                                    std::size_t(std::to_chars(expected, expected + kValueTextSize,
+                                                              value, std::chars_format::fixed, 6)
+                                                    .ptr -
+                                                expected));
+        ASSERT_EQ(got, want) << std::hexfloat << value;
     }
 }

@@ -3,13 +3,15 @@
 // of the pieces the bytes arrive in (as a file is read in chunks), or all at once, and a small
 // row limit, so that long rows and pieces cut anywhere are both reached; the first row goes
 // through the header rules, every later one through the data-row rules. The same bytes read a byte
-// at a time (where no whole line is ever at hand) must give the same rows.
+// at a time (where no whole line is ever at hand) must give the same rows, and so must the
+// shortcut for rows as an export writes them.
 
 #include "storage/TrackCsv.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CCsvParser::EnumStatus end = ReadAll(bytes, piece, limit, &rows, row);
     if (ReadAll(bytes, 1, limit, &bytewise, row) != end || bytewise != rows) {
         std::abort();
+    }
+    // The shortcut for rows as an export writes them, tried wherever a row begins: a row it
+    // takes must be exactly one row to the parser, read by the rules to the same point.
+    {
+        std::string_view rest = bytes;
+        CCsvParser parser(limit);
+        for (;;) {
+            tagTrackItem fast;
+            const std::size_t taken = parser.AtRowStart() ? ParseTrackLine(rest, fast) : 0;
+            if (taken == 0) {
+                if (parser.Next(rest, true, row) != CCsvParser::CSV_ROW) {
+                    break;
+                }
+                continue;
+            }
+            std::string_view line = rest.substr(0, taken);
+            CCsvParser alone; // the reader's own limit, far above such a row
+            tagTrackItem slow;
+            if (alone.Next(line, true, row) != CCsvParser::CSV_ROW || !ParseTrackRow(row, slow) ||
+                alone.Next(line, true, row) != CCsvParser::CSV_END ||
+                std::memcmp(&fast.dX, &slow.dX, 3 * sizeof(double)) != 0 ||
+                fast.dwIndex != slow.dwIndex) {
+                std::abort();
+            }
+            rest.remove_prefix(taken);
+        }
     }
     std::array<tagCsvChannel, kCsvChannels> channels;
     tagTrackItem item;

@@ -4,7 +4,7 @@
 // moving what it holds, and dropping the oldest items frees whole blocks. Serves the arrays
 // that grow in steps of 100,000 (the track store, the chart's series).
 
-#include "Prefault.h"
+#include "BlockMemory.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -89,7 +89,7 @@ public:
     // Empty, with storage for one block.
     void RemoveAll() {
         m_blocks.clear();
-        m_blocks.push_back(std::make_shared_for_overwrite<T[]>(kBlock));
+        m_blocks.push_back(NewBlockMemory<T>(kBlock));
         m_tail = m_blocks.back().get();
         m_tailUsed = 0;
         m_first = 0;
@@ -135,13 +135,9 @@ private:
     explicit CBlockArray(NoBlock) {}
 
     void AddBlock() {
-        m_blocks.push_back(std::make_shared_for_overwrite<T[]>(kBlock));
+        m_blocks.push_back(NewBlockMemory<T>(kBlock));
         m_tail = m_blocks.back().get();
         m_tailUsed = 0;
-        if constexpr (sizeof(T) * kBlock >= (std::size_t(1) << 20)) {
-            // An array that grows past its first block fills the next one too.
-            PrefaultForWriting(m_tail, sizeof(T) * kBlock);
-        }
     }
 
     std::vector<std::shared_ptr<T[]>> m_blocks;

@@ -8,6 +8,7 @@ namespace {
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 constexpr std::size_t kChunk = 1 << 18;
 constexpr std::size_t kFlushSize = 1 << 20;
+constexpr std::size_t kWriteBackSize = 8 << 20; // the disk starts on a long file this often
 
 bool NeedsQuotes(std::string_view field) {
     // A plain loop: find_first_of looks each byte up in the set with a call of its own.
@@ -66,6 +67,7 @@ CCsvReader::EnumResult CCsvReader::ReadRow(tagCsvRow& row) {
 bool CCsvWriter::Open(const QString& strPath) {
     m_file = std::make_unique<CSafeFile>(strPath);
     m_bFailed = false;
+    m_nUnsynced = 0;
     m_fault = tagStorageFault();
     m_buffer.assign(kUtf8Bom, 3);
     if (!m_file->Open()) {
@@ -103,18 +105,34 @@ bool CCsvWriter::WriteRow(const std::vector<std::string_view>& fields) {
 }
 
 bool CCsvWriter::WritePlainRows(std::string_view rows) {
-    m_buffer += rows;
-    return m_buffer.size() < kFlushSize || Flush();
+    if (m_buffer.size() + rows.size() < kFlushSize) {
+        m_buffer += rows;
+        return true;
+    }
+    // A large run goes to the file as it is, after what is buffered.
+    return Flush() && Put(rows);
 }
 
-bool CCsvWriter::Flush() {
+bool CCsvWriter::Put(std::string_view bytes) {
     if (!m_file || m_bFailed) {
         return false;
     }
     QIODevice& device = m_file->Device();
-    if (device.write(m_buffer.data(), qint64(m_buffer.size())) != qint64(m_buffer.size())) {
+    if (device.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
         m_fault = tagStorageFault::System(m_file->Path(), "write", errno != 0 ? errno : EIO);
         m_bFailed = true;
+        return false;
+    }
+    m_nUnsynced += bytes.size();
+    if (m_nUnsynced >= kWriteBackSize) {
+        m_file->StartWriteBack();
+        m_nUnsynced = 0;
+    }
+    return true;
+}
+
+bool CCsvWriter::Flush() {
+    if (!Put(m_buffer)) {
         return false;
     }
     m_buffer.clear();

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <memory>
 
 class CCsvReader {
@@ -18,6 +19,13 @@ public:
 
     enum EnumResult { CSV_READ_ROW, CSV_READ_END, CSV_READ_FAILED };
     EnumResult ReadRow(tagCsvRow& row);
+    // For a caller that reads plain rows itself: the bytes read and not yet parsed when they
+    // begin a row (empty otherwise, or when more must be read: ReadRow reads on), and Skip
+    // passes over the rows it took from them.
+    std::string_view PlainAhead() const {
+        return m_parser.AtRowStart() ? m_pending : std::string_view();
+    }
+    void Skip(std::size_t nBytes) { m_pending.remove_prefix(std::min(nBytes, m_pending.size())); }
 
     // For progress: bytes read so far and the file's size.
     qint64 Position() const { return m_file.pos(); }
@@ -51,10 +59,12 @@ public:
     const tagStorageFault& Fault() const { return m_fault; }
 
 private:
+    bool Put(std::string_view bytes);
     bool Flush();
 
     std::unique_ptr<CSafeFile> m_file;
     tagStorageFault m_fault;
     std::string m_buffer;
+    std::size_t m_nUnsynced = 0; // written since the disk was last asked to start
     bool m_bFailed = false;
 };

@@ -49,6 +49,12 @@ public:
     // input. After CSV_FAILED or CSV_END the parser stays there.
     EnumStatus Next(std::string_view& input, bool atEnd, tagCsvRow& row);
 
+    // No row is under way: the next byte of the input begins a row (or blank lines).
+    bool AtRowStart() const {
+        return m_eFinal == CSV_NEED_MORE && !m_bRowStarted && !m_bCrPending && !m_bInQuotes &&
+               !m_bQuotePending;
+    }
+
 private:
     // A whole line of the input with no quote, split in place; false leaves it to the byte
     // by byte reading (a quote, no line end yet, or a line near the limit).

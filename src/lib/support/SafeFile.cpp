@@ -129,6 +129,18 @@ bool CSafeFile::Commit(const std::function<bool(const tagFileIdentity&)>& before
     return true;
 }
 
+void CSafeFile::StartWriteBack() {
+#if defined(__linux__)
+    if (m_bInPlace || !m_file.isOpen()) {
+        return;
+    }
+    const qint64 end = m_file.pos(); // the Qt buffer's few bytes follow with the next range
+    (void)::sync_file_range(m_file.handle(), m_nWriteBackFrom, end - m_nWriteBackFrom,
+                            SYNC_FILE_RANGE_WRITE);
+    m_nWriteBackFrom = end;
+#endif
+}
+
 void CSafeFile::Cancel() {
     if (m_file.isOpen()) {
         m_file.close();

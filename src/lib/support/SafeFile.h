@@ -28,6 +28,9 @@ public:
     // refuse (false); it is not called for a file written in place.
     bool Commit(const std::function<bool(const tagFileIdentity&)>& beforeRename = {});
     void Cancel();
+    // For a long file: starts putting what was written so far on the disk, so that the sync
+    // of Commit has less left to wait for. A hint; a failure shows at Commit.
+    void StartWriteBack();
     bool InPlace() const { return m_bInPlace; }
     const QString& Path() const { return m_strPath; }
     // The path, the call that failed and why, after a failed Open or Commit.
@@ -40,5 +43,6 @@ private:
     QString m_strTemp;
     QFile m_file;
     bool m_bInPlace = false;
+    qint64 m_nWriteBackFrom = 0; // bytes before this were handed to StartWriteBack
     tagStorageFault m_fault;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <numeric>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -71,4 +72,28 @@ TEST(BlockArray, SharedCopyIsReadWhileTheOriginalChanges) {
     }
     reader.join();
     EXPECT_EQ(sum, 200LL * (999LL * 1000 / 2));
+}
+
+// Blocks of a megabyte or more are mapped on their own: they must hold what was added across
+// several of them and stay readable through a copy after the original let them go.
+TEST(BlockArray, LargeBlocksOutliveTheOriginalInACopy) {
+    using Large = CBlockArray<std::uint64_t, (std::size_t(2) << 20) / sizeof(std::uint64_t)>;
+    const std::size_t count = 3 * Large::GetGrowBy() + 12345;
+    std::optional<Large> a(std::in_place);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        a->Add(i * 7);
+    }
+    a->RemoveFirst(10);
+    const Large copy = a->SharedCopy();
+    a->RemoveAll();
+    a.reset();
+    ASSERT_EQ(copy.GetSize(), count - 10);
+    std::uint64_t expected = 10 * 7;
+    bool same = true;
+    copy.ForEach([&](std::uint64_t v) {
+        same = same && v == expected;
+        expected += 7;
+    });
+    EXPECT_TRUE(same);
+    EXPECT_EQ(copy[count - 11], (count - 1) * 7);
 }

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Memory for one block of a growing array, about to be filled. A block of a megabyte or more
+// is mapped on its own, on the system's large pages where the block spans one, and made
+// resident in one call: a page fault per page, and zeroing what is written over anyway, cost
+// more than the filling itself (several times more on a virtual machine). Unmapped when the
+// last holder of the block lets it go.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace block_memory {
+
+inline constexpr std::size_t kMapFrom = std::size_t(1) << 20;
+inline constexpr std::size_t kPage = 4096;
+inline constexpr std::size_t kLargePage = std::size_t(2) << 20;
+
+#if defined(__linux__)
+// The mapping's start on a large page's boundary, so that each whole large page of it can be
+// one; what the alignment needed beyond the block is given back at once.
+inline void* Map(std::size_t bytes) {
+    const std::size_t length = (bytes + kPage - 1) & ~(kPage - 1);
+    void* raw = ::mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) {
+        return nullptr;
+    }
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const auto aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+    if (aligned > start) {
+        ::munmap(raw, aligned - start);
+    }
+    ::munmap(reinterpret_cast<void*>(aligned + length), start + kLargePage - aligned);
+    void* block = reinterpret_cast<void*>(aligned);
+#if defined(MADV_HUGEPAGE)
+    if (length >= kLargePage) {
+        (void)::madvise(block, length & ~(kLargePage - 1), MADV_HUGEPAGE);
+    }
+#endif
+#if defined(MADV_POPULATE_WRITE)
+    (void)::madvise(block, length, MADV_POPULATE_WRITE); // else the pages fault in as written
+#endif
+    return block;
+}
+
+inline void Unmap(void* block, std::size_t bytes) {
+    ::munmap(block, (bytes + kPage - 1) & ~(kPage - 1));
+}
+#endif
+
+} // namespace block_memory
+
+// n items' room. Items of a mapped block are not constructed: the array assigns each one
+// before it is read, and a type without a constructor of its own (an aggregate) needs none.
+template <class T> std::shared_ptr<T[]> NewBlockMemory(std::size_t n) {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T> &&
+                  (std::is_aggregate_v<T> || std::is_trivially_default_constructible_v<T>));
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) // the sanitizer watches heap blocks
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes >= block_memory::kMapFrom) {
+        if (void* block = block_memory::Map(bytes)) {
+            return std::shared_ptr<T[]>(static_cast<T*>(block),
+                                        [bytes](T* p) { block_memory::Unmap(p, bytes); });
+        }
+    }
+#endif
+    return std::make_shared_for_overwrite<T[]>(n);
+}
