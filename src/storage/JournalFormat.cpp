@@ -101,6 +101,12 @@ void FinishRecord(std::vector<std::uint8_t>& record) {
 std::vector<std::uint8_t> PointsRecord(RecordType type, const CTrackStore& track, std::size_t first,
                                        std::size_t n) {
     std::vector<std::uint8_t> record;
+    MakePointsRecord(record, type, track, first, n);
+    return record;
+}
+
+void MakePointsRecord(std::vector<std::uint8_t>& record, RecordType type, const CTrackStore& track,
+                      std::size_t first, std::size_t n) {
     BeginRecord(record, type, n);
     const std::size_t at = record.size();
     record.resize(at + n * kPointSize); // once, not a point at a time
@@ -109,7 +115,6 @@ std::vector<std::uint8_t> PointsRecord(RecordType type, const CTrackStore& track
         PutPoint(b, track[i]);
     }
     FinishRecord(record);
-    return record;
 }
 
 std::vector<std::uint8_t> BaseRecord(const tagFileIdentity& base) {

@@ -43,6 +43,9 @@ void FinishRecord(std::vector<std::uint8_t>& record);
 // A finished record of the n points of `track` from position `first` on.
 std::vector<std::uint8_t> PointsRecord(RecordType type, const CTrackStore& track, std::size_t first,
                                        std::size_t n);
+// The same into `record`, whose memory is used again.
+void MakePointsRecord(std::vector<std::uint8_t>& record, RecordType type, const CTrackStore& track,
+                      std::size_t first, std::size_t n);
 
 // A whole record of one type around a payload.
 std::vector<std::uint8_t> Record(RecordType type, const std::uint8_t* data, std::size_t size);

@@ -96,13 +96,21 @@ int JournalWriter::Sync() {
 }
 
 void JournalWriter::Append(std::vector<std::uint8_t> record) {
+    Queue(tagQueued{std::move(record), {}});
+}
+
+void JournalWriter::AppendFrom(RecordSource source) {
+    Queue(tagQueued{{}, std::move(source)});
+}
+
+void JournalWriter::Queue(tagQueued queued) {
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_thread.joinable() || m_error != 0) {
             return;
         }
-        m_queue.push_back(std::move(record));
+        m_queue.push_back(std::move(queued));
         m_bHasRecords = true;
         wake = m_queue.size() >= kWakeAtRecords;
     }
@@ -167,13 +175,26 @@ bool JournalWriter::WriteAll(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+bool JournalWriter::WriteQueued(tagQueued& queued) {
+    if (!queued.source) {
+        return WriteAll(queued.record);
+    }
+    std::vector<std::uint8_t> record;
+    while (queued.source(record)) {
+        if (!WriteAll(record)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void JournalWriter::Run() {
     using Clock = std::chrono::steady_clock;
     bool healthy = true;
     bool unsynced = false;
     auto lastSync = Clock::now() - kSyncInterval;
     for (;;) {
-        std::deque<std::vector<std::uint8_t>> records;
+        std::deque<tagQueued> records;
         bool stop = false;
         std::uint64_t syncWanted = 0;
         bool asked = false;
@@ -187,8 +208,8 @@ void JournalWriter::Run() {
             syncWanted = m_syncWanted;
             asked = m_syncWanted > m_synced;
         }
-        for (const std::vector<std::uint8_t>& record : records) {
-            if (!healthy || !WriteAll(record)) {
+        for (tagQueued& queued : records) {
+            if (!healthy || !WriteQueued(queued)) {
                 healthy = false;
                 break;
             }

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,6 +35,12 @@ public:
     bool HasRecords() const { return m_bHasRecords; }
     // Queues a finished record; dropped once the journal has failed.
     void Append(std::vector<std::uint8_t> record);
+    // Fills `record` with the next record and says true, or says false when there is none.
+    using RecordSource = std::function<bool(std::vector<std::uint8_t>& record)>;
+    // Queues the records of a source, made on the writer's thread when their turn comes, one
+    // at a time in one buffer: for many records out of data the source keeps (a whole track),
+    // which the window then neither copies nor waits for.
+    void AppendFrom(RecordSource source);
     // Writes what is queued, syncs, closes and ends the thread.
     void Close();
     bool IsOpen() const { return m_thread.joinable(); }
@@ -51,12 +58,19 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<std::vector<std::uint8_t>> m_queue; // guarded by m_mutex
-    bool m_stop = false;                           // guarded by m_mutex
-    int m_error = 0;                               // guarded by m_mutex
-    bool m_reported = false;                       // guarded by m_mutex
-    std::uint64_t m_syncWanted = 0;                // guarded by m_mutex
-    std::uint64_t m_synced = 0;                    // guarded by m_mutex
+    struct tagQueued {
+        std::vector<std::uint8_t> record;
+        RecordSource source; // instead of the record when set
+    };
+    void Queue(tagQueued queued);
+    bool WriteQueued(tagQueued& queued);
+
+    std::deque<tagQueued> m_queue;  // guarded by m_mutex
+    bool m_stop = false;            // guarded by m_mutex
+    int m_error = 0;                // guarded by m_mutex
+    bool m_reported = false;        // guarded by m_mutex
+    std::uint64_t m_syncWanted = 0; // guarded by m_mutex
+    std::uint64_t m_synced = 0;     // guarded by m_mutex
     std::condition_variable m_syncDone;
     bool m_bHasRecords = false; // the owner's
     int m_fd = -1;              // the writer thread's

@@ -89,7 +89,7 @@ public:
     // Empty, with storage for one block.
     void RemoveAll() {
         m_blocks.clear();
-        m_blocks.push_back(NewBlockMemory<T>(kBlock));
+        m_blocks.push_back(NewBlockMemory<T>(kBlock, false)); // may stay empty
         m_tail = m_blocks.back().get();
         m_tailUsed = 0;
         m_first = 0;
@@ -135,7 +135,7 @@ private:
     explicit CBlockArray(NoBlock) {}
 
     void AddBlock() {
-        m_blocks.push_back(NewBlockMemory<T>(kBlock));
+        m_blocks.push_back(NewBlockMemory<T>(kBlock, true)); // an array that grows fills it
         m_tail = m_blocks.back().get();
         m_tailUsed = 0;
     }

@@ -24,7 +24,7 @@ inline constexpr std::size_t kLargePage = std::size_t(2) << 20;
 #if defined(__linux__)
 // The mapping's start on a large page's boundary, so that each whole large page of it can be
 // one; what the alignment needed beyond the block is given back at once.
-inline void* Map(std::size_t bytes) {
+inline void* Map(std::size_t bytes, bool bFill) {
     const std::size_t length = (bytes + kPage - 1) & ~(kPage - 1);
     void* raw = ::mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -44,7 +44,9 @@ inline void* Map(std::size_t bytes) {
     }
 #endif
 #if defined(MADV_POPULATE_WRITE)
-    (void)::madvise(block, length, MADV_POPULATE_WRITE); // else the pages fault in as written
+    if (bFill) {
+        (void)::madvise(block, length, MADV_POPULATE_WRITE); // else the pages fault in as written
+    }
 #endif
     return block;
 }
@@ -58,13 +60,15 @@ inline void Unmap(void* block, std::size_t bytes) {
 
 // n items' room. Items of a mapped block are not constructed: the array assigns each one
 // before it is read, and a type without a constructor of its own (an aggregate) needs none.
-template <class T> std::shared_ptr<T[]> NewBlockMemory(std::size_t n) {
+// bFill: the block is about to be filled (else its pages come as they are written, so that an
+// array that stays empty costs no memory).
+template <class T> std::shared_ptr<T[]> NewBlockMemory(std::size_t n, bool bFill) {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T> &&
                   (std::is_aggregate_v<T> || std::is_trivially_default_constructible_v<T>));
 #if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) // the sanitizer watches heap blocks
     const std::size_t bytes = n * sizeof(T);
     if (bytes >= block_memory::kMapFrom) {
-        if (void* block = block_memory::Map(bytes)) {
+        if (void* block = block_memory::Map(bytes, bFill)) {
             return std::shared_ptr<T[]>(static_cast<T*>(block),
                                         [bytes](T* p) { block_memory::Unmap(p, bytes); });
         }

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 namespace journal = kestrace::journal;
 
@@ -121,12 +122,19 @@ void CKestraceDlg::JournalTrack() {
         return;
     }
     JournalClear();
-    const std::size_t size = m_arrTrack.GetSize();
-    for (std::size_t first = 0; first < size; first += journal::kPointsPerLoadRecord) {
-        m_journal.writer.Append(
-            journal::PointsRecord(journal::RecordType::LoadedPoints, m_arrTrack.Points(), first,
-                                  std::min(journal::kPointsPerLoadRecord, size - first)));
-    }
+    // The records are made on the writer's thread from the track's blocks as they are now;
+    // the track may go on growing or be trimmed meanwhile.
+    auto points = std::make_shared<const CTrackStore>(m_arrTrack.Points().SharedCopy());
+    m_journal.writer.AppendFrom([points, first = std::size_t(0)](
+                                    std::vector<std::uint8_t>& record) mutable {
+        if (first >= points->GetSize()) {
+            return false;
+        }
+        const std::size_t n = std::min(journal::kPointsPerLoadRecord, points->GetSize() - first);
+        journal::MakePointsRecord(record, journal::RecordType::LoadedPoints, *points, first, n);
+        first += n;
+        return true;
+    });
 }
 
 void CKestraceDlg::ReportJournalFailure(int error, const char* call) {

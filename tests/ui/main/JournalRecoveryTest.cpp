@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -167,6 +168,25 @@ TEST(Journal, ASessionEndedWithoutSavingComesBackAsAFullSaveWouldHaveKeptIt) {
              dlg.OnTrackColor();
          },
          Range(0, 3), QStringLiteral("D0"), MakeColorRef(1, 2, 3)},
+        {"a track of two load records imported, then a run",
+         [](CKestraceDlg& dlg, ScriptedPrompts& prompts) {
+             const QString path =
+                 QFileInfo(CKestraceDlg::JournalPath()).path() + QStringLiteral("/imported.csv");
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("Index,D0:DINT,D1:DINT,D2:DINT\r\n");
+             for (std::uint32_t i = 0; i < 70000; ++i) {
+                 const tagTrackItem p = Point(i);
+                 file.write(QByteArray::number(i) + ',' + QByteArray::number(p.dX) + ',' +
+                            QByteArray::number(p.dY) + ',' + QByteArray::number(p.dZ) + "\r\n");
+             }
+             file.close();
+             prompts.openName = path;
+             dlg.OnBnClickedImport();
+             Decode(dlg, 5, 3); // while the journal may still be writing the import
+             QFile::remove(path);
+         },
+         Concat(Range(0, 70000), Range(5, 8)), QStringLiteral("D0"), orange},
         {"cleared after a run, then another run",
          [](CKestraceDlg& dlg, ScriptedPrompts& prompts) {
              Decode(dlg, 3, 10);
