@@ -7,6 +7,7 @@
 // load within 1.5 times plain I/O; load within 2 times appending.
 
 #include "BenchDialog.h"
+#include "lib/support/BlockMemory.h"
 #include "ui/main/KestraceDlg.h"
 #include "ui/resources/Language.h"
 
@@ -60,6 +61,7 @@ void BM_MemoryPerPoint(benchmark::State& state) {
         }
         writer->SaveState(path);
     } // its memory goes back to the system (blocks of megabytes are mapped apart)
+    ReleaseKeptBlockMemory(); // rather than kept for the next blocks
     for (auto _ : state) {
         auto dlg = MakeDialog();
         const double empty = StatusKb("VmRSS");

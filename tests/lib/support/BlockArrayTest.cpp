@@ -97,3 +97,25 @@ TEST(BlockArray, LargeBlocksOutliveTheOriginalInACopy) {
     EXPECT_TRUE(same);
     EXPECT_EQ(copy[count - 11], (count - 1) * 7);
 }
+
+// Blocks let go are used again: two arrays filled at once from them must never share one.
+TEST(BlockArray, LargeBlocksUsedAgainAreNeverShared) {
+    using Large = CBlockArray<std::uint64_t, (std::size_t(2) << 20) / sizeof(std::uint64_t)>;
+    const std::size_t count = 4 * Large::GetGrowBy();
+    {
+        Large first;
+        for (std::size_t i = 0; i < count; ++i) {
+            first.Add(1);
+        }
+    } // its blocks are kept
+    Large b, c;
+    for (std::size_t i = 0; i < count; ++i) {
+        b.Add(i);
+        c.Add(count - i);
+    }
+    bool same = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        same = same && b[i] == i && c[i] == count - i;
+    }
+    EXPECT_TRUE(same);
+}
