@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackCsvFile.h"
 
-#include "TrackAppender.h"
-
 #include "acquisition/NumberText.h"
 #include "lib/support/CsvFile.h"
 #include "lib/support/GcmDataType.h"
@@ -118,29 +116,21 @@ bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChan
                                 QStringLiteral("the first row is not a track's header "
                                                "(Index, then three channels as NAME:TYPE)")));
     }
-    CTrackAppender appender(track, kTrackRowsPerStep);
-    std::vector<tagTrackItem>* batch = &appender.Batch();
     for (std::size_t rows = 0;; ++rows) {
-        if (rows % kTrackRowsPerStep == 0) {
-            appender.Hand();
-            batch = &appender.Batch();
-            if (step && !step(reader.Position())) {
-                return Cancelled(pCancelled);
-            }
+        if (rows % kTrackRowsPerStep == 0 && step && !step(reader.Position())) {
+            return Cancelled(pCancelled);
         }
         tagTrackItem item;
         if (const std::size_t taken = ParseTrackLine(reader.PlainAhead(), item)) {
             reader.Skip(taken);
-            batch->push_back(item);
+            track.Add(item);
             continue;
         }
         const CCsvReader::EnumResult read = reader.ReadRow(row);
         if (read == CCsvReader::CSV_READ_END) {
-            appender.Finish();
             return true;
         }
         if (read == CCsvReader::CSV_READ_FAILED) {
-            appender.Finish();
             tagStorageFault fault =
                 reader.Errno() != 0
                     ? tagStorageFault::System(strPath, "read", reader.Errno())
@@ -151,7 +141,7 @@ bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChan
             return Failed(pFault, fault);
         }
         if (ParseTrackRow(row, item)) { // shorter rows are skipped
-            batch->push_back(item);
+            track.Add(item);
         }
     }
 }
