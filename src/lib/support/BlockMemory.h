@@ -130,7 +130,7 @@ inline void ReleaseKeptBlockMemory() {
 // before it is read, and a type without a constructor of its own (an aggregate) needs none.
 // bFill: the block is about to be filled (else its pages come as they are written, so that an
 // array that stays empty costs no memory).
-template <class T> std::shared_ptr<T[]> NewBlockMemory(std::size_t n, bool bFill) {
+template <class T> std::shared_ptr<T[]> NewBlockMemory(std::size_t n, [[maybe_unused]] bool bFill) {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T> &&
                   (std::is_aggregate_v<T> || std::is_trivially_default_constructible_v<T>));
 #if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) // the sanitizer watches heap blocks
