@@ -7,13 +7,14 @@
 #include "lib/support/FileUtil.h"
 #include "lib/support/InstanceLock.h"
 #include "lib/support/LogCategories.h"
-#include "ui/StorageFaultText.h"
+#include "lib/support/SafeFile.h"
 #include "ui/main/KestraceDlg.h"
 #include "ui/resources/Language.h"
 #include "ui/resources/ResMessageBox.h"
 #include "ui/resources/StringTable.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <cassert>
 #include <memory>
 
@@ -72,6 +73,11 @@ int CKestraceApp::InitInstance() {
         qCWarning(lcStorage).noquote() << "no lock on the folder:" << lockError;
         break;
     case CInstanceLock::LOCK_TAKEN:
+        // Ours alone now: what a save killed halfway left behind only takes space.
+        if (const int removed = RemoveStaleSafeFileTemps(CKestraceDlg::StateFilePath(),
+                                                         QDateTime::currentSecsSinceEpoch())) {
+            qCWarning(lcStorage) << "removed" << removed << "files a killed save left in" << folder;
+        }
         break;
     }
     CCommunicater::Instance();
@@ -85,8 +91,7 @@ int CKestraceApp::InitInstance() {
         dialog->exec();
         g_fCreateAllDir(folder);
         if (!dialog->SaveState(CKestraceDlg::StateFilePath())) {
-            ResMessageBoxDetail(nullptr, IDS_SAVE_FAILED,
-                                StorageFaultText(dialog->LastStorageFault()));
+            dialog->KeepUnsavedTrack();
         }
     }
     CCommunicater::CloseCPPSerialPort();

@@ -19,6 +19,7 @@
 #include "storage/TrackFile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -113,8 +114,7 @@ int Usage(const QString& text) {
 
 int Save(const QString& path, tagTrackFile& file) {
     tagStorageFault fault;
-    if (!SaveTrackFile(path == QLatin1String("-") ? QStringLiteral("/dev/stdout") : path, file,
-                       fault)) {
+    if (!SaveTrackFile(path, file, fault)) { // "-" is standard output
         return Fail(EXIT_FILE, fault.Describe());
     }
     return EXIT_DONE;
@@ -168,17 +168,34 @@ int Record(const QStringList& args) {
         return Usage(error);
     }
     // The output is made sure of before the PLC is asked for anything.
-    const QString out =
-        options->strOut == QLatin1String("-") ? QStringLiteral("/dev/stdout") : options->strOut;
+    const QString out = options->strOut;
     const QFileInfo outInfo(out);
-    const bool special = outInfo.exists() && !outInfo.isFile();
-    if (special && !outInfo.isWritable()) {
+    const bool standardOutput = CSafeFile::IsStandardOutput(out);
+    if (!standardOutput && outInfo.isDir()) {
+        return Fail(EXIT_FILE,
+                    out +
+                        QStringLiteral(": is a folder; --out names a file. Nothing was recorded"));
+    }
+    const bool special = standardOutput || (outInfo.exists() && !outInfo.isFile());
+    if (special && !standardOutput && !outInfo.isWritable()) {
         return Fail(EXIT_FILE, out + QStringLiteral(": cannot be written (permission denied); "
                                                     "nothing was recorded"));
     }
+    const QString journalPath = RecordJournalPath(out, special);
+    if (QFileInfo::exists(journalPath)) {
+        // The only copy of an earlier recording, perhaps one that was killed: never replaced.
+        return Fail(EXIT_FILE,
+                    QStringLiteral("%1 exists: it holds an earlier recording that was not "
+                                   "written to %2. Recover it with: kestrace-cli convert %1 %2 "
+                                   "(or move it away). Nothing was recorded")
+                        .arg(journalPath, out));
+    }
+    if (!special) {
+        // Left by a record killed while it wrote (an hour is past any save still under way).
+        RemoveStaleSafeFileTemps(out, QDateTime::currentSecsSinceEpoch() - 3600);
+    }
     CRecordJournal journal;
-    if (const int failure =
-            journal.Create(RecordJournalPath(out, special), RecordFields(*options))) {
+    if (const int failure = journal.Create(journalPath, RecordFields(*options))) {
         return Fail(
             EXIT_FILE,
             QStringLiteral("%1 cannot be written: %2; nothing was recorded")
@@ -395,6 +412,9 @@ int main(int argc, char** argv) {
         std::signal(SIGHUP, &OnStopSignal); // a closed terminal or a dropped session
         std::signal(SIGPIPE, SIG_IGN);      // a reader gone: the write fails and is told
     }
+    // Past a file size limit (ulimit -f) a write fails with EFBIG and is told with its file,
+    // rather than the process ending without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     // The command says a link failure itself, once; QT_LOGGING_RULES can still show the log.
     QLoggingCategory::setFilterRules(QStringLiteral("kestrace.link.warning=false"));

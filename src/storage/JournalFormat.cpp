@@ -10,8 +10,9 @@ namespace kestrace::journal {
 namespace {
 
 constexpr char kMagic[4] = {'K', 'T', 'J', '2'};
-constexpr std::size_t kFrame = 8;      // length and CRC
-constexpr std::size_t kBaseBytes = 25; // exists, inode, size, modification time
+constexpr std::size_t kFrame = 8;                      // length and CRC
+constexpr std::size_t kBaseBytes = 25;                 // exists, inode, size, modification time
+constexpr std::size_t kBaseHashBytes = kBaseBytes + 8; // and the hash of the head and tail
 constexpr std::size_t kMaxFields = 1 << 20;
 
 template <class T> void Put(std::vector<std::uint8_t>& out, T value) {
@@ -44,12 +45,19 @@ bool Plausible(std::uint8_t type, std::size_t payload) {
     case RecordType::Clear:
         return payload == 0;
     case RecordType::Base:
-        return payload == kBaseBytes;
+        return payload == kBaseBytes || payload == kBaseHashBytes;
+    case RecordType::ImportBegin:
+        return payload == 8;
     }
     return false;
 }
 
 } // namespace
+
+bool IsJournalMagic(const char* first, std::size_t size) {
+    // KTJ and a version digit: an older journal is known too, and refused by its version.
+    return size >= 4 && std::memcmp(first, kMagic, 3) == 0 && first[3] >= '1' && first[3] <= '9';
+}
 
 std::vector<std::uint8_t> Record(RecordType type, const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> record;
@@ -98,6 +106,17 @@ void FinishRecord(std::vector<std::uint8_t>& record) {
     std::memcpy(record.data() + 4, &crc, 4);
 }
 
+std::uint64_t RecordPoints(const std::uint8_t* record, std::size_t size) {
+    if (size <= kFrame) {
+        return 0;
+    }
+    const auto type = RecordType(record[kFrame]);
+    if (type != RecordType::Points && type != RecordType::LoadedPoints) {
+        return 0;
+    }
+    return (size - kFrame - 1) / kPointSize;
+}
+
 std::vector<std::uint8_t> PointsRecord(RecordType type, const CTrackStore& track, std::size_t first,
                                        std::size_t n) {
     std::vector<std::uint8_t> record;
@@ -123,6 +142,9 @@ std::vector<std::uint8_t> BaseRecord(const tagFileIdentity& base) {
     Put(payload, base.nInode);
     Put(payload, base.nSize);
     Put(payload, base.nMtimeNs);
+    if (base.bHasContentHash) {
+        Put(payload, base.nContentHash);
+    }
     return Record(RecordType::Base, payload.data(), payload.size());
 }
 
@@ -130,14 +152,30 @@ std::vector<std::uint8_t> ClearRecord() {
     return Record(RecordType::Clear, nullptr, 0);
 }
 
+std::vector<std::uint8_t> ImportBeginRecord(std::uint64_t points) {
+    std::vector<std::uint8_t> payload;
+    Put(payload, points);
+    return Record(RecordType::ImportBegin, payload.data(), payload.size());
+}
+
+bool DecodeImportBegin(const std::uint8_t* data, std::size_t size, std::uint64_t& points) {
+    if (size != 8) {
+        return false;
+    }
+    points = Get<std::uint64_t>(data);
+    return true;
+}
+
 bool DecodeBase(const std::uint8_t* data, std::size_t size, tagFileIdentity& base) {
-    if (size != kBaseBytes) {
+    if (size != kBaseBytes && size != kBaseHashBytes) {
         return false;
     }
     base.bExists = data[0] != 0;
     base.nInode = Get<std::uint64_t>(data + 1);
     base.nSize = Get<std::int64_t>(data + 9);
     base.nMtimeNs = Get<std::int64_t>(data + 17);
+    base.bHasContentHash = size == kBaseHashBytes;
+    base.nContentHash = base.bHasContentHash ? Get<std::uint64_t>(data + 25) : 0;
     return true;
 }
 
@@ -192,11 +230,12 @@ bool CReader::ReadHeader() {
     return true;
 }
 
-void CReader::SkipDamaged(bool bTorn) {
+void CReader::SkipDamaged(bool bTorn, std::uint64_t claimedPoints) {
     if (!m_bInStretch) {
         m_bInStretch = true;
         m_bStretchTorn = bTorn;
         m_nStretchStart = m_nOffset;
+        m_nStretchClaimedPoints = claimedPoints;
     }
     ++m_nBegin;
     ++m_nOffset;
@@ -213,6 +252,7 @@ bool CReader::Next(RecordType& type, const std::uint8_t*& data, std::size_t& siz
                 m_bInStretch = true;
                 m_bStretchTorn = true;
                 m_nStretchStart = m_nOffset;
+                m_nStretchClaimedPoints = 0;
                 m_nOffset += available;
             }
             m_nBegin = m_nEnd;
@@ -220,6 +260,8 @@ bool CReader::Next(RecordType& type, const std::uint8_t*& data, std::size_t& siz
                 m_bInStretch = false;
                 if (m_bStretchTorn) {
                     m_bTorn = true;
+                    m_nTornPoints = std::max(m_nStretchClaimedPoints,
+                                             (m_nOffset - m_nStretchStart) / kPointSize);
                 } else {
                     m_nDamagedBytes += m_nOffset - m_nStretchStart;
                     ++m_nStretches;
@@ -240,7 +282,10 @@ bool CReader::Next(RecordType& type, const std::uint8_t*& data, std::size_t& siz
             continue;
         }
         if (Ensure(kFrame + length) < kFrame + length) {
-            SkipDamaged(true); // stops short: torn, unless an intact record follows
+            // Stops short: torn, unless an intact record follows.
+            const bool points = RecordType(kind) == RecordType::Points ||
+                                RecordType(kind) == RecordType::LoadedPoints;
+            SkipDamaged(true, points ? (length - 1) / kPointSize : 0);
             continue;
         }
         frame = m_buffer.data() + m_nBegin;

@@ -31,9 +31,13 @@ enum class RecordType : std::uint8_t {
     Clear = 3,        // the track was emptied
     Base = 4,         // the records after it follow this version of the state file
     LoadedPoints = 5, // points of an imported track; no limit applies
+    ImportBegin = 6,  // an import of this many points follows: applied whole or not at all
 };
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size);
+
+// Whether a file beginning with these bytes is a journal (of this or an earlier version).
+bool IsJournalMagic(const char* first, std::size_t size);
 
 std::vector<std::uint8_t> EncodeHeader();
 // A record of points: BeginRecord, AppendPoint for each, FinishRecord.
@@ -47,15 +51,20 @@ std::vector<std::uint8_t> PointsRecord(RecordType type, const CTrackStore& track
 void MakePointsRecord(std::vector<std::uint8_t>& record, RecordType type, const CTrackStore& track,
                       std::size_t first, std::size_t n);
 
+// The points a finished record holds (0 for a record of another kind).
+std::uint64_t RecordPoints(const std::uint8_t* record, std::size_t size);
+
 // A whole record of one type around a payload.
 std::vector<std::uint8_t> Record(RecordType type, const std::uint8_t* data, std::size_t size);
 std::vector<std::uint8_t> FieldsRecord(const tagStateFields& fields);
 std::vector<std::uint8_t> BaseRecord(const tagFileIdentity& base);
 std::vector<std::uint8_t> ClearRecord();
+std::vector<std::uint8_t> ImportBeginRecord(std::uint64_t points);
 
 // False when the payload is not a set-up.
 bool DecodeFields(const std::uint8_t* data, std::size_t size, tagStateFields& fields);
 bool DecodeBase(const std::uint8_t* data, std::size_t size, tagFileIdentity& base);
+bool DecodeImportBegin(const std::uint8_t* data, std::size_t size, std::uint64_t& points);
 tagTrackItem DecodePoint(const std::uint8_t* data);
 
 // Reads records one after the other from any source of bytes, holding one record at a time.
@@ -76,12 +85,15 @@ public:
     // Points lost in damaged stretches (a record costs 9 bytes besides its points).
     std::uint64_t LostPoints() const { return m_nDamagedBytes / kPointSize; }
     bool Torn() const { return m_bTorn; }
+    // The points of the record cut short at the end, as its frame claims them, or as many as
+    // its bytes could have held.
+    std::uint64_t TornPoints() const { return m_nTornPoints; }
     // Where the last intact record ends: a journal that goes on is cut there first.
     std::uint64_t ValidEnd() const { return m_nValidEnd; }
 
 private:
     std::size_t Ensure(std::size_t n); // bytes available from m_nBegin, at most n needed
-    void SkipDamaged(bool bTorn);
+    void SkipDamaged(bool bTorn, std::uint64_t claimedPoints = 0);
 
     ReadFn m_read;
     std::vector<std::uint8_t> m_buffer;
@@ -95,6 +107,8 @@ private:
     std::uint64_t m_nDamagedBytes = 0;
     std::size_t m_nStretches = 0;
     bool m_bTorn = false;
+    std::uint64_t m_nTornPoints = 0;
+    std::uint64_t m_nStretchClaimedPoints = 0; // by the frame a torn stretch starts with
     std::uint64_t m_nValidEnd = 0;
 };
 

@@ -5,9 +5,66 @@
 
 #include <QFile>
 #include <cerrno>
+#include <map>
 #include <vector>
 
 namespace kestrace::journal {
+
+namespace {
+
+CReader::ReadFn FileReader(QFile& file, int& failed) {
+    return [&file, &failed](std::uint8_t* buffer, std::size_t n) -> std::size_t {
+        const qint64 got = file.read(reinterpret_cast<char*>(buffer), qint64(n));
+        if (got < 0) {
+            failed = errno != 0 ? errno : EIO;
+            return 0;
+        }
+        return std::size_t(got);
+    };
+}
+
+bool PartOfImport(RecordType type) {
+    return type == RecordType::Clear || type == RecordType::Fields ||
+           type == RecordType::LoadedPoints;
+}
+
+// The imports (by their record's number) whose points did not all reach the journal, with the
+// points each was to bring. A first pass over the journal, so that the second can leave them
+// out without holding anything back.
+std::map<std::size_t, std::uint64_t> UnfinishedImports(QFile& file, int& failed) {
+    std::map<std::size_t, std::uint64_t> unfinished;
+    CReader reader(FileReader(file, failed));
+    if (!reader.ReadHeader()) {
+        return unfinished;
+    }
+    bool open = false;
+    std::size_t at = 0;
+    std::uint64_t expected = 0;
+    std::uint64_t got = 0;
+    RecordType type;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    for (std::size_t n = 0; reader.Next(type, data, size); ++n) {
+        if (open && !PartOfImport(type)) {
+            unfinished[at] = expected;
+            open = false;
+        }
+        if (type == RecordType::ImportBegin && DecodeImportBegin(data, size, expected)) {
+            open = expected > 0;
+            at = n;
+            got = 0;
+        } else if (open && type == RecordType::LoadedPoints) {
+            got += size / kPointSize;
+            open = got < expected;
+        }
+    }
+    if (open) {
+        unfinished[at] = expected;
+    }
+    return unfinished;
+}
+
+} // namespace
 
 bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayTarget& target,
                    tagReplayResult& result, tagStorageFault& fault) {
@@ -18,14 +75,12 @@ bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayT
         return false;
     }
     int failed = 0;
-    CReader reader([&](std::uint8_t* buffer, std::size_t n) -> std::size_t {
-        const qint64 got = file.read(reinterpret_cast<char*>(buffer), qint64(n));
-        if (got < 0) {
-            failed = errno != 0 ? errno : EIO;
-            return 0;
-        }
-        return std::size_t(got);
-    });
+    const std::map<std::size_t, std::uint64_t> unfinished = UnfinishedImports(file, failed);
+    if (failed != 0 || !file.seek(0)) {
+        fault = tagStorageFault::System(strPath, "read", failed != 0 ? failed : EIO);
+        return false;
+    }
+    CReader reader(FileReader(file, failed));
     if (!reader.ReadHeader()) {
         fault = failed ? tagStorageFault::System(strPath, "read", failed)
                        : tagStorageFault::Damaged(strPath, -1,
@@ -38,10 +93,21 @@ bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayT
     RecordType type;
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
-    while (reader.Next(type, data, size)) {
+    bool skipping = false; // the records of an import that did not finish
+    for (std::size_t n = 0; reader.Next(type, data, size); ++n) {
+        if (const auto it = unfinished.find(n); it != unfinished.end()) {
+            skipping = true;
+            result.nUnfinishedImportPoints = it->second;
+            continue;
+        }
+        if (skipping && PartOfImport(type)) {
+            continue;
+        }
+        skipping = false;
         if (!applying) {
             tagFileIdentity id;
-            applying = type == RecordType::Base && DecodeBase(data, size, id) && id == *base;
+            applying =
+                type == RecordType::Base && DecodeBase(data, size, id) && IsSameVersion(id, *base);
             continue;
         }
         switch (type) {
@@ -69,12 +135,15 @@ bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayT
             break;
         case RecordType::Base:
             continue; // a later save that may not have been put in place
+        case RecordType::ImportBegin:
+            continue; // one that finished: its records follow
         }
         ++result.nRecords;
     }
     result.bBaseFound = applying;
     result.nLostPoints = reader.LostPoints();
     result.bTorn = reader.Torn();
+    result.nTornPoints = reader.TornPoints();
     result.nValidEnd = reader.ValidEnd();
     if (failed) {
         fault = tagStorageFault::System(strPath, "read", failed);

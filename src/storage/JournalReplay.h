@@ -29,7 +29,11 @@ struct tagReplayResult {
     std::size_t nPoints = 0;       // applied since the last clear
     std::uint64_t nLostPoints = 0; // in damaged stretches
     bool bTorn = false;            // the last record was cut short
-    std::uint64_t nValidEnd = 0;   // after the last intact record
+    std::uint64_t nTornPoints = 0; // in the record cut short
+    // An import whose points did not all reach the journal is left out whole: the track
+    // before it stays. The points it was to bring (of the last such import).
+    std::uint64_t nUnfinishedImportPoints = 0;
+    std::uint64_t nValidEnd = 0; // after the last intact record
 };
 
 // Applies the records that follow `base` (the version of the state file the journal is

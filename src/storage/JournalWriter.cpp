@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "JournalWriter.h"
 
+#include "JournalFormat.h"
+#include "lib/support/FileCalls.h"
+
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -8,6 +11,8 @@
 #include <unistd.h>
 
 namespace kestrace::journal {
+
+namespace io = kestrace::io;
 
 namespace {
 
@@ -23,31 +28,41 @@ JournalWriter::~JournalWriter() {
     Close();
 }
 
+void JournalWriter::ResetCounts(int openError) {
+    m_nOpenError = openError;
+    m_nAsked = 0;
+    m_nDurable = 0;
+    m_bHasRecords = false;
+}
+
 int JournalWriter::Create(const std::string& path, const std::vector<std::uint8_t>& first) {
     Close();
+    ResetCounts(0);
     // A journal that is no regular file (a device, a link to one) is written in place.
     struct stat st {};
     const bool inPlace = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
     const std::string temp = inPlace ? path : path + ".new";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = io::Open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        return errno;
+        ResetCounts(errno);
+        return m_nOpenError;
     }
     m_fd = fd;
     const bool written = WriteRaw(first);
     int error = written ? 0 : errno;
-    if (written && ::fdatasync(fd) != 0 && errno != EINVAL) {
+    if (written && io::SyncData(fd) != 0 && errno != EINVAL) {
         error = errno;
     }
-    if (error == 0 && !inPlace && ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (error == 0 && !inPlace && io::Rename(temp.c_str(), path.c_str()) != 0) {
         error = errno;
     }
     if (error != 0) {
         ::close(fd);
         m_fd = -1;
         if (!inPlace) {
-            ::unlink(temp.c_str());
+            io::Unlink(temp.c_str());
         }
+        ResetCounts(error);
         return error;
     }
     Start(fd);
@@ -56,17 +71,28 @@ int JournalWriter::Create(const std::string& path, const std::vector<std::uint8_
 
 int JournalWriter::Continue(const std::string& path, std::uint64_t validEnd) {
     Close();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ResetCounts(0);
+    const int fd = io::Open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
-        return errno;
+        ResetCounts(errno);
+        return m_nOpenError;
     }
-    if (::ftruncate(fd, off_t(validEnd)) != 0 || ::lseek(fd, 0, SEEK_END) < 0) {
+    if (io::Truncate(fd, off_t(validEnd)) != 0 || ::lseek(fd, 0, SEEK_END) < 0) {
         const int error = errno;
         ::close(fd);
+        ResetCounts(error);
         return error;
     }
     Start(fd);
     return 0;
+}
+
+int JournalWriter::Failure() const {
+    if (!m_thread.joinable()) {
+        return m_nOpenError != 0 ? m_nOpenError : EBADF;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_error;
 }
 
 void JournalWriter::Start(int fd) {
@@ -81,6 +107,7 @@ void JournalWriter::Start(int fd) {
     }
     m_fd = fd;
     m_bHasRecords = false;
+    m_nWrittenPoints = 0;
     m_thread = std::thread(&JournalWriter::Run, this);
 }
 
@@ -96,14 +123,16 @@ int JournalWriter::Sync() {
 }
 
 void JournalWriter::Append(std::vector<std::uint8_t> record) {
-    Queue(tagQueued{std::move(record), {}});
+    const std::uint64_t points = RecordPoints(record.data(), record.size());
+    Queue(tagQueued{std::move(record), {}, points});
 }
 
-void JournalWriter::AppendFrom(RecordSource source) {
-    Queue(tagQueued{{}, std::move(source)});
+void JournalWriter::AppendFrom(RecordSource source, std::uint64_t nPoints) {
+    Queue(tagQueued{{}, std::move(source), nPoints});
 }
 
 void JournalWriter::Queue(tagQueued queued) {
+    m_nAsked += queued.nPoints; // counted whether or not the journal takes them
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -150,21 +179,7 @@ void JournalWriter::Fail(int error) {
 }
 
 bool JournalWriter::WriteRaw(const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            if (n == 0) {
-                errno = ENOSPC;
-            }
-            return false;
-        }
-        done += std::size_t(n);
-    }
-    return true;
+    return io::WriteAll(m_fd, bytes.data(), bytes.size());
 }
 
 bool JournalWriter::WriteAll(const std::vector<std::uint8_t>& bytes) {
@@ -177,7 +192,11 @@ bool JournalWriter::WriteAll(const std::vector<std::uint8_t>& bytes) {
 
 bool JournalWriter::WriteQueued(tagQueued& queued) {
     if (!queued.source) {
-        return WriteAll(queued.record);
+        if (!WriteAll(queued.record)) {
+            return false;
+        }
+        m_nWrittenPoints += queued.nPoints;
+        return true;
     }
     std::vector<std::uint8_t> record;
     while (queued.source(record)) {
@@ -185,6 +204,7 @@ bool JournalWriter::WriteQueued(tagQueued& queued) {
             return false;
         }
     }
+    m_nWrittenPoints += queued.nPoints;
     return true;
 }
 
@@ -217,9 +237,12 @@ void JournalWriter::Run() {
         }
         const bool due = Clock::now() - lastSync >= kSyncInterval;
         if (healthy && (unsynced || asked) && (due || stop || asked)) {
-            if (::fdatasync(m_fd) != 0 && errno != EINVAL) { // EINVAL: a device that needs none
+            if (io::SyncData(m_fd) != 0 && errno != EINVAL) { // EINVAL: a device that needs none
                 Fail(errno);
                 healthy = false;
+            } else {
+                m_nDurable += m_nWrittenPoints;
+                m_nWrittenPoints = 0;
             }
             unsynced = false;
             lastSync = Clock::now();

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackFile.h"
 
+#include "JournalFormat.h"
 #include "JournalReplay.h"
 #include "TrackCsvFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 
@@ -12,7 +14,7 @@ bool LoadTrackFile(const QString& strPath, tagTrackFile& file, tagStorageFault& 
         fault = tagStorageFault::System(strPath, "open", ENOENT);
         return false;
     }
-    if (IsJournalName(strPath)) {
+    if (IsJournalFile(strPath)) {
         file.bKeepsPeriod = true;
         kestrace::journal::tagReplayResult result;
         if (!kestrace::journal::LoadJournalTrack(strPath, file.fields, file.track, result, fault)) {
@@ -40,6 +42,11 @@ bool SaveTrackFile(const QString& strPath, tagTrackFile& file, tagStorageFault& 
     return WriteTrackCsvFile(strPath, file.fields.arrElems, file.track, {}, nullptr, &fault);
 }
 
-bool IsJournalName(const QString& strPath) {
-    return strPath.endsWith(QLatin1String(".journal"));
+bool IsJournalFile(const QString& strPath) {
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray first = file.read(4);
+    return kestrace::journal::IsJournalMagic(first.constData(), std::size_t(first.size()));
 }

@@ -13,9 +13,10 @@ struct tagTrackFile {
     std::uint64_t nJournalLostPoints = 0; // a journal's points in damaged parts
 };
 
-// A recording journal (the window's Track.journal, a record's FILE.journal): read on its own,
-// it gives the set-up it last recorded and the points it holds.
-bool IsJournalName(const QString& strPath);
+// A recording journal (the window's Track.journal, a record's FILE.journal, one set aside
+// under another name): known by its first bytes, whatever its name. Read on its own, it gives
+// the set-up it last recorded and the points it holds.
+bool IsJournalFile(const QString& strPath);
 
 // By the name's ending, as Import Data reads it (and a journal). False with the path and the
 // reason; what a damaged state file held before the damage stays in `file`.

@@ -143,6 +143,14 @@ public:
     void RecoverJournal(const tagFileIdentity& base);
     void CloseJournal(); // at the end: removed when nothing was recorded since the save
     void KeepDamagedStateFile(const QString& strPath);
+    // Points of the track that are neither in the state file nor in the journal: they would
+    // be lost with the process (KestraceDlgUnsaved.cpp). 0 while the journal keeps up.
+    std::uint64_t PointsNotOnDisk() const;
+    // After the state file could not be saved at the end: tells the user, and while points
+    // are not on disk, offers to save them elsewhere until they are saved or discarded.
+    void KeepUnsavedTrack();
+    // Either format by the name, as Export Data writes it; *pCancelled when the user stopped it.
+    int SaveTrackAs(const QString& strPath, tagStorageFault& fault, bool* pCancelled = nullptr);
 
     // Link (KestraceDlgLink.cpp).
     void OnBnClickedWrite();
@@ -216,6 +224,9 @@ private:
     void RestartJournal();
     bool MarkJournalBase(const tagFileIdentity& base);
     void ReportJournalFailure(int nErrno, const char* pszCall);
+    void ReportJournalNotOpened(int nErrno);
+    void ShowNotOnDisk(); // the count over the chart's top left corner, while there is one
+    void PlaceNotOnDisk();
     void SetJournalAside(const QString& strWhy);
 
     void ConnectMessageMap();
@@ -315,7 +326,9 @@ private:
         bool bChecked = false;                   // for one left by an earlier session
         bool bFresh = false;                     // begun after the last save
         bool bSaveAfterTrim = false;             // keeps the journal within the track's size
+        std::uint64_t nUnjournaled = 0;          // points taken while no journal was open
     } m_journal;
+    QLabel* m_pNotOnDisk = nullptr;
     tagStorageFault m_storageFault;
 
     // Why the last poll or write failed, kept for the message shown when the notice arrives.

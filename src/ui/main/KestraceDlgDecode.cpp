@@ -23,6 +23,7 @@ void CKestraceDlg::DecodeReadyBuffer() {
     if (!buffer.arrVals.empty() && buffer.arrTypes.size() == 3) {
         m_chartCtrl.EnableRedraw(false);
         const bool journaling = m_journal.writer.IsOpen();
+        const std::size_t before = m_arrTrack.GetSize();
         if (journaling) {
             kestrace::journal::BeginRecord(m_journal.record, kestrace::journal::RecordType::Points,
                                            buffer.arrVals.size());
@@ -50,6 +51,9 @@ void CKestraceDlg::DecodeReadyBuffer() {
         } else {
             CRunEngine::Decode(buffer, keep);
         }
+        if (!journaling) {
+            m_journal.nUnjournaled += m_arrTrack.GetSize() - before; // on no disk
+        }
         m_journal.bSaveAfterTrim = TrimTrack() || m_journal.bSaveAfterTrim;
         UpdateAxisRange(false);
         m_chartCtrl.RedrawAppended(); // in full when anything else changed with the points
@@ -57,6 +61,7 @@ void CKestraceDlg::DecodeReadyBuffer() {
         if (journaling) {
             JournalBuffer();
         }
+        ShowNotOnDisk();
     }
     m_handover.Release();
     NoteCaptures();
@@ -64,9 +69,11 @@ void CKestraceDlg::DecodeReadyBuffer() {
         // The journal would outgrow the track: the state file takes the track as it is now
         // and the journal begins anew from it.
         m_journal.bSaveAfterTrim = false;
-        if (m_journal.writer.IsOpen() && !SaveState(StateFilePath())) {
+        if (m_journal.writer.IsOpen() && !SaveState(StateFilePath()) && PointsNotOnDisk() == 0) {
+            // Otherwise the journal's failure was told, and the count over the chart says it.
             ResMessageBoxDetail(this, IDS_SAVE_FAILED, StorageFaultText(m_storageFault));
         }
+        ShowNotOnDisk();
     }
 }
 

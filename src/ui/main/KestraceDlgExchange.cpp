@@ -45,17 +45,7 @@ void CKestraceDlg::OnBnClickedExport() {
     tagStorageFault fault;
     {
         CWaitCursor wait;
-        if (IsStateFormatName(path)) {
-            const auto progress = Prompts().BeginProgress(this, QFileInfo(path).fileName(),
-                                                          qint64(m_arrTrack.GetSize()));
-            m_fnSaveStep = [&](qint64 done) { return progress->Step(done); };
-            result = SaveState(path);
-            m_fnSaveStep = nullptr;
-            fault = m_storageFault;
-            cancelled = !result && fault.nErrno == ECANCELED;
-        } else {
-            result = ExportCsv(path, &cancelled, &fault);
-        }
+        result = SaveTrackAs(path, fault, &cancelled);
     }
     if (!cancelled) {
         if (!result) {

@@ -6,6 +6,7 @@
 
 #include "ui/main/KestraceDlg.h"
 
+#include "lib/support/FileCalls.h"
 #include "lib/support/FileUtil.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/WaitCursor.h"
@@ -17,6 +18,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <memory>
 
 namespace journal = kestrace::journal;
@@ -73,8 +75,9 @@ void CKestraceDlg::OpenJournal() {
     const int error = m_journal.writer.Create(NativePath(JournalPath()), first);
     m_journal.bFresh = error == 0;
     if (error) {
-        ReportJournalFailure(error, "write");
+        ReportJournalNotOpened(error);
     }
+    ShowNotOnDisk();
 }
 
 void CKestraceDlg::CloseJournal() {
@@ -121,26 +124,39 @@ void CKestraceDlg::JournalTrack() {
     if (!m_journal.writer.IsOpen()) {
         return;
     }
-    JournalClear();
     // The records are made on the writer's thread from the track's blocks as they are now;
     // the track may go on growing or be trimmed meanwhile.
     auto points = std::make_shared<const CTrackStore>(m_arrTrack.Points().SharedCopy());
-    m_journal.writer.AppendFrom([points, first = std::size_t(0)](
-                                    std::vector<std::uint8_t>& record) mutable {
-        if (first >= points->GetSize()) {
-            return false;
-        }
-        const std::size_t n = std::min(journal::kPointsPerLoadRecord, points->GetSize() - first);
-        journal::MakePointsRecord(record, journal::RecordType::LoadedPoints, *points, first, n);
-        first += n;
-        return true;
-    });
+    // Announced with its size: a journal cut short within it brings back the track before it.
+    m_journal.writer.Append(journal::ImportBeginRecord(points->GetSize()));
+    JournalClear();
+    m_journal.writer.AppendFrom(
+        [points, first = std::size_t(0)](std::vector<std::uint8_t>& record) mutable {
+            if (first >= points->GetSize()) {
+                return false;
+            }
+            const std::size_t n =
+                std::min(journal::kPointsPerLoadRecord, points->GetSize() - first);
+            journal::MakePointsRecord(record, journal::RecordType::LoadedPoints, *points, first, n);
+            first += n;
+            return true;
+        },
+        points->GetSize());
 }
 
 void CKestraceDlg::ReportJournalFailure(int error, const char* call) {
     const tagStorageFault fault = tagStorageFault::System(JournalPath(), call, error);
     qCWarning(lcStorage).noquote() << "journal stopped:" << fault.Describe();
+    ShowNotOnDisk();
     ResMessageBoxDetail(this, IDS_JOURNAL_FAILED, StorageFaultText(fault));
+}
+
+void CKestraceDlg::ReportJournalNotOpened(int error) {
+    const tagStorageFault fault = tagStorageFault::System(JournalPath(), "create", error);
+    qCWarning(lcStorage).noquote() << "no journal:" << fault.Describe();
+    ResMessageBoxTextDetail(
+        this, ResFormat(IDS_JOURNAL_NOT_OPENED, QFileInfo(JournalPath()).absolutePath()),
+        StorageFaultText(fault));
 }
 
 bool CKestraceDlg::MarkJournalBase(const tagFileIdentity& base) {
@@ -156,6 +172,7 @@ void CKestraceDlg::RestartJournal() {
     if (!m_journal.bChecked) {
         return; // a journal left behind is read first
     }
+    m_journal.nUnjournaled = 0; // the state file holds every point now
     OpenJournal();
     if (!m_journal.writer.IsOpen()) {
         QFile::remove(JournalPath()); // what it held is in the state file now
@@ -164,24 +181,38 @@ void CKestraceDlg::RestartJournal() {
 
 void CKestraceDlg::KeepDamagedStateFile(const QString& strPath) {
     const QString aside = AsideName(strPath, ".damaged-");
-    if (!QFile::rename(strPath, aside)) {
-        qCWarning(lcStorage) << "could not keep" << strPath << "aside as" << aside;
+    const QString cause = StorageFaultText(m_storageFault);
+    const int points = int(m_arrTrack.GetSize());
+    if (kestrace::io::Rename(NativePath(strPath).c_str(), NativePath(aside).c_str()) != 0) {
+        // Left where it is, unread parts and all: nothing is saved over it from here.
+        const tagStorageFault fault = tagStorageFault::System(aside, "rename", errno);
+        qCWarning(lcStorage).noquote()
+            << strPath << "could not be read whole and not be kept aside:" << fault.Describe();
+        ResMessageBoxTextDetail(this, ResFormat(IDS_STATE_DAMAGED_NOT_ASIDE, points),
+                                cause + QStringLiteral("\n") + StorageFaultText(fault));
         return;
     }
-    qCWarning(lcStorage) << strPath << "could not be read whole;" << m_arrTrack.GetSize()
+    qCWarning(lcStorage) << strPath << "could not be read whole;" << points
                          << "points were read; the file is kept as" << aside;
-    const QString cause = StorageFaultText(m_storageFault);
     // What was read goes into a sound file at once; the journal still follows the old one.
-    SaveState(strPath);
-    ResMessageBoxTextDetail(this, ResFormat(IDS_STATE_DAMAGED, int(m_arrTrack.GetSize()), aside),
-                            cause);
+    QString text = ResFormat(IDS_STATE_DAMAGED, points, aside);
+    QString detail = cause;
+    if (!SaveState(strPath)) {
+        text += QStringLiteral("\n") + LoadResString(IDS_STATE_READ_NOT_SAVED);
+        detail += QStringLiteral("\n") + StorageFaultText(m_storageFault);
+    }
+    ResMessageBoxTextDetail(this, text, detail);
 }
 
 void CKestraceDlg::SetJournalAside(const QString& why) {
     const QString path = JournalPath();
     const QString aside = AsideName(path, ".unrecovered-");
-    if (!QFile::rename(path, aside)) {
-        qCWarning(lcStorage) << "could not keep the journal" << path << "aside as" << aside;
+    if (kestrace::io::Rename(NativePath(path).c_str(), NativePath(aside).c_str()) != 0) {
+        const tagStorageFault fault = tagStorageFault::System(aside, "rename", errno);
+        qCWarning(lcStorage).noquote()
+            << "could not keep the journal" << path << "aside:" << fault.Describe();
+        ResMessageBoxTextDetail(this, ResFormat(IDS_JOURNAL_NOT_ASIDE, path),
+                                why + QStringLiteral("\n") + StorageFaultText(fault));
         return;
     }
     qCWarning(lcStorage).noquote()
@@ -242,27 +273,37 @@ void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
     // What the journal holds stays there until the state file has it.
     m_journal.bFresh = result.nRecords == 0 && result.nLostPoints == 0;
     if (const int failure = m_journal.writer.Continue(NativePath(path), result.nValidEnd)) {
-        ReportJournalFailure(failure, "open");
+        ReportJournalNotOpened(failure);
     }
     m_journal.fields = journal::FieldsRecord(StateFields());
     if (result.bTorn) {
-        qCWarning(lcStorage) << "the journal" << path << "ended in a record cut short";
+        qCWarning(lcStorage) << "the journal" << path << "ended in a record cut short of"
+                             << result.nTornPoints << "points";
     }
-    if (result.nRecords == 0 && result.nLostPoints == 0) {
+    const bool cutTail = result.bTorn && result.nTornPoints > 0;
+    if (result.nRecords == 0 && result.nLostPoints == 0 && !cutTail &&
+        result.nUnfinishedImportPoints == 0) {
         return;
     }
     qCWarning(lcStorage).noquote()
         << "the journal of a session that ended without saving was applied:" << result.nRecords
         << "records," << result.nPoints << "points recovered," << result.nLostPoints
         << "lost in damaged parts, from" << path;
-    QString text;
+    QStringList lines;
     if (result.nPoints > 0) {
-        text = ResFormat(IDS_JOURNAL_RECOVERED, int(result.nPoints));
+        lines << ResFormat(IDS_JOURNAL_RECOVERED, int(result.nPoints));
     }
     if (result.nLostPoints > 0) {
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) +
-                ResFormat(IDS_JOURNAL_LOST, QString::number(result.nLostPoints));
+        lines << ResFormat(IDS_JOURNAL_LOST, QString::number(result.nLostPoints));
     }
+    if (cutTail) {
+        lines << ResFormat(IDS_JOURNAL_TORN, QString::number(result.nTornPoints));
+    }
+    if (result.nUnfinishedImportPoints > 0) {
+        lines << ResFormat(IDS_JOURNAL_IMPORT_UNFINISHED,
+                           QString::number(result.nUnfinishedImportPoints));
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
     // Saved at once, so that the recovered state is safe before anything else happens.
     if (result.nRecords > 0 && !SaveState(StateFilePath())) {
         ResMessageBoxTextDetail(this,

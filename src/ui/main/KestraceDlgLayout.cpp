@@ -77,6 +77,7 @@ void CKestraceDlg::OnSize() {
         m_pMenuButton->move(width() - 18, height() - 15);
     }
     PlaceTriggerState();
+    PlaceNotOnDisk();
     ResizeChannelColumns();
 }
 

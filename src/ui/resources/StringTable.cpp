@@ -77,9 +77,12 @@ const Entry kStrings[] = {
      u"Kestrace did not close normally last time. %d points of the last run were recovered.",
      u"Kestrace上次未正常关闭。已恢复上次运行的%d个点。"},
     {IDS_JOURNAL_FAILED,
-     u"The recording can no longer be kept safe on disk. The run goes on; the track is saved "
-     u"when the window closes.",
-     u"记录已无法安全地保存到磁盘。运行继续；窗口关闭时将保存轨迹。"},
+     u"The recording can no longer be kept safe on disk. The run goes on; what is recorded "
+     u"from now on is held in memory only (the number of points not on disk is shown over the "
+     u"chart) until the track is saved.",
+     u"记录已无法安全地保存到磁盘。运行继续；此后记录的数据仅保存在内存中（图表上方显示未保存到磁盘"
+     u"的点数），"
+     u"直到轨迹被保存。"},
     {IDS_JOURNAL_LOST, u"%s points could not be read: a part of the journal is damaged.",
      u"%s个点无法读取：日志有部分损坏。"},
     {IDS_RECOVERY_NOT_SAVED,
@@ -243,6 +246,36 @@ const Entry kStrings[] = {
      u"view.",
      u"左键拖动旋转，右键拖动平移，滚轮缩放，双击回到初始视图。"},
     {IDS_VIEW3D_EMPTY, u"No track to show yet.", u"尚无可显示的轨迹。"},
+    {IDS_JOURNAL_NOT_OPENED,
+     u"Nothing can be kept on disk in the folder %s. What is recorded is held in memory only "
+     u"(the number of points not on disk is shown over the chart); when the window closes you "
+     u"are asked where to save it.",
+     u"无法在文件夹%s中保存任何数据。记录的数据仅保存在内存中（图表上方显示未保存到磁盘的点数）；"
+     u"窗口关闭时将询问保存位置。"},
+    {IDS_STATE_DAMAGED_NOT_ASIDE,
+     u"The saved track could not be read whole: %d points were read. The file could not be "
+     u"kept aside and is left as it is.",
+     u"保存的轨迹无法完整读取：已读取%d个点。该文件无法另存，保持原样。"},
+    {IDS_STATE_READ_NOT_SAVED, u"The points that were read could not be saved yet.",
+     u"已读取的点尚无法保存。"},
+    {IDS_JOURNAL_NOT_ASIDE,
+     u"A journal left by an earlier session could not be merged into the track, nor be kept "
+     u"aside. It is left as %s; kestrace-cli info and convert can read it.",
+     u"上次会话留下的日志无法合并到轨迹中，也无法另存。它保持为%s；可用kestrace-cli "
+     u"info和convert读取。"},
+    {IDS_JOURNAL_TORN,
+     u"%s points at the journal's end could not be read: its last write was cut short.",
+     u"日志末尾的%s个点无法读取：最后一次写入被中断。"},
+    {IDS_JOURNAL_IMPORT_UNFINISHED,
+     u"The import of %s points was not completed; the track before it is kept.",
+     u"导入%s个点未完成；保留导入前的轨迹。"},
+    {IDS_NOT_ON_DISK, u"%s points not on disk", u"%s个点未保存到磁盘"},
+    {IDS_SAVE_ELSEWHERE_QUESTION,
+     u"The track and the set-up could not be saved in %s. %s points are on no disk and are "
+     u"lost unless they are saved now.\n\nSave them elsewhere? (No discards them.)",
+     u"轨迹和设置无法保存到%s。%s个点未保存到任何磁盘，除非现在保存，否则将丢失。\n\n"
+     u"是否保存到其他位置？（选“否”将丢弃它们。）"},
+    {IDS_SAVED_ELSEWHERE, u"The track and the set-up were saved to %s.", u"轨迹和设置已保存到%s。"},
     {IDS_TRIGGER_BAD_NUMBER, u"The highlighted field takes %s, not \"%s\".",
      u"所选输入框需要%s，而不是“%s”。"},
     {IDS_TRIGGER_WANT_NUMBER, u"a number", u"一个数值"},

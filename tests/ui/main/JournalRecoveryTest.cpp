@@ -237,7 +237,11 @@ TEST(Journal, DamageAndTornTailsLoseOnlyWhatTheyHitAndAreTold) {
         std::vector<QString> told;
     };
     const Case cases[] = {
-        {"a torn tail", 10, 0, Range(0, 8), {Recovered(5)}},
+        {"a torn tail",
+         10,
+         0,
+         Range(0, 8),
+         {Recovered(5) + QStringLiteral("\n") + ResFormat(IDS_JOURNAL_TORN, QStringLiteral("2"))}},
         {"a damaged record in the middle",
          0,
          starts[1] + 12,
@@ -299,10 +303,10 @@ TEST(Journal, AJournalThatCannotBeMergedIsKeptAsideAndTold) {
     RemoveFiles();
     SaveStateWith(3);
     const std::vector<std::uint8_t> bytes = JournalBytes({{3, 4}});
-    SaveStateWith(3); // another version of the state file
+    SaveStateWith(4); // another version of the state file
     WriteJournal(bytes);
     auto dlg = StartAsFound();
-    EXPECT_EQ(dlg->Track().GetSize(), 3u);
+    EXPECT_EQ(dlg->Track().GetSize(), 4u);
     const QFileInfoList aside = QDir(QFileInfo(CKestraceDlg::JournalPath()).path())
                                     .entryInfoList({QStringLiteral("Track.journal.unrecovered-*")});
     ASSERT_EQ(aside.size(), 1);
@@ -353,7 +357,8 @@ TEST_F(JournalRun, AFullDiskIsToldOnceAndTheRunGoesOn) {
     dlg = StartAsFound();
     LinkToSimulator(*dlg);
     ASSERT_EQ(prompts.shown.size(), 1u); // told at once
-    EXPECT_EQ(prompts.shown[0], LoadResString(IDS_JOURNAL_FAILED));
+    EXPECT_EQ(prompts.shown[0], ResFormat(IDS_JOURNAL_NOT_OPENED,
+                                          QFileInfo(CKestraceDlg::JournalPath()).absolutePath()));
     EXPECT_TRUE(prompts.details[0].contains(QStringLiteral("No space left on device")))
         << prompts.details[0].toStdString();
     dlg->OnBnClickedRun();
@@ -363,6 +368,8 @@ TEST_F(JournalRun, AFullDiskIsToldOnceAndTheRunGoesOn) {
     EXPECT_TRUE(dlg->IsRunning());
     EXPECT_EQ(prompts.shown.size(), 1u);
     dlg->OnBnClickedRun();
+    // Every point of the run is on no disk, and the window says so.
+    EXPECT_EQ(dlg->PointsNotOnDisk(), dlg->Track().GetSize() - before);
     EXPECT_EQ(dlg->SaveState(CKestraceDlg::StateFilePath()), 1);
     dlg.reset();
     QFile::remove(CKestraceDlg::JournalPath());
