@@ -29,6 +29,10 @@ JournalWriter::~JournalWriter() {
 }
 
 void JournalWriter::ResetCounts(int openError) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_error = 0;
+    }
     m_nOpenError = openError;
     m_nAsked = 0;
     m_nDurable = 0;
@@ -88,11 +92,11 @@ int JournalWriter::Continue(const std::string& path, std::uint64_t validEnd) {
 }
 
 int JournalWriter::Failure() const {
-    if (!m_thread.joinable()) {
-        return m_nOpenError != 0 ? m_nOpenError : EBADF;
+    if (m_nOpenError != 0) {
+        return m_nOpenError;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_error;
+    return m_error; // also after Close: whether the session's records all reached the disk
 }
 
 void JournalWriter::Start(int fd) {

@@ -51,7 +51,7 @@ public:
     // The operating system's error number of the first failure, once; 0 otherwise.
     int TakeFailure();
     // The error number of the failure that stopped the journal, or of a Create or Continue
-    // that did not open one; 0 while it takes records.
+    // that did not open one; 0 while it takes records (and after a Close that lost none).
     int Failure() const;
     // Points handed to Append and AppendFrom since the last Create or Continue, and how many
     // of them are written and synced: the rest would be lost with the process.

@@ -8,6 +8,7 @@
 #include "common/WaitFor.h"
 #include "storage/TrackFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,7 +20,9 @@
 #include <cmath>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,6 +140,11 @@ TEST_F(CliProcess, LinkAndFileFailuresAndBadArgumentsHaveTheirExitCodes) {
     EXPECT_EQ(r.err.count(QStringLiteral("Connection refused")), 1) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(Path("none.csv")));
     EXPECT_FALSE(QFile::exists(Path("none.csv.journal")));
+    // A folder as the output: refused before the link is tried, not after the recording.
+    r = Cli({QStringLiteral("record"), QStringLiteral("--link"), QStringLiteral("tcp:127.0.0.1:1"),
+             QStringLiteral("--points"), QStringLiteral("5"), QStringLiteral("--out"), dir.path()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("is a folder"))) << r.err.toStdString();
 
     for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("draw")},
                                     QStringList{QStringLiteral("convert"), QStringLiteral("a.csv")},
@@ -289,9 +297,81 @@ TEST_F(CliProcess, AKilledRecordLeavesAJournalThatConvertReads) {
         WaitFor([&] { return QFileInfo(Path("killed.csv.journal")).size() > 3000; }, 20000));
     ::kill(pid_t(p.processId()), SIGKILL);
     p.waitForFinished();
-    CliRun r = Cli({QStringLiteral("convert"), Path("killed.csv.journal"), Path("killed.csv")});
+    // The same command again, as one does after a kill: the first recording is not replaced,
+    // and the message says where it is and how to get it.
+    const QByteArray first = Bytes(Path("killed.csv.journal"));
+    CliRun r = Cli(p.arguments());
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains(Path("killed.csv.journal"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("kestrace-cli convert"))) << r.err.toStdString();
+    EXPECT_EQ(Bytes(Path("killed.csv.journal")), first);
+    // A journal set aside under another name is still read as one.
+    ASSERT_TRUE(
+        QFile::copy(Path("killed.csv.journal"), Path("Track.journal.unrecovered-20261218-101010")));
+    r = Cli({QStringLiteral("info"), Path("Track.journal.unrecovered-20261218-101010")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("channel X: D1:INT"))) << r.out.toStdString();
+    r = Cli({QStringLiteral("convert"), Path("killed.csv.journal"), Path("killed.csv")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ExpectConsecutiveRecording(Path("killed.csv"), "D1");
+}
+
+// "-" is standard output, whatever it is: a file it was redirected to (for root and for
+// anyone else), or a pipe. A file size limit is a file error with its cause, not a signal.
+TEST_F(CliProcess, StandardOutputAndAFileSizeLimit) {
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0777), 0);
+    {
+        tagTrackFile file;
+        for (std::uint32_t i = 0; i < 1000; ++i) {
+            file.track.Add(tagTrackItem{i, 1.0 * i, -1.0 * i, 0.0});
+        }
+        tagStorageFault fault;
+        ASSERT_TRUE(SaveTrackFile(Path("a.data"), file, fault));
+        ASSERT_TRUE(SaveTrackFile(Path("a.csv"), file, fault));
+        ASSERT_EQ(::chmod(Path("a.data").toLocal8Bit().constData(), 0644), 0);
+    }
+    const QByteArray expected = Bytes(Path("a.csv"));
+    const auto convert = [&](const QString& outFile, uid_t uid) {
+        QProcess p;
+        if (!outFile.isEmpty()) {
+            p.setStandardOutputFile(outFile);
+        }
+        p.setChildProcessModifier([uid] {
+            if (uid != 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0)) {
+                ::_exit(99);
+            }
+        });
+        p.start(QStringLiteral(KESTRACE_CLI),
+                {QStringLiteral("convert"), Path("a.data"), QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        return p.readAllStandardOutput();
+    };
+    EXPECT_EQ(convert({}, ::geteuid()), expected); // a pipe
+    EXPECT_EQ(convert(Path("out.csv"), ::geteuid()), QByteArray());
+    EXPECT_EQ(Bytes(Path("out.csv")), expected);
+    if (::geteuid() == 0) { // and as a user who may not write in /dev
+        convert(Path("nobody.csv"), 65534);
+        EXPECT_EQ(Bytes(Path("nobody.csv")), expected);
+    }
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/stdout")).isFile());
+
+    QProcess p;
+    p.setChildProcessModifier([] {
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    p.start(QStringLiteral(KESTRACE_CLI),
+            {QStringLiteral("convert"), Path("a.data"), Path("big.csv")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 3);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("File too large"))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("big.csv")));
+    EXPECT_EQ(
+        QDir(dir.path()).entryList({QStringLiteral(".big.csv.*")}, QDir::Hidden | QDir::Files),
+        QStringList());
 }
 
 TEST_F(CliProcess, CircleTestOfAFile) {
@@ -620,6 +700,11 @@ TEST_F(CliProcess, ATriggeredRecordKeepsWhatSurroundsTheTrigger) {
     EXPECT_TRUE(r.err.contains(QStringLiteral("before the trigger"))) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(Path("none.csv")));
     EXPECT_FALSE(QFile::exists(Path("none.csv.journal")));
+    // A folder as the output: refused before the link is tried, not after the recording.
+    r = Cli({QStringLiteral("record"), QStringLiteral("--link"), QStringLiteral("tcp:127.0.0.1:1"),
+             QStringLiteral("--points"), QStringLiteral("5"), QStringLiteral("--out"), dir.path()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("is a folder"))) << r.err.toStdString();
 }
 
 // The simulator's square that stops at its corners: a trigger on the speed falling through 100

@@ -38,7 +38,14 @@ public:
         return true;
     }
 
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    QString SaveFileName(QWidget*, const QString& defaultName, const QString&,
+                         const QString&) override {
+        saveDefaults.push_back(defaultName);
+        if (!saveNames.empty()) {
+            const QString name = saveNames.front();
+            saveNames.pop_front();
+            return name;
+        }
         return saveName;
     }
     QString OpenFileName(QWidget*, const QString&, const QString&) override { return openName; }
@@ -64,6 +71,8 @@ public:
     std::deque<int> answers; // IDYES / IDNO for the Yes/No questions, in order
     std::optional<COLORREF> color;
     QString saveName;
+    std::deque<QString> saveNames; // answered first, one a dialog, before saveName
+    std::vector<QString> saveDefaults;
     QString openName;
     std::vector<QString> shown;
     std::vector<QString> captions;

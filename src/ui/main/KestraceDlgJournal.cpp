@@ -154,6 +154,9 @@ void CKestraceDlg::ReportJournalFailure(int error, const char* call) {
 void CKestraceDlg::ReportJournalNotOpened(int error) {
     const tagStorageFault fault = tagStorageFault::System(JournalPath(), "create", error);
     qCWarning(lcStorage).noquote() << "no journal:" << fault.Describe();
+    if (!isVisible()) {
+        return; // the window is closing: nothing more will be recorded
+    }
     ResMessageBoxTextDetail(
         this, ResFormat(IDS_JOURNAL_NOT_OPENED, QFileInfo(JournalPath()).absolutePath()),
         StorageFaultText(fault));

@@ -88,7 +88,11 @@ int CKestraceDlg::SaveTrackAs(const QString& strPath, tagStorageFault& fault, bo
 
 void CKestraceDlg::KeepUnsavedTrack() {
     const tagStorageFault saveFault = m_storageFault;
-    std::uint64_t missing = PointsNotOnDisk();
+    // What the journal still has queued reaches the disk now, or its failure is known.
+    if (m_journal.writer.IsOpen()) {
+        m_journal.writer.Sync();
+    }
+    const std::uint64_t missing = PointsNotOnDisk();
     if (missing == 0) {
         // Every point is in the journal, on disk: the next start brings it back.
         ResMessageBoxDetail(nullptr, IDS_SAVE_FAILED, StorageFaultText(saveFault));

@@ -8,14 +8,19 @@
 #include "common/ScriptedPrompts.h"
 #include "common/SimulatorDialogFixture.h"
 #include "common/WaitFor.h"
+#include "lib/support/FileCalls.h"
 #include "storage/JournalFormat.h"
+#include "storage/TrackFile.h"
 #include "ui/resources/StringTable.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -187,6 +192,15 @@ TEST(Journal, ASessionEndedWithoutSavingComesBackAsAFullSaveWouldHaveKeptIt) {
              QFile::remove(path);
          },
          Concat(Range(0, 70000), Range(5, 8)), QStringLiteral("D0"), orange},
+        {"the state file touched after the run (a backup tool, a touch)",
+         [](CKestraceDlg& dlg, ScriptedPrompts&) {
+             Decode(dlg, 3, 2);
+             QFile file(CKestraceDlg::StateFilePath());
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+                                          QFileDevice::FileModificationTime));
+         },
+         Range(0, 5), QStringLiteral("D0"), orange},
         {"cleared after a run, then another run",
          [](CKestraceDlg& dlg, ScriptedPrompts& prompts) {
              Decode(dlg, 3, 10);
@@ -268,6 +282,161 @@ TEST(Journal, DamageAndTornTailsLoseOnlyWhatTheyHitAndAreTold) {
         EXPECT_EQ(QFileInfo(CKestraceDlg::StateFilePath()).size(),
                   qint64(178 + 28 * c.indexes.size()));
     }
+}
+
+// A crash while the journal took an import: the next start has the track before the import,
+// and says so.
+TEST(Journal, AnImportCutShortInTheJournalBringsBackTheTrackBeforeIt) {
+    ScriptedPrompts prompts;
+    RemoveFiles();
+    SaveStateWith(3);
+    std::vector<std::uint8_t> bytes = JournalBytes({{3, 4}});
+    std::vector<std::uint8_t> loaded;
+    journal::BeginRecord(loaded, journal::RecordType::LoadedPoints);
+    journal::AppendPoint(loaded, Point(70));
+    journal::AppendPoint(loaded, Point(71));
+    journal::FinishRecord(loaded);
+    for (const auto& record : {journal::ImportBeginRecord(70000), journal::ClearRecord(), loaded}) {
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    WriteJournal(bytes);
+    auto dlg = StartAsFound();
+    EXPECT_EQ(Indexes(*dlg), Range(0, 5));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0],
+              Recovered(2) + QStringLiteral("\n") +
+                  ResFormat(IDS_JOURNAL_IMPORT_UNFINISHED, QStringLiteral("70000")));
+}
+
+// The journal stops taking points (a disk that fills up during the run) and the state file
+// cannot be written at the end: the window counts what is on no disk, and the end asks where
+// to save it until it is saved.
+TEST(Journal, PointsOnNoDiskAreCountedAndSavedElsewhereAtTheEnd) {
+    for (const bool discard : {false, true}) {
+        SCOPED_TRACE(discard ? "discarded" : "saved elsewhere");
+        ScriptedPrompts prompts;
+        RemoveFiles();
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(elsewhere.isValid());
+        auto dlg = StartAsFound();
+        Decode(*dlg, 0, 100);
+        kestrace::io::InjectFileFault({1, ENOSPC, true}); // from here on every write fails
+        Decode(*dlg, 100, 200);
+        ASSERT_TRUE(WaitFor([&] { return dlg->PointsNotOnDisk() >= 200; }));
+        Decode(*dlg, 300, 10); // the next buffer hears of the failure
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0], LoadResString(IDS_JOURNAL_FAILED));
+        EXPECT_TRUE(prompts.details[0].contains(QStringLiteral("No space left on device")));
+        const std::uint64_t missing = dlg->PointsNotOnDisk();
+        EXPECT_GE(missing, 210u);
+        QStringList labels;
+        for (const QLabel* label : dlg->findChildren<QLabel*>()) {
+            if (label->isVisible()) {
+                labels << label->text();
+            }
+        }
+        EXPECT_TRUE(labels.contains(ResFormat(IDS_NOT_ON_DISK, QString::number(missing))))
+            << labels.join(QLatin1Char('|')).toStdString();
+
+        // The end: the save fails as the journal did.
+        EXPECT_EQ(dlg->SaveState(CKestraceDlg::StateFilePath()), 0);
+        kestrace::io::InjectFileFault({});
+        prompts.shown.clear();
+        prompts.details.clear();
+        const QString good = elsewhere.filePath(QStringLiteral("rescued.data"));
+        prompts.answers = discard ? std::deque<int>{IDNO} : std::deque<int>{IDYES, IDYES, IDYES};
+        // Cancelled, a place under a file (no folder can be made there), then a good place.
+        QFile plain(elsewhere.filePath(QStringLiteral("plain")));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        prompts.saveNames = {QString(), elsewhere.filePath(QStringLiteral("plain/x.data")), good};
+        dlg->KeepUnsavedTrack();
+        const QString question = ResFormat(IDS_SAVE_ELSEWHERE_QUESTION,
+                                           QFileInfo(CKestraceDlg::StateFilePath()).absolutePath(),
+                                           QString::number(missing));
+        if (discard) {
+            EXPECT_EQ(prompts.shown, std::vector<QString>{question});
+            EXPECT_FALSE(QFile::exists(good));
+            continue;
+        }
+        ASSERT_EQ(prompts.shown.size(), 4u);
+        EXPECT_EQ(prompts.shown[0], question);
+        EXPECT_EQ(prompts.shown[2], question);
+        EXPECT_TRUE(prompts.details[2].contains(QStringLiteral("plain")))
+            << prompts.details[2].toStdString();
+        EXPECT_EQ(prompts.shown[3], ResFormat(IDS_SAVED_ELSEWHERE, good));
+        EXPECT_TRUE(prompts.saveDefaults[0].startsWith(QDir::homePath()));
+        tagTrackFile file;
+        tagStorageFault fault;
+        ASSERT_TRUE(LoadTrackFile(good, file, fault)) << fault.Describe().toStdString();
+        EXPECT_EQ(file.track.GetSize(), 310u); // every point of the run
+    }
+}
+
+// Every file call of a session (runs, an import, the save at the end, the journal on its
+// thread) failed in turn, once or for good: at the end either the next start brings back the
+// whole track, or the user was told how many points are on no disk, and never the first
+// while it is not true.
+TEST(Journal, AFaultAtAnyFileCallLosesNoPointWithoutSayingSo) {
+    ScriptedPrompts prompts;
+    const QString csv = QDir::temp().filePath(QStringLiteral("kestrace-walk-import.csv"));
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Index,D0:DINT,D1:DINT,D2:DINT\r\n");
+        for (std::uint32_t i = 1000; i < 1300; ++i) {
+            const tagTrackItem p = Point(i);
+            file.write(QByteArray::number(i) + ',' + QByteArray::number(p.dX) + ',' +
+                       QByteArray::number(p.dY) + ',' + QByteArray::number(p.dZ) + "\r\n");
+        }
+    }
+    struct Outcome {
+        std::vector<std::uint32_t> track;
+        bool toldSafe = false; // "stays in the journal"
+        std::uint64_t toldMissing = 0;
+        std::uint64_t calls = 0; // file calls the session made
+    };
+    const auto session = [&](const kestrace::io::tagFileFault& fault) {
+        RemoveFiles();
+        SaveStateWith(3);
+        prompts.shown.clear();
+        auto dlg = StartAsFound();
+        kestrace::io::InjectFileFault(fault);
+        Decode(*dlg, 3, 40);
+        prompts.openName = csv;
+        dlg->OnBnClickedImport();
+        Decode(*dlg, 0, 25);
+        Outcome out;
+        out.track = Indexes(*dlg);
+        prompts.shown.clear();
+        if (!dlg->SaveState(CKestraceDlg::StateFilePath())) {
+            prompts.answers = {IDNO}; // discarded
+            dlg->KeepUnsavedTrack();
+            out.toldSafe = prompts.shown == std::vector<QString>{LoadResString(IDS_SAVE_FAILED)};
+            out.toldMissing = out.toldSafe ? 0 : dlg->PointsNotOnDisk();
+            EXPECT_TRUE(out.toldSafe || out.toldMissing > 0);
+        }
+        dlg.reset();
+        out.calls = kestrace::io::FileCallCount();
+        kestrace::io::InjectFileFault({});
+        return out;
+    };
+    const std::uint64_t calls = session({}).calls;
+    ASSERT_GE(calls, 8u);
+    for (std::uint64_t n = 1; n <= calls + 2; ++n) {
+        for (const bool persistent : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "call " << n << (persistent ? " for good" : ""));
+            const Outcome out = session({n, ENOSPC, persistent});
+            auto next = StartAsFound();
+            const std::vector<std::uint32_t> back = Indexes(*next);
+            if (out.toldMissing == 0) {
+                EXPECT_EQ(back, out.track);
+            } else {
+                EXPECT_GE(back.size() + out.toldMissing, out.track.size());
+            }
+        }
+    }
+    QFile::remove(csv);
 }
 
 TEST(Journal, ARecoveryThatCannotBeSavedKeepsTheJournalAndGoesOnInIt) {
