@@ -10,6 +10,7 @@
 #include "TrackSummary.h"
 #include "analysis/TrackRuns.h"
 #include "lib/communicater/SerialPortMap.h"
+#include "lib/support/FileCalls.h"
 #include "lib/support/FileUtil.h"
 #include "lib/support/LogFile.h"
 #include "lib/support/SafeFile.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -154,6 +156,24 @@ public:
     }
     void Close() { m_writer.Close(); }
     const QString& Path() const { return m_path; }
+    // Once, when the journal has stopped taking points: why, as a line.
+    QString TakeFailure() {
+        const int error = m_writer.TakeFailure();
+        return error ? tagStorageFault::System(m_path, "write", error).Describe() : QString();
+    }
+    int Failure() const { return m_writer.Failure(); }
+    std::uint64_t PointsOnDisk() const { return m_writer.DurablePoints(); }
+    // Removes it once what it held is written elsewhere; a journal left behind would make the
+    // next record to the same file refuse to start, so a failure is said.
+    void Remove() {
+        if (kestrace::io::Unlink(QFile::encodeName(m_path).constData()) != 0 && errno != ENOENT) {
+            std::fprintf(stderr, "kestrace-cli: %s; remove it before recording to the same file\n",
+                         tagStorageFault::System(m_path, "remove", errno)
+                             .Describe()
+                             .toLocal8Bit()
+                             .constData());
+        }
+    }
 
 private:
     kestrace::journal::JournalWriter m_writer;
@@ -214,7 +234,17 @@ int Record(const QStringList& args) {
     std::string failure;
     const EnumRecordResult result = RecordRun(
         *options, file, g_stop, progress, failure,
-        [&](const tagTrackFile& recorded, std::size_t n) { journal.Append(recorded, n); },
+        [&](const tagTrackFile& recorded, std::size_t n) {
+            journal.Append(recorded, n);
+            const QString stopped = journal.TakeFailure();
+            if (!stopped.isEmpty()) {
+                std::fprintf(stderr,
+                             "%skestrace-cli: %s; the recording goes on in memory and is kept "
+                             "only if %s can be written at the end\n",
+                             terminal ? "\n" : "", stopped.toLocal8Bit().constData(),
+                             out.toLocal8Bit().constData());
+            }
+        },
         [&](const std::string& text) {
             std::fprintf(stderr, "%skestrace-cli: %s\n", terminal ? "\n" : "", text.c_str());
         });
@@ -225,12 +255,12 @@ int Record(const QStringList& args) {
         std::fputc('\n', stderr);
     }
     if (result == EnumRecordResult::NotStarted) {
-        QFile::remove(journal.Path());
+        journal.Remove();
         return Fail(EXIT_LINK, QStringLiteral("link failure, nothing recorded: ") +
                                    QString::fromStdString(failure));
     }
     if (result == EnumRecordResult::NotTriggered) {
-        QFile::remove(journal.Path());
+        journal.Remove();
         return Fail(EXIT_NOT_TRIGGERED,
                     QStringLiteral("the run ended before the trigger; nothing was captured and "
                                    "%1 was not written")
@@ -244,12 +274,33 @@ int Record(const QStringList& args) {
     }
     tagStorageFault fault;
     if (!SaveTrackFile(out, file, fault)) {
+        const std::uint64_t points = file.track.GetSize();
+        if (journal.Failure() == 0) {
+            return Fail(EXIT_FILE, fault.Describe() +
+                                       QStringLiteral("; the recording (%1 points) is kept in %2 "
+                                                      "(kestrace-cli convert %2 FILE writes it)")
+                                           .arg(points)
+                                           .arg(journal.Path()));
+        }
+        // Neither file has it all: say what is lost, and where the rest is.
+        const std::uint64_t kept = std::min<std::uint64_t>(journal.PointsOnDisk(), points);
+        if (kept == 0) {
+            return Fail(EXIT_FILE,
+                        fault.Describe() + QStringLiteral("; the %1 points recorded are lost: the "
+                                                          "journal %2 could not keep them either")
+                                               .arg(points)
+                                               .arg(journal.Path()));
+        }
         return Fail(EXIT_FILE,
-                    fault.Describe() + QStringLiteral("; the recording is kept in %1 "
-                                                      "(kestrace-cli convert %1 FILE writes it)")
+                    fault.Describe() + QStringLiteral("; %1 of the %2 points recorded are lost, "
+                                                      "%3 are kept in %4 (kestrace-cli convert "
+                                                      "%4 FILE writes them)")
+                                           .arg(points - kept)
+                                           .arg(points)
+                                           .arg(kept)
                                            .arg(journal.Path()));
     }
-    QFile::remove(journal.Path());
+    journal.Remove();
     if (result == EnumRecordResult::LinkFailed) {
         return Fail(EXIT_LINK,
                     QStringLiteral("link failure: ") + QString::fromStdString(failure) +

@@ -316,6 +316,78 @@ TEST_F(CliProcess, AKilledRecordLeavesAJournalThatConvertReads) {
     ExpectConsecutiveRecording(Path("killed.csv"), "D1");
 }
 
+// Every file call of a record failed in turn, once or for good: the recording is written, or
+// it is said where it is kept, or how many points are lost; never a promise that is not kept.
+TEST_F(CliProcess, ARecordWithAnyFileCallFailingLosesNothingWithoutSayingSo) {
+    ASSERT_TRUE(sim.Start({"--tcp", "0"})) << sim.Error();
+    const QString out = Path("walk.csv");
+    const QString journal = out + QStringLiteral(".journal");
+    const auto record = [&](const QString& fault) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KESTRACE_FILE_FAULT"), fault);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KESTRACE_CLI_FAULTS),
+                {QStringLiteral("record"), QStringLiteral("--link"),
+                 QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()), QStringLiteral("--period"),
+                 QStringLiteral("1"), QStringLiteral("--points"), QStringLiteral("300"),
+                 QStringLiteral("--out"), out});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return CliRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                      QString::fromUtf8(p.readAllStandardOutput()),
+                      QString::fromUtf8(p.readAllStandardError())};
+    };
+    const auto points = [](const QString& path) {
+        tagTrackFile file;
+        tagStorageFault fault;
+        return LoadTrackFile(path, file, fault) ? file.track.GetSize() : std::size_t(0);
+    };
+    CliRun r = record(QStringLiteral("0:0"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const std::size_t recorded = points(out);
+    ASSERT_GE(recorded, 300u);
+    const QRegularExpressionMatch calls =
+        QRegularExpression(QStringLiteral("file calls: (\\d+)")).match(r.err);
+    ASSERT_TRUE(calls.hasMatch()) << r.err.toStdString();
+    const int total = calls.captured(1).toInt();
+    ASSERT_GE(total, 6);
+    const QRegularExpression lost(QStringLiteral("(\\d+) of the (\\d+) points recorded are lost, "
+                                                 "(\\d+) are kept in"));
+    for (int n = 1; n <= total; ++n) {
+        for (const char* mode : {"", ":P"}) {
+            SCOPED_TRACE(testing::Message() << "call " << n << mode);
+            QFile::remove(out);
+            QFile::remove(journal);
+            r = record(QStringLiteral("%1:%2%3").arg(n).arg(ENOSPC).arg(QLatin1String(mode)));
+            if (r.exitCode == 0) {
+                EXPECT_EQ(points(out), recorded);
+                EXPECT_FALSE(QFile::exists(journal) &&
+                             !r.err.contains(QStringLiteral("remove it")));
+                continue;
+            }
+            ASSERT_EQ(r.exitCode, 3) << r.err.toStdString();
+            EXPECT_FALSE(QFile::exists(out));
+            EXPECT_TRUE(r.err.contains(QStringLiteral("No space left on device")))
+                << r.err.toStdString();
+            if (r.err.contains(QStringLiteral("nothing was recorded"))) {
+                continue; // refused before the PLC was asked
+            }
+            const QRegularExpressionMatch m = lost.match(r.err);
+            if (r.err.contains(QStringLiteral("the %1 points recorded are lost").arg(recorded))) {
+                continue; // all of them, said
+            }
+            if (m.hasMatch()) {
+                EXPECT_EQ(m.captured(2).toULongLong(), recorded);
+                EXPECT_GE(points(journal), m.captured(3).toULongLong()) << r.err.toStdString();
+            } else {
+                ASSERT_TRUE(r.err.contains(QStringLiteral("is kept in ") + journal))
+                    << r.err.toStdString();
+                EXPECT_EQ(points(journal), recorded);
+            }
+        }
+    }
+}
+
 // "-" is standard output, whatever it is: a file it was redirected to (for root and for
 // anyone else), or a pipe. A file size limit is a file error with its cause, not a signal.
 TEST_F(CliProcess, StandardOutputAndAFileSizeLimit) {
