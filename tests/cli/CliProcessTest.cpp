@@ -408,6 +408,10 @@ TEST_F(CliProcess, StandardOutputAndAFileSizeLimit) {
         if (!outFile.isEmpty()) {
             p.setStandardOutputFile(outFile);
         }
+        // Another user may not read the leak checker's suppressions in the checkout.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        p.setProcessEnvironment(env);
         p.setChildProcessModifier([uid] {
             if (uid != 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0)) {
                 ::_exit(99);

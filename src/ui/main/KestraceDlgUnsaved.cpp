@@ -94,8 +94,10 @@ void CKestraceDlg::KeepUnsavedTrack() {
     }
     const std::uint64_t missing = PointsNotOnDisk();
     if (missing == 0) {
-        // Every point is in the journal, on disk: the next start brings it back.
-        ResMessageBoxDetail(nullptr, IDS_SAVE_FAILED, StorageFaultText(saveFault));
+        // Every point is on disk; "stays in the journal" only where the journal kept up.
+        ResMessageBoxDetail(
+            nullptr, m_journal.writer.Failure() == 0 ? IDS_SAVE_FAILED : IDS_SAVE_FAILED_NO_JOURNAL,
+            StorageFaultText(saveFault));
         return;
     }
     QString detail = StorageFaultText(saveFault);

@@ -276,6 +276,11 @@ const Entry kStrings[] = {
      u"轨迹和设置无法保存到%s。%s个点未保存到任何磁盘，除非现在保存，否则将丢失。\n\n"
      u"是否保存到其他位置？（选“否”将丢弃它们。）"},
     {IDS_SAVED_ELSEWHERE, u"The track and the set-up were saved to %s.", u"轨迹和设置已保存到%s。"},
+    {IDS_SAVE_FAILED_NO_JOURNAL,
+     u"The track and the set-up could not be saved. No recorded point is lost: the track is as "
+     u"it was last saved, but changes to the set-up since then are not kept.",
+     u"轨迹和设置无法保存。没有丢失任何记录的点：轨迹保持上次保存时的状态，但此后对设置的更改未被保"
+     u"留。"},
     {IDS_TRIGGER_BAD_NUMBER, u"The highlighted field takes %s, not \"%s\".",
      u"所选输入框需要%s，而不是“%s”。"},
     {IDS_TRIGGER_WANT_NUMBER, u"a number", u"一个数值"},

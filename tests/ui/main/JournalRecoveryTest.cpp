@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -392,7 +393,7 @@ TEST(Journal, AFaultAtAnyFileCallLosesNoPointWithoutSayingSo) {
     }
     struct Outcome {
         std::vector<std::uint32_t> track;
-        bool toldSafe = false; // "stays in the journal"
+        bool toldSafe = false; // "stays in the journal", "no recorded point is lost"
         std::uint64_t toldMissing = 0;
         std::uint64_t calls = 0; // file calls the session made
     };
@@ -412,7 +413,9 @@ TEST(Journal, AFaultAtAnyFileCallLosesNoPointWithoutSayingSo) {
         if (!dlg->SaveState(CKestraceDlg::StateFilePath())) {
             prompts.answers = {IDNO}; // discarded
             dlg->KeepUnsavedTrack();
-            out.toldSafe = prompts.shown == std::vector<QString>{LoadResString(IDS_SAVE_FAILED)};
+            out.toldSafe =
+                prompts.shown == std::vector<QString>{LoadResString(IDS_SAVE_FAILED)} ||
+                prompts.shown == std::vector<QString>{LoadResString(IDS_SAVE_FAILED_NO_JOURNAL)};
             out.toldMissing = out.toldSafe ? 0 : dlg->PointsNotOnDisk();
             EXPECT_TRUE(out.toldSafe || out.toldMissing > 0);
         }
@@ -437,6 +440,73 @@ TEST(Journal, AFaultAtAnyFileCallLosesNoPointWithoutSayingSo) {
         }
     }
     QFile::remove(csv);
+}
+
+// The documents folder on a real small file system (where the machine lets the test mount
+// one): filled during a run, then remounted read-only before a start.
+TEST(Journal, ASmallFileSystemFilledDuringARunAndAReadOnlyOne) {
+    const QString folder = QFileInfo(CKestraceDlg::StateFilePath()).path();
+    RemoveFiles();
+    QDir().mkpath(folder);
+    const auto mount = [&](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("mount"), args);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit &&
+               p.exitCode() == 0;
+    };
+    if (!mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                QStringLiteral("size=256k"), QStringLiteral("tmpfs"), folder})) {
+        GTEST_SKIP() << "no file system can be mounted here";
+    }
+    struct Unmount {
+        QString folder;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {folder}); }
+    } unmount{folder};
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    {
+        ScriptedPrompts prompts;
+        auto dlg = StartAsFound();
+        ASSERT_TRUE(prompts.shown.empty());
+        std::uint32_t next = 0;
+        for (int k = 0; k < 60 && prompts.shown.empty(); ++k, next += 500) {
+            Decode(*dlg, next, 500);
+            QTest::qWait(60); // the journal writes every 50 ms
+        }
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0], LoadResString(IDS_JOURNAL_FAILED));
+        EXPECT_TRUE(prompts.details[0].contains(QStringLiteral("No space left on device")));
+        Decode(*dlg, next, 500); // the run goes on
+        EXPECT_GT(dlg->PointsNotOnDisk(), 500u);
+        EXPECT_EQ(dlg->SaveState(CKestraceDlg::StateFilePath()), 0);
+        prompts.shown.clear();
+        prompts.answers = {IDYES};
+        const QString rescued = elsewhere.filePath(QStringLiteral("rescued.data"));
+        prompts.saveNames = {rescued};
+        dlg->KeepUnsavedTrack();
+        tagTrackFile file;
+        tagStorageFault fault;
+        ASSERT_TRUE(LoadTrackFile(rescued, file, fault)) << fault.Describe().toStdString();
+        EXPECT_EQ(file.track.GetSize(), std::size_t(next) + 500); // every point of the run
+    }
+    RemoveFiles();
+    ASSERT_TRUE(mount({QStringLiteral("-o"), QStringLiteral("remount,ro"), folder}));
+    {
+        ScriptedPrompts prompts;
+        auto dlg = StartAsFound();
+        ASSERT_EQ(prompts.shown.size(), 1u); // at once
+        EXPECT_EQ(prompts.shown[0], ResFormat(IDS_JOURNAL_NOT_OPENED, folder));
+        EXPECT_TRUE(prompts.details[0].contains(QStringLiteral("Read-only file system")))
+            << prompts.details[0].toStdString();
+        Decode(*dlg, 0, 100);
+        EXPECT_EQ(dlg->PointsNotOnDisk(), 100u);
+        EXPECT_EQ(dlg->SaveState(CKestraceDlg::StateFilePath()), 0);
+        prompts.shown.clear();
+        prompts.answers = {IDNO};
+        dlg->KeepUnsavedTrack();
+        EXPECT_EQ(prompts.shown, std::vector<QString>{ResFormat(IDS_SAVE_ELSEWHERE_QUESTION, folder,
+                                                                QStringLiteral("100"))});
+    }
 }
 
 TEST(Journal, ARecoveryThatCannotBeSavedKeepsTheJournalAndGoesOnInIt) {
