@@ -206,8 +206,9 @@ int Record(const QStringList& args) {
         // The only copy of an earlier recording, perhaps one that was killed: never replaced.
         return Fail(EXIT_FILE,
                     QStringLiteral("%1 exists: it holds an earlier recording that was not "
-                                   "written to %2. Recover it with: kestrace-cli convert %1 %2 "
-                                   "(or move it away). Nothing was recorded")
+                                   "written to %2. Recover it with: kestrace-cli convert %1 %2, "
+                                   "then remove %1 (or move it away to record now). Nothing "
+                                   "was recorded")
                         .arg(journalPath, out));
     }
     if (!special) {

@@ -59,14 +59,15 @@ void CKestraceDlg::ShowNotOnDisk() {
     if (m_pNotOnDisk->text() != text) {
         m_pNotOnDisk->setText(text);
         m_pNotOnDisk->adjustSize();
-        PlaceNotOnDisk();
     }
+    PlaceNotOnDisk(); // the plot's edge moves with the width of the axis numbers
     m_pNotOnDisk->show();
 }
 
 void CKestraceDlg::PlaceNotOnDisk() {
     if (m_pNotOnDisk) {
-        m_pNotOnDisk->move(60, 2);
+        // Right of the vertical axis's numbers, clear of the trigger's state on the right.
+        m_pNotOnDisk->move(m_chartCtrl.GetPlottingRect().left() + 4, 2);
     }
 }
 
