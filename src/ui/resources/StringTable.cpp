@@ -275,7 +275,7 @@ const Entry kStrings[] = {
      u"lost unless they are saved now.\n\nSave them elsewhere? (No discards them.)",
      u"轨迹和设置无法保存到%s。%s个点未保存到任何磁盘，除非现在保存，否则将丢失。\n\n"
      u"是否保存到其他位置？（选“否”将丢弃它们。）"},
-    {IDS_SAVED_ELSEWHERE, u"The track and the set-up were saved to %s.", u"轨迹和设置已保存到%s。"},
+    {IDS_SAVED_ELSEWHERE, u"The track was saved to %s.", u"轨迹已保存到%s。"},
     {IDS_SAVE_FAILED_NO_JOURNAL,
      u"The track and the set-up could not be saved. No recorded point is lost: the track is as "
      u"it was last saved, but changes to the set-up since then are not kept.",
