@@ -8,6 +8,7 @@
 #include "analysis/CircleTest.h"
 #include "analysis/ContourError.h"
 #include "analysis/PathMetrics.h"
+#include "storage/ReferenceDxf.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -131,5 +132,37 @@ void BM_WindowRefresh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WindowRefresh)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A DXF drawing of disconnected lines (each end meets none): chaining must stay linear in
+// their number. The seconds per 1,000 lines at 10,000 and 40,000, and their ratio (goal: under
+// 2; it was 0.40 s and 4.4 s, 11 times, and about 70 s at 160,000).
+double ReadLinesSeconds(int lines) {
+    QByteArray dxf = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < lines; ++i) {
+        const double x = (i % 200) * 3.0;
+        const double y = (i / 200) * 3.0;
+        dxf += "0\nLINE\n8\n0\n10\n" + QByteArray::number(x) + "\n20\n" + QByteArray::number(y) +
+               "\n11\n" + QByteArray::number(x + 1.0) + "\n21\n" + QByteArray::number(y + 1.0) +
+               "\n";
+    }
+    dxf += "0\nENDSEC\n0\nEOF\n";
+    const auto begin = Clock::now();
+    const tagReferenceRead read = ReadDxfReference(dxf);
+    benchmark::DoNotOptimize(read.path.elements.size());
+    return std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
+void BM_DxfChainingSlope(benchmark::State& state) {
+    double small = 0.0;
+    double large = 0.0;
+    for (auto _ : state) {
+        small = ReadLinesSeconds(10000);
+        large = ReadLinesSeconds(40000);
+    }
+    state.counters["s_per_1000_at_10k"] = small / 10.0;
+    state.counters["s_per_1000_at_40k"] = large / 40.0;
+    state.counters["slope_ratio"] = (large / 40.0) / (small / 10.0);
+}
+BENCHMARK(BM_DxfChainingSlope)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -173,6 +174,49 @@ void BM_RecoverLargeJournal(benchmark::State& state) {
     state.counters["state_file_MB"] = journalBytes / 1e6;
 }
 
+// A crafted journal: every 9 bytes a frame that claims a long record of points and has a
+// wrong CRC. Reading it must stay linear in its size: the seconds per MiB at 2 and 8 MiB, and
+// their ratio (goal: under 2; it was about 4 per doubling, two hours for 32 MiB).
+double ReadCraftedSeconds(std::size_t bytes) {
+    std::vector<std::uint8_t> data = kestrace::journal::EncodeHeader();
+    const std::uint32_t length = 1 + 28 * 36000; // about 1 MiB of points
+    while (data.size() < bytes) {
+        const std::size_t at = data.size();
+        data.resize(at + 9);
+        std::memcpy(data.data() + at, &length, 4);
+        data[at + 8] = 1; // points
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    std::size_t offset = 0;
+    kestrace::journal::CReader reader([&](std::uint8_t* buffer, std::size_t n) {
+        const std::size_t k = std::min(n, data.size() - offset);
+        std::memcpy(buffer, data.data() + offset, k);
+        offset += k;
+        return k;
+    });
+    reader.ReadHeader();
+    kestrace::journal::RecordType type;
+    const std::uint8_t* payload = nullptr;
+    std::size_t size = 0;
+    while (reader.Next(type, payload, size)) {
+    }
+    benchmark::DoNotOptimize(reader.DamagedBytes());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+void BM_CraftedJournalSlope(benchmark::State& state) {
+    double small = 0.0;
+    double large = 0.0;
+    for (auto _ : state) {
+        small = ReadCraftedSeconds(std::size_t(2) << 20);
+        large = ReadCraftedSeconds(std::size_t(8) << 20);
+    }
+    state.counters["s_per_MiB_at_2MiB"] = small / 2.0;
+    state.counters["s_per_MiB_at_8MiB"] = large / 8.0;
+    state.counters["slope_ratio"] = (large / 8.0) / (small / 2.0);
+}
+
 BENCHMARK(BM_RecoverLargeJournal)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CraftedJournalSlope)->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK(BM_JournalPerBuffer)->Iterations(1)->Unit(benchmark::kSecond);

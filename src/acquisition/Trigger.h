@@ -39,6 +39,9 @@ enum EnumTriggerMode {
 };
 
 inline constexpr std::size_t kMaxTriggerConditions = 4;
+// The samples kept before and after a trigger, at most: the track's own limit. A longer
+// length is refused where it is given; nothing is ever made for more.
+inline constexpr std::size_t kMaxTriggerSamples = 7200000;
 
 struct tagTriggerSettings {
     EnumTriggerMode eMode = TRIGGER_OFF;

@@ -8,10 +8,18 @@
 #include <limits>
 
 std::size_t tagTriggerLength::Samples(double dPeriodSeconds) const {
-    if (!bSeconds) {
-        return std::size_t(dValue);
+    const double samples = !bSeconds              ? dValue
+                           : dPeriodSeconds > 0.0 ? std::round(dValue / dPeriodSeconds)
+                                                  : 0.0;
+    if (!(samples <= double(kMaxTriggerSamples))) {
+        return kMaxTriggerSamples + 1; // too long, and no conversion out of range
     }
-    return dPeriodSeconds > 0.0 ? std::size_t(std::llround(dValue / dPeriodSeconds)) : 0;
+    return samples > 0.0 ? std::size_t(samples) : 0;
+}
+
+bool tagTriggerSetup::LengthsFit(double dPeriodSeconds) const {
+    return pre.Samples(dPeriodSeconds) <= kMaxTriggerSamples &&
+           post.Samples(dPeriodSeconds) <= kMaxTriggerSamples;
 }
 
 tagTriggerSettings tagTriggerSetup::Settings(double dPeriodSeconds) const {
@@ -41,7 +49,8 @@ std::optional<tagTriggerLength> ParseTriggerLength(const QString& text) {
         t.chop(1);
     }
     const auto v = ParseTriggerNumber(t);
-    if (!v || *v < 0 || (!l.bSeconds && std::floor(*v) != *v) || *v > 1e9) {
+    if (!v || *v < 0 || (!l.bSeconds && std::floor(*v) != *v) ||
+        *v > (l.bSeconds ? kMaxTriggerSeconds : double(kMaxTriggerSamples))) {
         return std::nullopt;
     }
     l.dValue = *v;

@@ -12,8 +12,13 @@
 struct tagTriggerLength {
     double dValue = 0.0;
     bool bSeconds = false;
+    // At this period; beyond kMaxTriggerSamples it says kMaxTriggerSamples + 1.
     std::size_t Samples(double dPeriodSeconds) const;
 };
+
+// Seconds a length may have at most: kMaxTriggerSamples at the longest period (200 ms). At Run
+// the period granted decides (tagTriggerSetup::Fits).
+inline constexpr double kMaxTriggerSeconds = double(kMaxTriggerSamples) * 0.2;
 
 struct tagTriggerSetup {
     EnumTriggerMode eMode = TRIGGER_OFF;
@@ -27,6 +32,9 @@ struct tagTriggerSetup {
 
     // Off as well when there is no condition to wait for.
     bool Active() const { return eMode != TRIGGER_OFF && !conditions.empty(); }
+    // Whether the lengths before and after stay within kMaxTriggerSamples at this period.
+    bool LengthsFit(double dPeriodSeconds) const;
+    bool Fits(double dPeriodSeconds) const { return !Active() || LengthsFit(dPeriodSeconds); }
     tagTriggerSettings Settings(double dPeriodSeconds) const;
 };
 
@@ -34,7 +42,8 @@ struct tagTriggerSetup {
 std::optional<tagTriggerCondition> ParseTriggerCondition(const QString& text, QString& error);
 // The text ParseTriggerCondition reads back as the same condition.
 QString TriggerConditionText(const tagTriggerCondition& c);
-// "N" samples or "Ns" seconds, not negative; empty when it is neither.
+// "N" samples (at most kMaxTriggerSamples) or "Ns" seconds (at most kMaxTriggerSeconds), not
+// negative; empty when it is neither.
 std::optional<tagTriggerLength> ParseTriggerLength(const QString& text);
 QString TriggerLengthText(const tagTriggerLength& l);
 // A finite number, blanks around it allowed.

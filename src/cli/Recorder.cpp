@@ -84,6 +84,14 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
     out.fields.nPeriod = engine.GrantedPeriodMs();
     // The period granted, in 0.125 ms steps, for the trigger's seconds and speed.
     const double periodSeconds = double(setting.wActualPeriod) / 8000.0;
+    if (!options.trigger.Fits(periodSeconds)) {
+        engine.End(setting); // the PLC's run ends with the recording that never began
+        char period[32];
+        std::snprintf(period, sizeof period, "%g", periodSeconds * 1000.0);
+        failure = "--pre or --post is longer than " + std::to_string(kMaxTriggerSamples) +
+                  " samples (the track's limit) at the period of " + period + " ms granted";
+        return EnumRecordResult::Refused;
+    }
     const tagTriggerSettings triggerSettings = options.trigger.Settings(periodSeconds);
     CTrigger trigger(triggerSettings, periodSeconds);
     std::size_t captures = 0;

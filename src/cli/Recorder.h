@@ -22,6 +22,7 @@ enum class EnumRecordResult {
     NotStarted,   // the PLC did not take the channels or the run: nothing was received
     LinkFailed,   // the link failed during the run: `out` has what came before
     NotTriggered, // the run ended before its trigger: nothing was captured
+    Refused,      // the trigger's lengths exceed the track's limit at the period granted
 };
 
 // Fills `out` (its fields with the link, channels and granted period) with every sample

@@ -66,6 +66,11 @@ bool TakeTriggerOption(const QStringList& args, int& i, tagTriggerOptions& o, bo
     }
     if (!ok) {
         error = QStringLiteral("bad value for ") + arg + QStringLiteral(": ") + value;
+        if (arg == QLatin1String("--pre") || arg == QLatin1String("--post")) {
+            error += QStringLiteral(" (N samples, at most %1, or Ns seconds, at most %2)")
+                         .arg(kMaxTriggerSamples)
+                         .arg(kMaxTriggerSeconds, 0, 'f', 0);
+        }
     }
     return true;
 }

@@ -15,6 +15,7 @@ struct tagTriggerOptions {
 
     bool Active() const { return !setup.conditions.empty(); }
     tagTriggerSettings Settings(double dPeriodSeconds) const;
+    bool Fits(double dPeriodSeconds) const { return !Active() || setup.LengthsFit(dPeriodSeconds); }
 };
 
 // Whether args[i] is a trigger option; if so it is taken (with its value, i moved past it)

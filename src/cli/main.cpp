@@ -63,6 +63,7 @@ const char kUsage[] =
     "      what surrounds a trigger is kept: --pre and --post samples before and after it\n"
     "      (N samples or Ns seconds), --single (the default) or --count K captures, each a\n"
     "      run of its own, --holdoff S seconds after a trigger in which no other counts.\n"
+    "      --pre and --post keep at most 7200000 samples each (the track's limit).\n"
     "      COND is X, Y, Z or SPEED (the path speed, units a second) with >LEVEL, <LEVEL,\n"
     "      rises LEVEL, falls LEVEL (after being beyond it by --hysteresis H), in LOW..HIGH\n"
     "      or out LOW..HIGH, as in --trigger \"SPEED<100\" or --trigger \"X rises 0\".\n"
@@ -114,6 +115,25 @@ int Usage(const QString& text) {
     return EXIT_USAGE;
 }
 
+// What a journal read on its own could not give, a line each.
+QStringList JournalLosses(const tagTrackFile& file) {
+    QStringList lines;
+    if (file.nJournalLostPoints > 0) {
+        lines << QStringLiteral("%1 points of the journal cannot be read")
+                     .arg(file.nJournalLostPoints);
+    }
+    if (file.nJournalTornPoints > 0) {
+        lines << QStringLiteral("%1 points at the journal's end cannot be read (its last write "
+                                "was cut short)")
+                     .arg(file.nJournalTornPoints);
+    }
+    if (file.nJournalUnfinishedImport > 0) {
+        lines << QStringLiteral("an import of %1 points was not completed and is left out")
+                     .arg(file.nJournalUnfinishedImport);
+    }
+    return lines;
+}
+
 int Save(const QString& path, tagTrackFile& file) {
     tagStorageFault fault;
     if (!SaveTrackFile(path, file, fault)) { // "-" is standard output
@@ -144,7 +164,8 @@ public:
              {kestrace::journal::BaseRecord({}), kestrace::journal::FieldsRecord(fields)}) {
             first.insert(first.end(), record.begin(), record.end());
         }
-        return m_writer.Create(QFile::encodeName(path).toStdString(), first);
+        // Another record to the same file, started since the check, keeps its journal.
+        return m_writer.Create(QFile::encodeName(path).toStdString(), first, true);
     }
     void Append(const tagTrackFile& file, std::size_t n) {
         if (file.fields.nPeriod != m_fields.nPeriod) { // the period the PLC granted
@@ -260,6 +281,11 @@ int Record(const QStringList& args) {
         return Fail(EXIT_LINK, QStringLiteral("link failure, nothing recorded: ") +
                                    QString::fromStdString(failure));
     }
+    if (result == EnumRecordResult::Refused) {
+        journal.Remove();
+        return Fail(EXIT_USAGE,
+                    QString::fromStdString(failure) + QStringLiteral("; nothing was recorded"));
+    }
     if (result == EnumRecordResult::NotTriggered) {
         journal.Remove();
         return Fail(EXIT_NOT_TRIGGERED,
@@ -319,6 +345,11 @@ int Convert(const QStringList& args) {
     if (!LoadTrackFile(args[0], file, fault)) {
         return Fail(EXIT_FILE, fault.Describe());
     }
+    // What a journal could not give is said: the output lacks it.
+    for (const QString& line : JournalLosses(file)) {
+        std::fprintf(stderr, "kestrace-cli: %s: %s\n", args[0].toLocal8Bit().constData(),
+                     line.toLocal8Bit().constData());
+    }
     return Save(args[1], file);
 }
 
@@ -334,9 +365,10 @@ int Info(QStringList args) {
     }
     const tagTrackSummary summary = SummarizeTrack(file);
     QString text = json ? SummaryJson(file, summary) : SummaryText(file, summary);
-    if (!json && file.nJournalLostPoints > 0) {
-        text += QStringLiteral("damaged: %1 points of the journal cannot be read\n")
-                    .arg(file.nJournalLostPoints);
+    if (!json) {
+        for (const QString& line : JournalLosses(file)) {
+            text += QStringLiteral("damaged: ") + line + QLatin1Char('\n');
+        }
     }
     std::fputs(text.toUtf8().constData(), stdout);
     return EXIT_DONE;

@@ -14,6 +14,10 @@ constexpr std::size_t kFrame = 8;                      // length and CRC
 constexpr std::size_t kBaseBytes = 25;                 // exists, inode, size, modification time
 constexpr std::size_t kBaseHashBytes = kBaseBytes + 8; // and the hash of the head and tail
 constexpr std::size_t kMaxFields = 1 << 20;
+// A damaged stretch may look into two of the longest records at once, and into 64 bytes more
+// for every byte it passes over: real damage is never short of it, crafted frames stay linear.
+constexpr std::uint64_t kStretchLookBase = 2ULL * kMaxRecordBytes;
+constexpr std::uint64_t kStretchLookPerByte = 64;
 
 template <class T> void Put(std::vector<std::uint8_t>& out, T value) {
     std::uint8_t bytes[sizeof(T)];
@@ -236,7 +240,9 @@ void CReader::SkipDamaged(bool bTorn, std::uint64_t claimedPoints) {
         m_bStretchTorn = bTorn;
         m_nStretchStart = m_nOffset;
         m_nStretchClaimedPoints = claimedPoints;
+        m_nLookBudget = kStretchLookBase;
     }
+    m_nLookBudget += kStretchLookPerByte;
     ++m_nBegin;
     ++m_nOffset;
 }
@@ -280,6 +286,13 @@ bool CReader::Next(RecordType& type, const std::uint8_t*& data, std::size_t& siz
         if (length == 0 || length > kMaxRecordBytes || !Plausible(kind, length - 1)) {
             SkipDamaged(false);
             continue;
+        }
+        if (m_bInStretch) {
+            if (length > m_nLookBudget) {
+                SkipDamaged(false); // not looked into: the stretch has spent what it may
+                continue;
+            }
+            m_nLookBudget -= length;
         }
         if (Ensure(kFrame + length) < kFrame + length) {
             // Stops short: torn, unless an intact record follows.

@@ -75,9 +75,11 @@ bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayT
         return false;
     }
     int failed = 0;
+    // A read error here is met again below, where what was read before it is still applied.
     const std::map<std::size_t, std::uint64_t> unfinished = UnfinishedImports(file, failed);
-    if (failed != 0 || !file.seek(0)) {
-        fault = tagStorageFault::System(strPath, "read", failed != 0 ? failed : EIO);
+    failed = 0;
+    if (!file.seek(0)) {
+        fault = tagStorageFault::System(strPath, "read", errno != 0 ? errno : EIO);
         return false;
     }
     CReader reader(FileReader(file, failed));
@@ -93,10 +95,16 @@ bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayT
     RecordType type;
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
-    bool skipping = false; // the records of an import that did not finish
-    for (std::size_t n = 0; reader.Next(type, data, size); ++n) {
+    bool skipping = false;         // the records of an import that did not finish
+    std::uint64_t importStart = 0; // where that import's records begin
+    for (std::size_t n = 0;; ++n) {
+        const std::uint64_t recordStart = reader.ValidEnd();
+        if (!reader.Next(type, data, size)) {
+            break;
+        }
         if (const auto it = unfinished.find(n); it != unfinished.end()) {
             skipping = true;
+            importStart = recordStart;
             result.nUnfinishedImportPoints = it->second;
             continue;
         }
@@ -145,6 +153,12 @@ bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayT
     result.bTorn = reader.Torn();
     result.nTornPoints = reader.TornPoints();
     result.nValidEnd = reader.ValidEnd();
+    if (skipping) {
+        // A journal that goes on is cut before the unfinished import, so that what comes
+        // next (a clear, a set-up) is not taken for a part of it.
+        result.nValidEnd = importStart;
+        result.bUnfinishedAtEnd = true;
+    }
     if (failed) {
         fault = tagStorageFault::System(strPath, "read", failed);
         fault.nDone = qint64(result.nPoints);

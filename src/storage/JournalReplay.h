@@ -33,7 +33,8 @@ struct tagReplayResult {
     // An import whose points did not all reach the journal is left out whole: the track
     // before it stays. The points it was to bring (of the last such import).
     std::uint64_t nUnfinishedImportPoints = 0;
-    std::uint64_t nValidEnd = 0; // after the last intact record
+    bool bUnfinishedAtEnd = false; // that import runs to the end (a torn tail is part of it)
+    std::uint64_t nValidEnd = 0;   // after the last intact record
 };
 
 // Applies the records that follow `base` (the version of the state file the journal is

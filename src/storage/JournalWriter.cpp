@@ -39,7 +39,8 @@ void JournalWriter::ResetCounts(int openError) {
     m_bHasRecords = false;
 }
 
-int JournalWriter::Create(const std::string& path, const std::vector<std::uint8_t>& first) {
+int JournalWriter::Create(const std::string& path, const std::vector<std::uint8_t>& first,
+                          bool bNoReplace) {
     Close();
     ResetCounts(0);
     // A journal that is no regular file (a device, a link to one) is written in place.
@@ -57,7 +58,9 @@ int JournalWriter::Create(const std::string& path, const std::vector<std::uint8_
     if (written && io::SyncData(fd) != 0 && errno != EINVAL) {
         error = errno;
     }
-    if (error == 0 && !inPlace && io::Rename(temp.c_str(), path.c_str()) != 0) {
+    if (error == 0 && !inPlace &&
+        (bNoReplace ? io::RenameNoReplace(temp.c_str(), path.c_str())
+                    : io::Rename(temp.c_str(), path.c_str())) != 0) {
         error = errno;
     }
     if (error != 0) {

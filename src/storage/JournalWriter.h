@@ -27,7 +27,9 @@ public:
     // A new journal that starts with `first` (the header and its first records): written
     // beside the path and renamed over it once on disk, so an older journal is replaced only
     // by a complete one. 0 or the system's error number.
-    int Create(const std::string& path, const std::vector<std::uint8_t>& first);
+    // With bNoReplace a journal already at the path is kept and EEXIST said.
+    int Create(const std::string& path, const std::vector<std::uint8_t>& first,
+               bool bNoReplace = false);
     // Goes on with an existing journal after its last intact record (a torn tail is cut).
     int Continue(const std::string& path, std::uint64_t validEnd);
     // Waits until everything queued is written and on disk: 0 or the error number.
@@ -46,6 +48,11 @@ public:
     void AppendFrom(RecordSource source, std::uint64_t nPoints);
     // Writes what is queued, syncs, closes and ends the thread.
     void Close();
+    // No journal for now, for this reason: what is appended counts as not on disk.
+    void MarkUnavailable(int error) {
+        Close();
+        ResetCounts(error);
+    }
     bool IsOpen() const { return m_thread.joinable(); }
 
     // The operating system's error number of the first failure, once; 0 otherwise.

@@ -4,8 +4,13 @@
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <exception>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -125,7 +130,9 @@ RefElement Reversed(const RefElement& e) {
 }
 
 // End to end: each element followed by one that starts (or, turned round, ends) where it ends;
-// where none does, the next one left over begins a new stretch.
+// where none does, the next one left over begins a new stretch. Ends are found through a grid
+// of cells as wide as twice the tolerance, so that a drawing of many elements chains in time
+// proportional to their number.
 std::vector<RefElement> Chain(std::vector<RefElement> in) {
     double extent = 0.0;
     for (const RefElement& e : in) {
@@ -136,34 +143,86 @@ std::vector<RefElement> Chain(std::vector<RefElement> in) {
     auto meets = [&](const RefPoint& p, const RefPoint& q) {
         return std::fabs(p.h - q.h) <= tolerance && std::fabs(p.v - q.v) <= tolerance;
     };
-    std::vector<RefElement> out;
+    const double cell = 2.0 * tolerance;
+    using Key = std::pair<std::int64_t, std::int64_t>;
+    auto keyOf = [&](const RefPoint& p) {
+        return Key{std::int64_t(std::floor(p.h / cell)), std::int64_t(std::floor(p.v / cell))};
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<std::int64_t>()(k.first * 0x9e3779b97f4a7c15LL ^ k.second);
+        }
+    };
+    struct Cell {
+        std::vector<std::size_t> items; // element indexes, rising
+        std::size_t head = 0;           // those before it are chained
+    };
+    std::unordered_map<Key, Cell, KeyHash> ends;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        ends[keyOf(in[i].a)].items.push_back(i);
+        if (keyOf(in[i].b) != keyOf(in[i].a)) {
+            ends[keyOf(in[i].b)].items.push_back(i);
+        }
+    }
     std::vector<bool> used(in.size(), false);
+    // The first element left over, in the drawing's order, that has an end at p.
+    auto next = [&](const RefPoint& p) {
+        const Key k = keyOf(p);
+        std::size_t best = in.size();
+        for (std::int64_t dh = -1; dh <= 1; ++dh) {
+            for (std::int64_t dv = -1; dv <= 1; ++dv) {
+                const auto it = ends.find(Key{k.first + dh, k.second + dv});
+                if (it == ends.end()) {
+                    continue;
+                }
+                Cell& c = it->second;
+                // A crowded point is not looked through again from its start.
+                while (c.head < c.items.size() && used[c.items[c.head]]) {
+                    ++c.head;
+                }
+                for (std::size_t n = c.head; n < c.items.size() && c.items[n] < best; ++n) {
+                    const std::size_t j = c.items[n];
+                    if (!used[j] && (meets(in[j].a, p) || meets(in[j].b, p))) {
+                        best = j;
+                        break; // the rising order: the first is the least
+                    }
+                }
+            }
+        }
+        return best;
+    };
+    std::vector<RefElement> out;
+    out.reserve(in.size());
     for (std::size_t start = 0; start < in.size(); ++start) {
         if (used[start]) {
             continue;
         }
         used[start] = true;
         out.push_back(in[start]);
-        for (bool found = true; found;) {
-            found = false;
-            for (std::size_t j = 0; j < in.size(); ++j) {
-                if (used[j]) {
-                    continue;
-                }
-                if (meets(in[j].a, out.back().b)) {
-                    out.push_back(in[j]);
-                } else if (meets(in[j].b, out.back().b)) {
-                    out.push_back(Reversed(in[j]));
-                } else {
-                    continue;
-                }
-                used[j] = true;
-                found = true;
+        for (;;) {
+            const std::size_t j = next(out.back().b);
+            if (j == in.size()) {
                 break;
             }
+            used[j] = true;
+            out.push_back(meets(in[j].a, out.back().b) ? in[j] : Reversed(in[j]));
         }
     }
     return out;
+}
+
+// What a count the library allocates by means in an entity ("vertices"), or null.
+const char* CountedItems(const QByteArray& entity, int group) {
+    if (entity == "LWPOLYLINE" && group == 90) {
+        return "vertices";
+    }
+    if (entity == "SPLINE" && (group == 72 || group == 73 || group == 74)) {
+        return group == 72 ? "knots" : group == 73 ? "control points" : "fit points";
+    }
+    if (entity == "LEADER" && group == 76) {
+        return "vertices";
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -184,25 +243,59 @@ tagReferenceRead ReadDxfReference(const QByteArray& bytes) {
             return out;
         }
     }
+    // The library makes room for as many items as an entity's count says: a count is checked
+    // against what a reference may hold and what the file's bytes could hold (every item takes
+    // a pair of lines of two bytes at least) before the library sees it.
+    const long long mostItems = std::min<long long>(kMaxReferenceItems, bytes.size() / 4);
+    QByteArray entity;
     for (int i = 0; i + 1 < lines.size(); i += 2) {
         const QByteArray code = lines[i].trimmed();
         if (code.isEmpty() && i + 2 >= lines.size()) {
             break;
         }
         bool ok = false;
-        code.toInt(&ok);
+        const int group = code.toInt(&ok);
         if (!ok) {
             out.nErrorLine = i + 1;
             out.strError =
                 QStringLiteral("\"%1\" is no group code").arg(QString::fromUtf8(code.left(40)));
             return out;
         }
+        const QByteArray value = lines[i + 1].trimmed();
+        if (group == 0) {
+            entity = value;
+            continue;
+        }
+        const char* counted = CountedItems(entity, group);
+        if (!counted) {
+            continue;
+        }
+        const long long count = value.toLongLong(&ok);
+        if (!ok || count < 0 || count > mostItems) {
+            out.nErrorLine = i + 2;
+            out.strError = QStringLiteral("%1 claims %2 %3 (group %4); a reference holds at most "
+                                          "%5, and this file no more than %6")
+                               .arg(QString::fromLatin1(entity), QString::fromUtf8(value.left(40)),
+                                    QLatin1String(counted))
+                               .arg(group)
+                               .arg(kMaxReferenceItems)
+                               .arg(bytes.size() / 4);
+            return out;
+        }
     }
     CCollector collector;
     std::istringstream stream(bytes.toStdString());
     DL_Dxf dxf;
-    if (!dxf.in(stream, &collector)) {
-        out.strError = QStringLiteral("the drawing cannot be read");
+    try {
+        if (!dxf.in(stream, &collector)) {
+            out.strError = QStringLiteral("the drawing cannot be read");
+            return out;
+        }
+    } catch (const std::exception& e) {
+        // The library's own failure on what it read (memory, a conversion): the file is
+        // refused, nothing else is harmed.
+        out.strError =
+            QStringLiteral("the drawing cannot be read: %1").arg(QString::fromLocal8Bit(e.what()));
         return out;
     }
     collector.Finish();

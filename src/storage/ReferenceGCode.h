@@ -11,6 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+// The most points and elements a reference may hold: a count a file claims beyond it is
+// refused before anything is made for it.
+inline constexpr long long kMaxReferenceItems = 10000000;
+
 struct tagReferenceRead {
     bool bOk = false;
     kestrace::analysis::ReferencePath path;

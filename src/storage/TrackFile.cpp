@@ -21,6 +21,8 @@ bool LoadTrackFile(const QString& strPath, tagTrackFile& file, tagStorageFault& 
             return false;
         }
         file.nJournalLostPoints = result.nLostPoints;
+        file.nJournalTornPoints = result.bTorn && !result.bUnfinishedAtEnd ? result.nTornPoints : 0;
+        file.nJournalUnfinishedImport = result.nUnfinishedImportPoints;
         return true;
     }
     if (IsStateFormatName(strPath)) {

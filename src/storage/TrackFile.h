@@ -9,8 +9,10 @@
 struct tagTrackFile {
     tagStateFields fields; // a first start's, with the file's channels for CSV
     CTrackStore track;
-    bool bKeepsPeriod = false;            // the state format stores the period, CSV does not
-    std::uint64_t nJournalLostPoints = 0; // a journal's points in damaged parts
+    bool bKeepsPeriod = false;                  // the state format stores the period, CSV does not
+    std::uint64_t nJournalLostPoints = 0;       // a journal's points in damaged parts
+    std::uint64_t nJournalTornPoints = 0;       // in a journal's last record, cut short
+    std::uint64_t nJournalUnfinishedImport = 0; // points of an import left out, unfinished
 };
 
 // A recording journal (the window's Track.journal, a record's FILE.journal, one set aside

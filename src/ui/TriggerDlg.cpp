@@ -137,6 +137,15 @@ std::optional<tagTriggerSetup> CTriggerDlg::Collect() {
     const auto length = [this](int nEdit, int nUnit) -> std::optional<tagTriggerLength> {
         const bool seconds = Item<QComboBox>(nUnit)->currentIndex() == 1;
         const auto v = Read(nEdit, seconds ? IDS_TRIGGER_WANT_POSITIVE : IDS_TRIGGER_WANT_WHOLE);
+        if (v && *v > (seconds ? kMaxTriggerSeconds : double(kMaxTriggerSamples))) {
+            auto* edit = Item<QLineEdit>(nEdit);
+            edit->setFocus();
+            edit->selectAll();
+            ResMessageBoxText(this,
+                              ResFormat(IDS_TRIGGER_TOO_LONG, QString::number(kMaxTriggerSamples),
+                                        QString::number(kMaxTriggerSeconds, 'f', 0)));
+            return std::nullopt;
+        }
         return v ? std::optional<tagTriggerLength>(tagTriggerLength{*v, seconds}) : std::nullopt;
     };
     const auto hysteresis = Read(IDC_EDIT_HYSTERESIS, IDS_TRIGGER_WANT_POSITIVE);

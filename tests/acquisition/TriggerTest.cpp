@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "acquisition/Trigger.h"
+#include "acquisition/TriggerSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -332,4 +333,27 @@ TEST(Trigger, BuffersGiveWhatSingleSamplesGive) {
             settings, samples, chance(0.5) ? 0.001 : 0.02,
             [&] { return std::size_t(uniform(1, 700)); }, "round " + std::to_string(round));
     }
+}
+
+// Lengths are bounded by the track's limit where they are given, and at the period granted.
+TEST(TriggerSetup, LengthsWithinTheTracksLimit) {
+    struct Case {
+        const char* text;
+        bool taken;
+    };
+    const Case cases[] = {{"7200000", true},  {"7200001", false},  {"1000000000", false},
+                          {"1440000s", true}, {"1440001s", false}, {"1e300s", false},
+                          {"-1", false},      {"2.5", false},      {"0.5s", true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseTriggerLength(QString::fromLatin1(c.text)).has_value(), c.taken) << c.text;
+    }
+    tagTriggerSetup setup;
+    setup.eMode = TRIGGER_SINGLE;
+    setup.conditions.push_back(tagTriggerCondition{});
+    setup.pre = *ParseTriggerLength(QStringLiteral("7200s"));
+    EXPECT_TRUE(setup.Fits(0.001));   // 7,200,000 samples
+    EXPECT_FALSE(setup.Fits(0.0005)); // 14,400,000
+    EXPECT_EQ(setup.pre.Samples(0.0005), kMaxTriggerSamples + 1);
+    setup.eMode = TRIGGER_OFF; // no trigger, nothing to keep
+    EXPECT_TRUE(setup.Fits(0.0005));
 }

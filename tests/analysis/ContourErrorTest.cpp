@@ -322,6 +322,125 @@ TEST(ReferenceDxf, EntitiesChainedAndDamageRefused) {
     EXPECT_TRUE(longLine.strError.contains(QStringLiteral("longer than 1023")));
 }
 
+// Counts the library makes room for are checked first: a 94-byte file claiming two billion
+// vertices is refused with its line, not given to the library to allocate.
+TEST(ReferenceDxf, CountsBeyondWhatAFileCanHoldAreRefused) {
+    const auto drawing = [](const char* entity, const char* group, const char* count) {
+        return QByteArray("0\nSECTION\n2\nENTITIES\n0\n") + entity + "\n8\n0\n" + group + "\n" +
+               count + "\n10\n0\n20\n0\n10\n1\n20\n0\n0\nENDSEC\n0\nEOF\n";
+    };
+    struct Case {
+        const char* entity;
+        const char* group;
+        const char* count;
+        const char* says;
+    };
+    const Case cases[] = {{"LWPOLYLINE", "90", "2147483647", "2147483647 vertices"},
+                          {"LWPOLYLINE", "90", "600000000", "600000000 vertices"},
+                          {"LWPOLYLINE", "90", "-4", "-4 vertices"},
+                          {"LWPOLYLINE", "90", "many", "many vertices"},
+                          {"SPLINE", "72", "100000000", "100000000 knots"},
+                          {"SPLINE", "73", "100000000", "100000000 control points"},
+                          {"SPLINE", "74", "100000000", "100000000 fit points"},
+                          {"LEADER", "76", "100000000", "100000000 vertices"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const tagReferenceRead read = ReadDxfReference(drawing(c.entity, c.group, c.count));
+        EXPECT_FALSE(read.bOk);
+        EXPECT_EQ(read.nErrorLine, 10); // the count's own line
+        EXPECT_TRUE(read.strError.contains(QLatin1String(c.says))) << read.strError.toStdString();
+        EXPECT_TRUE(read.strError.contains(QStringLiteral("at most 10000000")))
+            << read.strError.toStdString();
+    }
+    // The same count elsewhere (a LINE's group 90) is nobody's count; a true one is read.
+    EXPECT_NE(ReadDxfReference(drawing("LINE", "90", "2147483647")).nErrorLine, 10);
+    const tagReferenceRead two = ReadDxfReference(drawing("LWPOLYLINE", "90", "2"));
+    ASSERT_TRUE(two.bOk) << two.strError.toStdString();
+    EXPECT_EQ(two.path.elements.size(), 1u);
+}
+
+// Many elements in the drawing's order, each found by its end: the chain is the one the
+// element-by-element search made (the same elements, turned the same way, in the same order).
+TEST(ReferenceDxf, ChainingByEndsKeepsTheOrderAndTurns) {
+    QByteArray dxf = "0\nSECTION\n2\nENTITIES\n";
+    // A zig-zag of 400 lines given out of order, every third drawn backwards, with a gap
+    // after line 200 (a second stretch), and a star of 30 lines through one point.
+    std::vector<int> order;
+    for (int i = 0; i < 400; ++i) {
+        order.push_back((i * 7) % 400);
+    }
+    const auto line = [&](double x1, double y1, double x2, double y2) {
+        dxf += QStringLiteral("0\nLINE\n8\n0\n10\n%1\n20\n%2\n11\n%3\n21\n%4\n")
+                   .arg(x1)
+                   .arg(y1)
+                   .arg(x2)
+                   .arg(y2)
+                   .toLatin1();
+    };
+    for (int k : order) {
+        const double x = k + (k >= 200 ? 5.0 : 0.0);
+        const double y1 = (k % 2) ? 1.0 : 0.0;
+        if (k % 3 == 0) {
+            line(x + 1.0, 1.0 - y1, x, y1);
+        } else {
+            line(x, y1, x + 1.0, 1.0 - y1);
+        }
+    }
+    for (int s = 0; s < 30; ++s) {
+        line(1000.0, 1000.0, 1001.0 + s % 6, 1001.0 + s / 6);
+    }
+    dxf += "0\nENDSEC\n0\nEOF\n";
+    const tagReferenceRead read = ReadDxfReference(dxf);
+    ASSERT_TRUE(read.bOk) << read.strError.toStdString();
+    const auto& e = read.path.elements;
+    ASSERT_EQ(e.size(), 430u);
+    // The plain search: from each element left over, in the drawing's order, the first left
+    // over (in that order) with an end where the chain ends, turned round if need be.
+    std::vector<RefElement> drawn;
+    for (int k : order) {
+        const double x = k + (k >= 200 ? 5.0 : 0.0);
+        const double y1 = (k % 2) ? 1.0 : 0.0;
+        drawn.push_back(k % 3 == 0 ? MakeLine({x + 1.0, 1.0 - y1}, {x, y1})
+                                   : MakeLine({x, y1}, {x + 1.0, 1.0 - y1}));
+    }
+    for (int s = 0; s < 30; ++s) {
+        drawn.push_back(MakeLine({1000.0, 1000.0}, {1001.0 + s % 6, 1001.0 + s / 6}));
+    }
+    const auto same = [](const RefPoint& p, const RefPoint& q) {
+        return std::fabs(p.h - q.h) <= 1e-5 && std::fabs(p.v - q.v) <= 1e-5;
+    };
+    std::vector<bool> used(drawn.size(), false);
+    std::vector<RefElement> expected;
+    for (std::size_t start = 0; start < drawn.size(); ++start) {
+        if (used[start]) {
+            continue;
+        }
+        used[start] = true;
+        expected.push_back(drawn[start]);
+        for (bool found = true; found;) {
+            found = false;
+            for (std::size_t j = 0; j < drawn.size() && !found; ++j) {
+                if (used[j]) {
+                    continue;
+                }
+                RefElement next = drawn[j];
+                if (same(next.b, expected.back().b)) {
+                    std::swap(next.a, next.b);
+                } else if (!same(next.a, expected.back().b)) {
+                    continue;
+                }
+                used[j] = found = true;
+                expected.push_back(next);
+            }
+        }
+    }
+    ASSERT_EQ(expected.size(), e.size());
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(same(e[i].a, expected[i].a) && same(e[i].b, expected[i].b));
+    }
+}
+
 // Positioning moves are not part of the path: a square reached by G0 from elsewhere is still
 // closed, a recording that goes round it twice is matched lap after lap, and it has four
 // corners.

@@ -157,6 +157,13 @@ TEST_F(CliProcess, LinkAndFileFailuresAndBadArgumentsHaveTheirExitCodes) {
             << r.err.toStdString();
         EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
     }
+    // A trigger longer than the track holds: refused with the limit, before the link.
+    r = Cli({QStringLiteral("record"), QStringLiteral("--link"), QStringLiteral("tcp:127.0.0.1:1"),
+             QStringLiteral("--points"), QStringLiteral("5"), QStringLiteral("--trigger"),
+             QStringLiteral("X>0"), QStringLiteral("--pre"), QStringLiteral("1000000000"),
+             QStringLiteral("--out"), Path("none.csv")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("at most 7200000"))) << r.err.toStdString();
     r = Cli({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.contains(QStringLiteral("record --link LINK")));
@@ -314,6 +321,44 @@ TEST_F(CliProcess, AKilledRecordLeavesAJournalThatConvertReads) {
     r = Cli({QStringLiteral("convert"), Path("killed.csv.journal"), Path("killed.csv")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ExpectConsecutiveRecording(Path("killed.csv"), "D1");
+    // A journal whose last write was cut short: what is lost is said.
+    QByteArray torn = first;
+    torn.chop(10);
+    QFile tornFile(Path("torn.journal"));
+    ASSERT_TRUE(tornFile.open(QIODevice::WriteOnly));
+    tornFile.write(torn);
+    tornFile.close();
+    r = Cli({QStringLiteral("info"), Path("torn.journal")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("points at the journal's end cannot be read")))
+        << r.out.toStdString();
+    r = Cli({QStringLiteral("convert"), Path("torn.journal"), Path("torn.csv")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("points at the journal's end cannot be read")))
+        << r.err.toStdString();
+}
+
+// Seconds that come to more samples than the track holds at the period granted: refused once
+// the period is known, the PLC's run ended, nothing written; the next record goes as always.
+TEST_F(CliProcess, ATriggerLongerThanTheTrackIsRefusedAtThePeriodGranted) {
+    ASSERT_TRUE(sim.Start({"--tcp", "0"})) << sim.Error();
+    const auto record = [&](const QStringList& more) {
+        return Cli(QStringList{QStringLiteral("record"), QStringLiteral("--link"),
+                               QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()),
+                               QStringLiteral("--period"), QStringLiteral("1"),
+                               QStringLiteral("--points"), QStringLiteral("50"),
+                               QStringLiteral("--out"), Path("long.csv")} +
+                   more);
+    };
+    CliRun r = record({QStringLiteral("--trigger"), QStringLiteral("X>-1e9"),
+                       QStringLiteral("--pre"), QStringLiteral("7201s")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("longer than 7200000 samples")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("long.csv")));
+    EXPECT_FALSE(QFile::exists(Path("long.csv.journal")));
+    r = record({});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 }
 
 // Every file call of a record failed in turn, once or for good: the recording is written, or

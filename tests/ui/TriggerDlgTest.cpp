@@ -127,6 +127,7 @@ TEST_F(TriggerDialog, AFieldThatCannotBeReadKeepsTheDialogOpen) {
         {"a negative hysteresis", IDC_EDIT_HYSTERESIS, "-1", IDC_EDIT_HYSTERESIS},
         {"part of a sample", IDC_EDIT_POST, "2.5", IDC_EDIT_POST},
         {"an empty high end", IDC_EDIT_HIGH + 1, "", IDC_EDIT_HIGH + 1},
+        {"a billion samples before", IDC_EDIT_PRE, "1000000000", IDC_EDIT_PRE},
     };
     for (const Case& c : cases) {
         Opened d(TwoConditions());
@@ -137,6 +138,15 @@ TEST_F(TriggerDialog, AFieldThatCannotBeReadKeepsTheDialogOpen) {
         EXPECT_TRUE(d.dlg.isVisible()) << c.what;
         EXPECT_EQ(d.dlg.focusWidget(), d.dlg.GetDlgItem(c.nFocus)) << c.what;
         EXPECT_TRUE(Same(d.dlg.Setup(), TwoConditions())) << c.what;
+    }
+    {
+        // The limit is said.
+        Opened d(TwoConditions());
+        d.Edit(IDC_EDIT_PRE)->setText(QStringLiteral("7200001"));
+        d.Ok();
+        ASSERT_EQ(d.prompts.shown.size(), 1u);
+        EXPECT_TRUE(d.prompts.shown[0].contains(QStringLiteral("7200000")))
+            << d.prompts.shown[0].toStdString();
     }
     // Single or Normal with nothing to wait for.
     Opened d(TwoConditions());

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -56,6 +57,10 @@ int Truncate(int fd, off_t size) {
 
 int Rename(const char* from, const char* to) {
     return Injected() ? -1 : ::rename(from, to);
+}
+
+int RenameNoReplace(const char* from, const char* to) {
+    return Injected() ? -1 : ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 }
 
 int Unlink(const char* path) {

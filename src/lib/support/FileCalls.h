@@ -18,6 +18,7 @@ int Sync(int fd);     // fsync
 int SyncData(int fd); // fdatasync
 int Truncate(int fd, off_t size);
 int Rename(const char* from, const char* to);
+int RenameNoReplace(const char* from, const char* to); // EEXIST when `to` is there
 int Unlink(const char* path);
 
 // Writes all of it, again after a signal; false with errno (ENOSPC for a write that takes

@@ -43,6 +43,7 @@ class CView3DDlg;
 class CProgress;
 class QComboBox;
 class QLabel;
+class QTimer;
 class QToolButton;
 
 // Commands of the window menu.
@@ -227,7 +228,8 @@ private:
     void ReportJournalNotOpened(int nErrno);
     void ShowNotOnDisk(); // the count over the chart's top left corner, while there is one
     void PlaceNotOnDisk();
-    void SetJournalAside(const QString& strWhy);
+    bool SetJournalAside(const QString& strWhy); // false: it could not be moved
+    void CheckJournal();                         // a failure of the journal's thread is told once
 
     void ConnectMessageMap();
     void AlignToRight(int nId, int nScreenX);
@@ -327,7 +329,9 @@ private:
         bool bFresh = false;                     // begun after the last save
         bool bSaveAfterTrim = false;             // keeps the journal within the track's size
         std::uint64_t nUnjournaled = 0;          // points taken while no journal was open
+        bool bOldInPlace = false; // one that could not be merged nor moved: never replaced
     } m_journal;
+    QTimer* m_pJournalWatch = nullptr;
     QLabel* m_pNotOnDisk = nullptr;
     tagStorageFault m_storageFault;
 

@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <cerrno>
 #include <memory>
 
@@ -65,6 +66,22 @@ void CKestraceDlg::StartJournal() {
 }
 
 void CKestraceDlg::OpenJournal() {
+    if (!m_pJournalWatch) {
+        // The writer's failure after the last buffer of a run (its sync comes up to a second
+        // later) is told too, and the count over the chart kept up.
+        m_pJournalWatch = new QTimer(this);
+        connect(m_pJournalWatch, &QTimer::timeout, this, [this] {
+            CheckJournal();
+            ShowNotOnDisk();
+        });
+        m_pJournalWatch->start(1000);
+    }
+    if (m_journal.bOldInPlace) {
+        m_journal.bFresh = false;
+        m_journal.writer.MarkUnavailable(EEXIST); // told when it could not be moved
+        ShowNotOnDisk();
+        return;
+    }
     g_fCreateAllDir(QFileInfo(JournalPath()).path());
     std::vector<std::uint8_t> first = journal::EncodeHeader();
     const std::vector<std::uint8_t> base = journal::BaseRecord(FileIdentityOf(StateFilePath()));
@@ -107,6 +124,10 @@ void CKestraceDlg::JournalBuffer() {
         m_journal.writer.Append(std::move(m_journal.record));
     }
     m_journal.record.clear();
+    CheckJournal();
+}
+
+void CKestraceDlg::CheckJournal() {
     if (const int error = m_journal.writer.TakeFailure()) {
         ReportJournalFailure(error, "write");
     }
@@ -177,7 +198,7 @@ void CKestraceDlg::RestartJournal() {
     }
     m_journal.nUnjournaled = 0; // the state file holds every point now
     OpenJournal();
-    if (!m_journal.writer.IsOpen()) {
+    if (!m_journal.writer.IsOpen() && !m_journal.bOldInPlace) {
         QFile::remove(JournalPath()); // what it held is in the state file now
     }
 }
@@ -207,20 +228,22 @@ void CKestraceDlg::KeepDamagedStateFile(const QString& strPath) {
     ResMessageBoxTextDetail(this, text, detail);
 }
 
-void CKestraceDlg::SetJournalAside(const QString& why) {
+bool CKestraceDlg::SetJournalAside(const QString& why) {
     const QString path = JournalPath();
     const QString aside = AsideName(path, ".unrecovered-");
     if (kestrace::io::Rename(NativePath(path).c_str(), NativePath(aside).c_str()) != 0) {
         const tagStorageFault fault = tagStorageFault::System(aside, "rename", errno);
         qCWarning(lcStorage).noquote()
             << "could not keep the journal" << path << "aside:" << fault.Describe();
+        m_journal.bOldInPlace = true; // no new journal takes its place
         ResMessageBoxTextDetail(this, ResFormat(IDS_JOURNAL_NOT_ASIDE, path),
                                 why + QStringLiteral("\n") + StorageFaultText(fault));
-        return;
+        return false;
     }
     qCWarning(lcStorage).noquote()
         << "the journal" << path << "was not merged:" << why << "- kept as" << aside;
     ResMessageBoxTextDetail(this, ResFormat(IDS_JOURNAL_KEPT_ASIDE, aside), why);
+    return true;
 }
 
 void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
@@ -283,7 +306,8 @@ void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
         qCWarning(lcStorage) << "the journal" << path << "ended in a record cut short of"
                              << result.nTornPoints << "points";
     }
-    const bool cutTail = result.bTorn && result.nTornPoints > 0;
+    // A tail cut short within an unfinished import is told as the import.
+    const bool cutTail = result.bTorn && result.nTornPoints > 0 && !result.bUnfinishedAtEnd;
     if (result.nRecords == 0 && result.nLostPoints == 0 && !cutTail &&
         result.nUnfinishedImportPoints == 0) {
         return;

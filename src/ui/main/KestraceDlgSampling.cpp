@@ -62,6 +62,14 @@ void CKestraceDlg::OnBnClickedRun() {
     const double periodMs = m_oscilloSetting.wActualPeriod > 0
                                 ? m_oscilloSetting.wActualPeriod / 8.0
                                 : double(m_runEngine.GrantedPeriodMs());
+    if (!m_triggerSetup.Fits(periodMs / 1000.0)) {
+        // Refused before anything is made for it; the PLC's run ends with it.
+        m_runEngine.End(m_oscilloSetting);
+        ResMessageBoxText(this,
+                          ResFormat(IDS_TRIGGER_TOO_LONG_AT_RUN, QString::number(periodMs, 'g', 6),
+                                    QString::number(kMaxTriggerSamples)));
+        return;
+    }
     if (m_arrTrack.GetSize() == 0) {
         m_dTrackPeriodMs = periodMs;
     } else if (m_dTrackPeriodMs != periodMs) {

@@ -376,4 +376,6 @@ inline constexpr int IDS_NOT_ON_DISK = 404;
 inline constexpr int IDS_SAVE_ELSEWHERE_QUESTION = 405;
 inline constexpr int IDS_SAVED_ELSEWHERE = 406;
 inline constexpr int IDS_SAVE_FAILED_NO_JOURNAL = 407;
+inline constexpr int IDS_TRIGGER_TOO_LONG = 408;
+inline constexpr int IDS_TRIGGER_TOO_LONG_AT_RUN = 409;
 inline constexpr int IDS_APP_TITLE = 57344;

@@ -276,6 +276,15 @@ const Entry kStrings[] = {
      u"轨迹和设置无法保存到%s。%s个点未保存到任何磁盘，除非现在保存，否则将丢失。\n\n"
      u"是否保存到其他位置？（选“否”将丢弃它们。）"},
     {IDS_SAVED_ELSEWHERE, u"The track was saved to %s.", u"轨迹已保存到%s。"},
+    {IDS_TRIGGER_TOO_LONG,
+     u"Before and after a trigger at most %s samples are kept (the track's limit), or %s "
+     u"seconds at the longest period.",
+     u"触发前后最多保留 %s 个采样点（轨迹的上限），按最长周期计最多 %s 秒。"},
+    {IDS_TRIGGER_TOO_LONG_AT_RUN,
+     u"At the period of %s ms the trigger's lengths before or after it come to more than %s "
+     u"samples (the track's limit). Nothing was recorded; shorten them with Trigger...",
+     u"在 %s 毫秒的周期下，触发前或触发后的长度超过 %s 个采样点（轨迹的上限）。未记录任何数据；"
+     u"请通过“触发...”缩短长度。"},
     {IDS_SAVE_FAILED_NO_JOURNAL,
      u"The track and the set-up could not be saved. No recorded point is lost: the track is as "
      u"it was last saved, but changes to the set-up since then are not kept.",

@@ -309,6 +309,57 @@ TEST(Journal, AnImportCutShortInTheJournalBringsBackTheTrackBeforeIt) {
                   ResFormat(IDS_JOURNAL_IMPORT_UNFINISHED, QStringLiteral("70000")));
 }
 
+// An unfinished import at the end of a journal that goes on (its recovery could not be
+// saved): the journal is cut before it, so that a clear and a run after it come back.
+TEST(Journal, AJournalGoingOnAfterAnUnfinishedImportKeepsWhatFollows) {
+    ScriptedPrompts prompts;
+    RemoveFiles();
+    std::vector<std::uint8_t> bytes = JournalBytes({{0, 1, 2}}); // follows no state file
+    std::vector<std::uint8_t> loaded;
+    journal::BeginRecord(loaded, journal::RecordType::LoadedPoints);
+    journal::AppendPoint(loaded, Point(70));
+    journal::FinishRecord(loaded);
+    for (const auto& record : {journal::ImportBeginRecord(500), journal::ClearRecord(), loaded}) {
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    WriteJournal(bytes);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), CKestraceDlg::StateFilePath()));
+    auto dlg = StartAsFound();
+    EXPECT_EQ(Indexes(*dlg), Range(0, 3));
+    prompts.answers = {IDYES};
+    dlg->OnBnClickedClearTrack();
+    Decode(*dlg, 40, 2);
+    dlg.reset();
+    QFile::remove(CKestraceDlg::StateFilePath());
+    dlg = StartAsFound();
+    EXPECT_EQ(Indexes(*dlg), Range(40, 42));
+}
+
+// A journal that can be neither merged nor moved aside stays as it is: no new journal takes
+// its place, and what is recorded counts as on no disk.
+TEST(Journal, AJournalThatCannotBeMovedAsideIsNeverReplaced) {
+    ScriptedPrompts prompts;
+    RemoveFiles();
+    SaveStateWith(3);
+    const std::vector<std::uint8_t> bytes = JournalBytes({{3, 4}});
+    SaveStateWith(4); // another version: the journal cannot be merged
+    WriteJournal(bytes);
+    kestrace::io::InjectFileFault({1, EIO, false}); // the first file call: its rename aside
+    auto dlg = StartAsFound();
+    kestrace::io::InjectFileFault({});
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0], ResFormat(IDS_JOURNAL_NOT_ASIDE, CKestraceDlg::JournalPath()));
+    Decode(*dlg, 10, 5);
+    EXPECT_EQ(dlg->PointsNotOnDisk(), 5u);
+    EXPECT_EQ(dlg->SaveState(CKestraceDlg::StateFilePath()), 1);
+    dlg.reset();
+    QFile journalFile(CKestraceDlg::JournalPath());
+    ASSERT_TRUE(journalFile.open(QIODevice::ReadOnly));
+    const QByteArray now = journalFile.readAll();
+    EXPECT_EQ(now,
+              QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+}
+
 // The journal stops taking points (a disk that fills up during the run) and the state file
 // cannot be written at the end: the window counts what is on no disk, and the end asks where
 // to save it until it is saved.

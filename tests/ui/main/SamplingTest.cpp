@@ -157,6 +157,28 @@ TEST_F(Sampling, ATriggerHoldsTheSamplesBackUntilItFires) {
     EXPECT_EQ(dlg->CursorMarks().TriggersShown(), 0u);
 }
 
+// Lengths in seconds that come to more samples than the track holds at the period granted:
+// the run is refused at Run, and the PLC's run ended with it.
+TEST_F(Sampling, ATriggerLongerThanTheTrackIsRefusedAtRun) {
+    Start();
+    tagTriggerSetup setup;
+    setup.eMode = TRIGGER_SINGLE;
+    setup.conditions = {{TRIGGER_X, TRIGGER_ABOVE, 1e9, 0.0}};
+    setup.pre = {1440000.0, true}; // 72,000,000 samples at 20 ms
+    dlg->SetTriggerSetup(setup);
+    dlg->OnBnClickedRun();
+    EXPECT_FALSE(dlg->IsRunning());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0], ResFormat(IDS_TRIGGER_TOO_LONG_AT_RUN, QStringLiteral("20"),
+                                          QStringLiteral("7200000")));
+    // Nothing is left running: a run without the trigger goes as always.
+    dlg->SetTriggerSetup(tagTriggerSetup{});
+    dlg->OnBnClickedRun();
+    ASSERT_TRUE(dlg->IsRunning()) << CCommunicater::LastError();
+    ASSERT_TRUE(WaitFor([&] { return dlg->Track().GetSize() > 5; }));
+    dlg->OnBnClickedRun();
+}
+
 TEST_F(Sampling, GrantedPeriodOfFourGivesOneMillisecond) {
     Start({"--grant-period", "4"});
     dlg->OnBnClickedRun();
