@@ -176,15 +176,20 @@ void BM_RecoverLargeJournal(benchmark::State& state) {
 
 // A crafted journal: every 9 bytes a frame that claims a long record of points and has a
 // wrong CRC. Reading it must stay linear in its size: the seconds per MiB at 2 and 8 MiB, and
-// their ratio (goal: under 2; it was about 4 per doubling, two hours for 32 MiB).
-double ReadCraftedSeconds(std::size_t bytes) {
+// their ratio (goal: under 2; it was about 4 per doubling, two hours for 32 MiB), and the
+// same frames between intact records every 100 bytes.
+double ReadCraftedSeconds(std::size_t bytes, bool interleaved) {
     std::vector<std::uint8_t> data = kestrace::journal::EncodeHeader();
     const std::uint32_t length = 1 + 28 * 36000; // about 1 MiB of points
+    const std::vector<std::uint8_t> intact = kestrace::journal::ClearRecord();
     while (data.size() < bytes) {
         const std::size_t at = data.size();
         data.resize(at + 9);
         std::memcpy(data.data() + at, &length, 4);
         data[at + 8] = 1; // points
+        if (interleaved && at % 100 < 9) {
+            data.insert(data.end(), intact.begin(), intact.end());
+        }
     }
     const auto begin = std::chrono::steady_clock::now();
     std::size_t offset = 0;
@@ -207,13 +212,19 @@ double ReadCraftedSeconds(std::size_t bytes) {
 void BM_CraftedJournalSlope(benchmark::State& state) {
     double small = 0.0;
     double large = 0.0;
+    double smallMixed = 0.0;
+    double largeMixed = 0.0;
     for (auto _ : state) {
-        small = ReadCraftedSeconds(std::size_t(2) << 20);
-        large = ReadCraftedSeconds(std::size_t(8) << 20);
+        small = ReadCraftedSeconds(std::size_t(2) << 20, false);
+        large = ReadCraftedSeconds(std::size_t(8) << 20, false);
+        smallMixed = ReadCraftedSeconds(std::size_t(2) << 20, true);
+        largeMixed = ReadCraftedSeconds(std::size_t(8) << 20, true);
     }
     state.counters["s_per_MiB_at_2MiB"] = small / 2.0;
     state.counters["s_per_MiB_at_8MiB"] = large / 8.0;
     state.counters["slope_ratio"] = (large / 8.0) / (small / 2.0);
+    state.counters["mixed_s_per_MiB_at_8MiB"] = largeMixed / 8.0;
+    state.counters["mixed_slope_ratio"] = (largeMixed / 8.0) / (smallMixed / 2.0);
 }
 
 BENCHMARK(BM_RecoverLargeJournal)->Iterations(1)->Unit(benchmark::kSecond);

@@ -14,10 +14,10 @@ constexpr std::size_t kFrame = 8;                      // length and CRC
 constexpr std::size_t kBaseBytes = 25;                 // exists, inode, size, modification time
 constexpr std::size_t kBaseHashBytes = kBaseBytes + 8; // and the hash of the head and tail
 constexpr std::size_t kMaxFields = 1 << 20;
-// A damaged stretch may look into two of the longest records at once, and into 64 bytes more
-// for every byte it passes over: real damage is never short of it, crafted frames stay linear.
-constexpr std::uint64_t kStretchLookBase = 2ULL * kMaxRecordBytes;
-constexpr std::uint64_t kStretchLookPerByte = 64;
+// Frames may be looked into for two of the longest records to begin with, and for 16 bytes
+// more for every byte read: intact journals and real damage are never short of it, and
+// crafted frames cost at most that, whatever their number and wherever they lie.
+constexpr std::uint64_t kLookPerByte = 16;
 
 template <class T> void Put(std::vector<std::uint8_t>& out, T value) {
     std::uint8_t bytes[sizeof(T)];
@@ -240,9 +240,8 @@ void CReader::SkipDamaged(bool bTorn, std::uint64_t claimedPoints) {
         m_bStretchTorn = bTorn;
         m_nStretchStart = m_nOffset;
         m_nStretchClaimedPoints = claimedPoints;
-        m_nLookBudget = kStretchLookBase;
     }
-    m_nLookBudget += kStretchLookPerByte;
+    m_nLookBudget += kLookPerByte;
     ++m_nBegin;
     ++m_nOffset;
 }
@@ -287,13 +286,11 @@ bool CReader::Next(RecordType& type, const std::uint8_t*& data, std::size_t& siz
             SkipDamaged(false);
             continue;
         }
-        if (m_bInStretch) {
-            if (length > m_nLookBudget) {
-                SkipDamaged(false); // not looked into: the stretch has spent what it may
-                continue;
-            }
-            m_nLookBudget -= length;
+        if (length > m_nLookBudget) {
+            SkipDamaged(false); // not looked into: crafted frames have spent what they may
+            continue;
         }
+        m_nLookBudget -= length; // an intact record gives it back many times over
         if (Ensure(kFrame + length) < kFrame + length) {
             // Stops short: torn, unless an intact record follows.
             const bool points = RecordType(kind) == RecordType::Points ||
@@ -311,6 +308,7 @@ bool CReader::Next(RecordType& type, const std::uint8_t*& data, std::size_t& siz
             m_nDamagedBytes += m_nOffset - m_nStretchStart;
             ++m_nStretches;
         }
+        m_nLookBudget += kLookPerByte * (kFrame + length);
         type = RecordType(kind);
         data = frame + kFrame + 1;
         size = length - 1;

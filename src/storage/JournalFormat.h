@@ -110,10 +110,10 @@ private:
     std::uint64_t m_nTornPoints = 0;
     std::uint64_t m_nStretchClaimedPoints = 0; // by the frame a torn stretch starts with
     std::uint64_t m_nValidEnd = 0;
-    // Bytes a damaged stretch may still spend on frames it looks into: each byte passed over
-    // adds to it, so that crafted frames claiming long records cannot make the reading
-    // quadratic in the file's size.
-    std::uint64_t m_nLookBudget = 0;
+    // Bytes that may still be spent looking into frames: each byte read adds to it, so that
+    // crafted frames claiming long records cannot make the reading quadratic in the file's
+    // size.
+    std::uint64_t m_nLookBudget = 2ULL * kMaxRecordBytes;
 };
 
 } // namespace kestrace::journal

@@ -131,6 +131,27 @@ TEST(JournalFormat, SkipsADamagedStretchAndStopsAtATornTail) {
     }
 }
 
+// Frames that claim long records (with wrong CRCs) every 9 bytes for 3 MiB, then the intact
+// records: those are still found after the crafted stretch, however much it has spent.
+TEST(JournalFormat, IntactRecordsAfterCraftedFramesAreFound) {
+    std::vector<std::size_t> starts;
+    const std::vector<std::uint8_t> intact = Journal(starts);
+    std::vector<std::uint8_t> bytes(intact.begin(), intact.begin() + kHeaderSize);
+    const std::uint32_t length = 1 + 28 * 36000;
+    while (bytes.size() < (std::size_t(3) << 20)) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + 9);
+        std::memcpy(bytes.data() + at, &length, 4);
+        bytes[at + 8] = 1;
+    }
+    bytes.insert(bytes.end(), intact.begin() + kHeaderSize, intact.end());
+    const tagRead r = Read(bytes, 1 << 16);
+    ASSERT_EQ(r.points.size(), 9u);
+    EXPECT_EQ(r.points.front().dwIndex, 0u);
+    EXPECT_FALSE(r.torn);
+    EXPECT_EQ(r.validEnd, bytes.size());
+}
+
 TEST(JournalFormat, RefusesAnotherHeader) {
     std::vector<std::size_t> starts;
     std::vector<std::uint8_t> bytes = Journal(starts);
