@@ -125,6 +125,18 @@ std::vector<std::uint8_t> JournalBytes(const std::vector<std::vector<std::uint32
     return bytes;
 }
 
+// A CSV track of the points Point(from) to Point(to - 1), for Import Data.
+void WriteImportCsv(const QString& path, std::uint32_t from, std::uint32_t to) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Index,D0:DINT,D1:DINT,D2:DINT\r\n");
+    for (std::uint32_t i = from; i < to; ++i) {
+        const tagTrackItem p = Point(i);
+        file.write(QByteArray::number(i) + ',' + QByteArray::number(p.dX) + ',' +
+                   QByteArray::number(p.dY) + ',' + QByteArray::number(p.dZ) + "\r\n");
+    }
+}
+
 void WriteJournal(const std::vector<std::uint8_t>& bytes) {
     QDir().mkpath(QFileInfo(CKestraceDlg::JournalPath()).path());
     QFile file(CKestraceDlg::JournalPath());
@@ -178,15 +190,7 @@ TEST(Journal, ASessionEndedWithoutSavingComesBackAsAFullSaveWouldHaveKeptIt) {
          [](CKestraceDlg& dlg, ScriptedPrompts& prompts) {
              const QString path =
                  QFileInfo(CKestraceDlg::JournalPath()).path() + QStringLiteral("/imported.csv");
-             QFile file(path);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write("Index,D0:DINT,D1:DINT,D2:DINT\r\n");
-             for (std::uint32_t i = 0; i < 70000; ++i) {
-                 const tagTrackItem p = Point(i);
-                 file.write(QByteArray::number(i) + ',' + QByteArray::number(p.dX) + ',' +
-                            QByteArray::number(p.dY) + ',' + QByteArray::number(p.dZ) + "\r\n");
-             }
-             file.close();
+             WriteImportCsv(path, 0, 70000);
              prompts.openName = path;
              dlg.OnBnClickedImport();
              Decode(dlg, 5, 3); // while the journal may still be writing the import
@@ -432,16 +436,7 @@ TEST(Journal, PointsOnNoDiskAreCountedAndSavedElsewhereAtTheEnd) {
 TEST(Journal, AFaultAtAnyFileCallLosesNoPointWithoutSayingSo) {
     ScriptedPrompts prompts;
     const QString csv = QDir::temp().filePath(QStringLiteral("kestrace-walk-import.csv"));
-    {
-        QFile file(csv);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("Index,D0:DINT,D1:DINT,D2:DINT\r\n");
-        for (std::uint32_t i = 1000; i < 1300; ++i) {
-            const tagTrackItem p = Point(i);
-            file.write(QByteArray::number(i) + ',' + QByteArray::number(p.dX) + ',' +
-                       QByteArray::number(p.dY) + ',' + QByteArray::number(p.dZ) + "\r\n");
-        }
-    }
+    WriteImportCsv(csv, 1000, 1300);
     struct Outcome {
         std::vector<std::uint32_t> track;
         bool toldSafe = false; // "stays in the journal", "no recorded point is lost"
