@@ -4,6 +4,7 @@
 #include "acquisition/TrackPlane.h"
 
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace {
@@ -79,6 +80,13 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
     int plane = 17;
     bool incremental = false;
     double unit = 1.0; // millimetres per program unit
+    // Words passed over, by letter: a program of many F words gives a line, not one a word.
+    struct Passed {
+        int count = 0;
+        int firstLine = 0;
+        QString firstWord;
+    };
+    std::map<char, Passed> passed;
     const QList<QByteArray> lines = text.split('\n');
     for (int ln = 0; ln < lines.size(); ++ln) {
         const int lineNo = ln + 1;
@@ -144,9 +152,10 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
             case 'T':
             case 'M':
             case 'O':
-                out.notes << QStringLiteral("line %1: %2 passed over")
-                                 .arg(lineNo)
-                                 .arg(QString::fromLatin1(w.text));
+                if (Passed& p = passed[w.letter]; p.count++ == 0) {
+                    p.firstLine = lineNo;
+                    p.firstWord = QString::fromLatin1(w.text);
+                }
                 break;
             default:
                 return fail(QStringLiteral("%1 is not supported").arg(QString::fromLatin1(w.text)));
@@ -231,6 +240,17 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
         out.nErrorLine = 0;
         out.strError = QStringLiteral("no move makes a path");
         return out;
+    }
+    for (const auto& [letter, p] : passed) {
+        out.notes
+            << (p.count == 1
+                    ? QStringLiteral("line %1: %2 passed over").arg(p.firstLine).arg(p.firstWord)
+                    : QStringLiteral("%1 %2 words passed over, the first %3 on "
+                                     "line %4")
+                          .arg(p.count)
+                          .arg(QLatin1Char(letter))
+                          .arg(p.firstWord)
+                          .arg(p.firstLine));
     }
     out.bOk = true;
     return out;

@@ -233,6 +233,16 @@ TEST(ReferenceGCode, ProgramsAndRefusals) {
     EXPECT_NEAR(ok.path.elements[3].dSweep, -kPi / 2.0, 1e-12);
     EXPECT_EQ(ok.path.elements[4].nSourceLine, 8);
     EXPECT_EQ(ok.notes.size(), 3); // M3, S1000, F500
+    // Many words of one kind give one line with their count, not a line each.
+    QByteArray feeds = "G0 X0 Y0\n";
+    for (int i = 1; i <= 100000; ++i) {
+        feeds +=
+            "G1 X" + QByteArray::number(i % 7) + " F" + QByteArray::number(100 + i % 50) + "\n";
+    }
+    const tagReferenceRead many = ReadGCodeReference(feeds);
+    ASSERT_TRUE(many.bOk) << many.strError.toStdString();
+    EXPECT_EQ(many.notes,
+              QStringList{QStringLiteral("100000 F words passed over, the first F101 on line 2")});
 
     struct Refusal {
         const char* text;
