@@ -3,15 +3,18 @@
 #include "lib/support/ColorRefQt.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTextEdit>
 #include <algorithm>
+#include <memory>
 
 CPrompts::~CPrompts() = default;
 CProgress::~CProgress() = default;
@@ -102,11 +105,43 @@ std::unique_ptr<CProgress> CPrompts::BeginProgress(QWidget* pParent, const QStri
     return std::make_unique<CProgressWindow>(pParent, strLabel, nTotal);
 }
 
+namespace {
+
+// A box that only its buttons close: Escape would otherwise press No, and so would the
+// title bar's close button.
+class CButtonOnlyBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape) {
+            e->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        if (!clickedButton()) {
+            e->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(e);
+    }
+};
+
+} // namespace
+
 int CPrompts::MessageBox(QWidget* pParent, const QString& strText, const QString& strCaption,
                          EnumMessageButtons eButtons, const QString& strDetail) {
-    QMessageBox box(QMessageBox::NoIcon, strCaption, strText,
-                    eButtons == MB_YES_NO ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                    pParent);
+    const bool yesNo = eButtons != MB_OK_ONLY;
+    const auto buttons = yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+    const auto made = eButtons == MB_YES_NO_BY_BUTTON
+                          ? std::make_unique<CButtonOnlyBox>(QMessageBox::NoIcon, strCaption,
+                                                             strText, buttons, pParent)
+                          : std::make_unique<QMessageBox>(QMessageBox::NoIcon, strCaption, strText,
+                                                          buttons, pParent);
+    QMessageBox& box = *made;
     box.setTextFormat(Qt::PlainText);
     if (!strDetail.isEmpty()) {
         box.setDetailedText(strDetail);
@@ -116,7 +151,7 @@ int CPrompts::MessageBox(QWidget* pParent, const QString& strText, const QString
         }
     }
     const int result = box.exec();
-    if (eButtons == MB_YES_NO) {
+    if (yesNo) {
         return result == QMessageBox::Yes ? IDYES : IDNO;
     }
     return IDOK;

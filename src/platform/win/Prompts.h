@@ -24,7 +24,9 @@ public:
     virtual void Restart(qint64 nTotal) = 0;
 };
 
-enum EnumMessageButtons { MB_OK_ONLY, MB_YES_NO };
+// MB_YES_NO_BY_BUTTON: only a click on Yes or No answers; Escape and closing the box do not,
+// for a question whose No loses data.
+enum EnumMessageButtons { MB_OK_ONLY, MB_YES_NO, MB_YES_NO_BY_BUTTON };
 
 class CPrompts {
 public:

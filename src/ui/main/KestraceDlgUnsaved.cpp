@@ -108,11 +108,11 @@ void CKestraceDlg::KeepUnsavedTrack() {
                          QStringLiteral(".data");
     for (;;) {
         qCWarning(lcStorage).noquote() << missing << "points are on no disk:" << detail;
-        const int answer = Prompts().MessageBox(nullptr,
-                                                ResFormat(IDS_SAVE_ELSEWHERE_QUESTION,
-                                                          QFileInfo(StateFilePath()).absolutePath(),
-                                                          Grouped(missing)),
-                                                LoadResString(IDS_APP_TITLE), MB_YES_NO, detail);
+        const int answer = Prompts().MessageBox(
+            nullptr,
+            ResFormat(IDS_SAVE_ELSEWHERE_QUESTION, QFileInfo(StateFilePath()).absolutePath(),
+                      Grouped(missing)),
+            LoadResString(IDS_APP_TITLE), MB_YES_NO_BY_BUTTON, detail);
         if (answer != IDYES) {
             qCWarning(lcStorage) << "the user discarded" << missing << "points not on disk";
             return;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/resources/ResMessageBox.h"
+#include "platform/win/MessageBox.h"
 #include "ui/resources/Language.h"
 #include "ui/resources/Resource.h"
 
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,38 @@ TEST(ResMessageBox, TextCaptionButtonsAndNoIcon) {
     AnswerNextBox(seen, QMessageBox::Ok);
     EXPECT_EQ(ResMessageBox(nullptr, IDS_EXPORT_OK), IDOK);
     EXPECT_EQ(seen.buttonTexts, QStringList{QStringLiteral("OK")});
+}
+
+// A question whose No loses data is answered only by its buttons: Escape and the title bar's
+// close button leave it open, where a plain Yes/No box takes them as No.
+TEST(ResMessageBox, AQuestionAnsweredOnlyByItsButtons) {
+    SetUiLanguage(LANGID_ENGLISH);
+    struct Case {
+        EnumMessageButtons buttons;
+        bool escapeAnswers;
+    };
+    for (const Case c : {Case{MB_YES_NO, true}, Case{MB_YES_NO_BY_BUTTON, false}}) {
+        bool openAfterEscape = false;
+        bool openAfterClose = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, Qt::Key_Escape);
+            openAfterEscape = box->isVisible();
+            if (!openAfterEscape) {
+                return;
+            }
+            box->close();
+            openAfterClose = box->isVisible();
+            box->button(QMessageBox::Yes)->click();
+        });
+        const int answer = ShowMessageBox(nullptr, QStringLiteral("Save them elsewhere?"),
+                                          QStringLiteral("Kestrace"), c.buttons);
+        SCOPED_TRACE(int(c.buttons));
+        EXPECT_EQ(openAfterEscape, !c.escapeAnswers);
+        EXPECT_EQ(openAfterClose, !c.escapeAnswers);
+        EXPECT_EQ(answer, c.escapeAnswers ? IDNO : IDYES);
+    }
 }
 
 } // namespace
