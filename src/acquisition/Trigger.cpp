@@ -145,7 +145,9 @@ CTrigger::EnumStep CTrigger::Step(const tagTrackItem& item) {
     // A run restarting its indexes empties the ring: what came before is another run's.
     if (m_bHavePrevious && item.dwIndex <= m_previous.dwIndex) {
         m_nRingCount = 0;
+        m_nRunSamples = 0;
     }
+    const std::size_t before = m_nRunSamples++;
     const bool fires = Evaluate(item);
     m_previous = item;
     m_bHavePrevious = true;
@@ -171,7 +173,10 @@ CTrigger::EnumStep CTrigger::Step(const tagTrackItem& item) {
     // those after it.
     m_bTriggered = true;
     m_nSinceTrigger = 0;
-    m_captures.push_back({item.dwIndex, m_nRingCount});
+    // The ring holds all the run gave before the trigger, up to nPre, but what went to a
+    // capture: that is what a short ring lacks beyond the run's start.
+    const std::size_t given = std::min(m_settings.nPre, before);
+    m_captures.push_back({item.dwIndex, m_nRingCount, given - std::min(given, m_nRingCount)});
     m_dwCaptureBase = m_nRingCount == 0 ? item.dwIndex : m_ring[m_nRingStart].dwIndex;
     m_nPostLeft = m_settings.nPost;
     if (m_nPostLeft > 0) {
@@ -346,5 +351,6 @@ bool CTrigger::SkipQuiet(const tagTrackItem* items, std::size_t m) {
     }
     m_previous = items[m - 1];
     m_nSinceTrigger += m;
+    m_nRunSamples += m;
     return true;
 }

@@ -61,8 +61,10 @@ struct tagTriggerSettings {
 // What a capture began with.
 struct tagTriggerCapture {
     std::uint32_t dwTriggerIndex = 0; // the trigger sample's index as the PLC gave it
-    std::size_t nPreKept = 0;         // samples before it kept (fewer than asked: the run
-                                      // had not yet given as many)
+    std::size_t nPreKept = 0;         // samples before it kept
+    // Of those asked for but not kept, how many had gone to earlier captures of the run; the
+    // rest the run had not given.
+    std::size_t nPreInCaptures = 0;
 };
 
 class CTrigger {
@@ -163,6 +165,7 @@ private:
     std::uint32_t m_dwCaptureBase = 0;
     bool m_bHavePrevious = false;
     tagTrackItem m_previous;
+    std::size_t m_nRunSamples = 0; // samples of the current run so far
     bool m_bSpeedKnown = false;
     double m_dSpeed = 0.0;
     // The last samples of the run, for the speed over its span.

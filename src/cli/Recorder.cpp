@@ -40,6 +40,18 @@ std::string RecordFailure(const tagRecordOptions& options, const kestrace::link:
     return text;
 }
 
+std::string PreShortfall(const tagTriggerCapture& capture, std::size_t pre) {
+    const std::size_t inCaptures = capture.nPreInCaptures;
+    if (inCaptures == 0) {
+        return "(the run had given no more)";
+    }
+    if (capture.nPreKept + inCaptures >= pre) {
+        return "(the other " + std::to_string(inCaptures) + " went to earlier captures)";
+    }
+    return "(" + std::to_string(inCaptures) +
+           " went to earlier captures, the run had given no more)";
+}
+
 std::string PeriodNotice(const kestrace::modbus::RunTiming& timing, std::uint32_t periodMs) {
     char text[200];
     std::snprintf(text, sizeof text,
@@ -123,8 +135,8 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
                                    ": trigger at sample " + std::to_string(c.dwTriggerIndex);
                 if (c.nPreKept < triggerSettings.nPre) {
                     text += ", " + std::to_string(c.nPreKept) + " of the " +
-                            std::to_string(triggerSettings.nPre) +
-                            " samples before it (the run had given no more)";
+                            std::to_string(triggerSettings.nPre) + " samples before it " +
+                            PreShortfall(c, triggerSettings.nPre);
                 }
                 notice(text);
             }

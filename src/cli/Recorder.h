@@ -4,6 +4,7 @@
 // samples polled and decoded until the end or a stop, the run stopped.
 
 #include "CliOptions.h"
+#include "acquisition/Trigger.h"
 #include "storage/TrackFile.h"
 
 #include <csignal>
@@ -31,6 +32,10 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
                            const volatile std::sig_atomic_t& stop, const RecordProgress& progress,
                            std::string& failure, const RecordSink& sink = {},
                            const RecordNotice& notice = {});
+
+// Where the samples a capture lacks before its trigger went, in parentheses: to earlier
+// captures of the run, or the run had not given them.
+std::string PreShortfall(const tagTriggerCapture& capture, std::size_t pre);
 
 // A host-timed run's period against the link's round trip, and what the run achieved.
 std::string PeriodNotice(const kestrace::modbus::RunTiming& timing, std::uint32_t periodMs);

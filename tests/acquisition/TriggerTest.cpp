@@ -175,6 +175,51 @@ TEST(Trigger, AnEarlyTriggerKeepsWhatThereIs) {
     EXPECT_EQ(r.track.size(), 6u + 1u + 10u);
 }
 
+// A short pre-trigger length says where the samples it lacks went: to an earlier capture of
+// the run (its samples after the trigger), or nowhere, the run had not given them. A holdoff
+// takes none: its samples are kept for the next trigger.
+TEST(Trigger, AShortPreTriggerSaysWhereTheOthersWent) {
+    struct Expected {
+        std::uint32_t at;
+        std::size_t kept;
+        std::size_t inCaptures;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> highs; // X is 1 from each of these for 10 samples, else -1
+        std::size_t holdoff;
+        std::uint32_t restartAt; // indexes start again from 0 here (0: never)
+        std::vector<Expected> captures;
+    };
+    const Case cases[] = {
+        {"the previous capture took them", {100, 130}, 0, 0, {{100, 50, 0}, {130, 24, 26}}},
+        {"a capture, then the run's start", {10, 30}, 0, 0, {{10, 10, 0}, {30, 14, 16}}},
+        {"the holdoff's samples are kept", {100, 120, 140}, 30, 0, {{100, 50, 0}, {140, 34, 16}}},
+        {"a run that starts again", {100, 210}, 0, 200, {{100, 50, 0}, {10, 10, 0}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<tagTrackItem> samples;
+        for (std::uint32_t i = 0; i < 300; ++i) {
+            bool high = false;
+            for (std::uint32_t h : c.highs) {
+                high = high || (i >= h && i < h + 10);
+            }
+            const std::uint32_t index = c.restartAt > 0 && i >= c.restartAt ? i - c.restartAt : i;
+            samples.push_back({index, high ? 1.0 : -1.0, 0.0, 0.0});
+        }
+        tagTriggerSettings s = Single({TRIGGER_X, TRIGGER_ABOVE, 0.0}, 50, 5);
+        s.eMode = TRIGGER_NORMAL;
+        s.nHoldoff = c.holdoff;
+        const Result r = Capture(s, samples);
+        ASSERT_EQ(r.captures.size(), c.captures.size()) << c.what;
+        for (std::size_t k = 0; k < c.captures.size(); ++k) {
+            EXPECT_EQ(r.captures[k].dwTriggerIndex, c.captures[k].at) << c.what << " " << k;
+            EXPECT_EQ(r.captures[k].nPreKept, c.captures[k].kept) << c.what << " " << k;
+            EXPECT_EQ(r.captures[k].nPreInCaptures, c.captures[k].inCaptures) << c.what << " " << k;
+        }
+    }
+}
+
 // The path speed: over one sample, from consecutive samples at the period (across a gap by
 // its length); over a span, a standing machine's jitter no longer reads as speed.
 TEST(Trigger, ThePathSpeedTriggers) {
@@ -238,6 +283,7 @@ void ExpectBuffersGiveWhatSamplesGive(const tagTriggerSettings& settings,
     for (std::size_t k = 0; k < one.captures.size(); ++k) {
         EXPECT_EQ(trigger.Captures()[k].dwTriggerIndex, one.captures[k].dwTriggerIndex) << what;
         EXPECT_EQ(trigger.Captures()[k].nPreKept, one.captures[k].nPreKept) << what;
+        EXPECT_EQ(trigger.Captures()[k].nPreInCaptures, one.captures[k].nPreInCaptures) << what;
     }
     EXPECT_EQ(trigger.Finished(), one.finished) << what;
 }

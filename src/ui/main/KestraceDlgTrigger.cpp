@@ -7,6 +7,7 @@
 
 #include "lib/support/LogCategories.h"
 #include "ui/TriggerDlg.h"
+#include "ui/TriggerStateText.h"
 #include "ui/resources/StringTable.h"
 #include "ui/timeview/TimeViewDlg.h"
 
@@ -47,11 +48,7 @@ void CKestraceDlg::NoteCaptures() {
     const auto& captures = m_trigger->Captures();
     if (!captures.empty()) {
         const tagTriggerCapture& last = captures.back();
-        const std::size_t pre = m_trigger->Settings().nPre;
-        ShowTriggerState(last.nPreKept < pre
-                             ? ResFormat(IDS_TRIGGER_SHORT_PRE, int(captures.size()),
-                                         int(last.nPreKept), int(pre))
-                             : ResFormat(IDS_TRIGGER_TRIGGERED, int(captures.size())),
+        ShowTriggerState(TriggeredText(captures.size(), last, m_trigger->Settings().nPre),
                          m_trigger->Armed());
         // Every buffer comes here; the marks change only with a capture.
         if (m_cursorMarks.TriggersShown() != TriggerMarks().size()) {

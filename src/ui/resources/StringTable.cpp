@@ -127,6 +127,23 @@ const Entry kStrings[] = {
     {IDS_MODBUS_TEST_FAILED, u"No answer", u"无应答"},
     {IDS_CAUSE_MODBUS_EXCEPTION, u"The device refused the request with Modbus exception %d: %s.",
      u"设备以Modbus异常码 %d 拒绝了请求：%s。"},
+    {IDS_CAUSE_MODBUS_EXCEPTION_AT,
+     u"The device refused %s as %s (%s) with Modbus exception %d: %s.",
+     u"设备拒绝了 %s（%s 类型，%s），Modbus异常码 %d：%s。"},
+    {IDS_CAUSE_MODBUS_EXCEPTION_BLOCK,
+     u"The device refused the read of %s (for %s) with Modbus exception %d: %s.",
+     u"设备拒绝了对 %s 的读取（用于 %s），Modbus异常码 %d：%s。"},
+    {IDS_CAUSE_UNIT_SILENT,
+     u"No reply within %d ms (%d tries), though the connection stands: the device may not be "
+     u"unit %d. Many gateways stay silent for a unit they do not know; check the unit id.",
+     u"连接已建立，但 %d 毫秒内无应答（已尝试 %d 次）：设备可能不是单元 "
+     u"%d。许多网关对未知单元不作应答；"
+     u"请检查单元ID。"},
+    {IDS_CAUSE_UNIT_SILENT_RTU,
+     u"No reply within %d ms (%d tries): the device may not be unit %d; check the unit id, "
+     u"the wiring, the baud rate and the format.",
+     u"%d 毫秒内无应答（已尝试 %d 次）：设备可能不是单元 "
+     u"%d；请检查单元ID、接线、波特率和数据格式。"},
     {IDS_MODBUS_PERIOD_TOO_SHORT,
      u"One read over the link takes %s ms, longer than the period of %d ms. Sampling goes on "
      u"at the rate the link allows; the samples it misses are gaps in the track.",
@@ -304,6 +321,8 @@ const Entry kStrings[] = {
     {IDS_TRIGGER_TRIGGERED, u"Triggered %d", u"已触发 %d"},
     {IDS_TRIGGER_NONE, u"Not triggered", u"未触发"},
     {IDS_TRIGGER_SHORT_PRE, u"Triggered %d (%d before it of %d)", u"已触发 %d（触发前 %d/%d）"},
+    {IDS_TRIGGER_PRE_IN_CAPTURES, u"Triggered %d (%d before it of %d, %d in earlier captures)",
+     u"已触发 %d（触发前 %d/%d，%d 个在之前的采集中）"},
     {IDS_TIMEVIEW_TITLE, u"Time View", u"时间视图"},
     {IDS_TIMEVIEW_SPEED, u"Speed in %s (units/s)", u"%s 平面速度（单位/秒）"},
     {IDS_TIMEVIEW_SPEED_SAMPLES, u"Speed in %s (units/sample, period unknown)",
