@@ -65,6 +65,11 @@ QString ConnectCause(const LinkFault& f) {
 QString ReplyCause(const LinkFault& f) {
     switch (f.stage) {
     case WaitStage::FirstByte:
+        if (f.silentUnit >= 0) {
+            return ResFormat(f.port.find(':') != std::string::npos ? IDS_CAUSE_UNIT_SILENT
+                                                                   : IDS_CAUSE_UNIT_SILENT_RTU,
+                             f.waitedMs, f.attempts, f.silentUnit);
+        }
         return ResFormat(IDS_CAUSE_NO_REPLY, f.waitedMs, f.attempts);
     case WaitStage::NextByte:
         return ResFormat(IDS_CAUSE_STALLED, f.waitedMs, f.attempts);
@@ -94,8 +99,19 @@ QString LinkFaultCause(const LinkFault& f) {
     case LinkError::Rejected:
         if (f.modbusException > 0) {
             const char* name = kestrace::link::ModbusExceptionName(f.modbusException);
-            return ResFormat(IDS_CAUSE_MODBUS_EXCEPTION, f.modbusException,
-                             QString::fromLatin1(name ? name : "?"));
+            const QString words = QString::fromLatin1(name ? name : "?");
+            const QString element = QString::fromStdString(f.element);
+            const QString registers = QString::fromStdString(f.registers);
+            if (registers.isEmpty()) {
+                return ResFormat(IDS_CAUSE_MODBUS_EXCEPTION, f.modbusException, words);
+            }
+            if (f.elementType.empty()) {
+                return ResFormat(IDS_CAUSE_MODBUS_EXCEPTION_BLOCK, registers, element,
+                                 f.modbusException, words);
+            }
+            return ResFormat(IDS_CAUSE_MODBUS_EXCEPTION_AT, element,
+                             QString::fromStdString(f.elementType), registers, f.modbusException,
+                             words);
         }
         return ResFormat(IDS_CAUSE_PLC_REFUSED, f.plcStatus, PlcStatusText(f.plcStatus));
     case LinkError::Closed:

@@ -46,6 +46,22 @@ LinkFault Refused(int status) {
     return f;
 }
 
+LinkFault ModbusRefused(const std::string& element, const std::string& type,
+                        const std::string& registers) {
+    LinkFault f = Refused(-1);
+    f.port = "192.168.1.20:502";
+    f.modbusException = 2;
+    f.element = element;
+    f.elementType = type;
+    f.registers = registers;
+    return f;
+}
+
+LinkFault SilentUnit(LinkFault f) {
+    f.silentUnit = 7;
+    return f;
+}
+
 struct Case {
     const char* what;
     LinkFault fault;
@@ -90,6 +106,35 @@ TEST(LinkFaultText, NamesWhereAndWhatFailedInTheUsersLanguage) {
          u"Peer: 192.168.1.10:9016\nThe connection was refused: nothing accepts connections on "
          u"that port.",
          u"对端：192.168.1.10:9016\n连接被拒绝：该端口上没有程序接受连接。"},
+        {"a Modbus element refused", ModbusRefused("HR199", "DINT", "HR199..HR200"),
+         u"Peer: 192.168.1.20:502\nThe device refused HR199 as DINT (HR199..HR200) with Modbus "
+         u"exception 2: ILLEGAL DATA ADDRESS.",
+         u"对端：192.168.1.20:502\n设备拒绝了 HR199（DINT 类型，HR199..HR200），Modbus异常码 "
+         u"2：ILLEGAL DATA ADDRESS。"},
+        {"a Modbus read refused", ModbusRefused("HR0, HR120", "", "HR0..HR121"),
+         u"Peer: 192.168.1.20:502\nThe device refused the read of HR0..HR121 (for HR0, HR120) "
+         u"with Modbus exception 2: ILLEGAL DATA ADDRESS.",
+         u"对端：192.168.1.20:502\n设备拒绝了对 HR0..HR121 的读取（用于 HR0, HR120），Modbus异常码 "
+         u"2：ILLEGAL DATA ADDRESS。"},
+        {"a silent unit over TCP", SilentUnit([] {
+             LinkFault f = Peer(LinkError::Timeout);
+             f.stage = WaitStage::FirstByte;
+             f.waitedMs = 1000;
+             f.attempts = 1;
+             return f;
+         }()),
+         u"Peer: 192.168.1.10:9016\nNo reply within 1000 ms (1 tries), though the connection "
+         u"stands: the device may not be unit 7. Many gateways stay silent for a unit they do not "
+         u"know; check the unit id.",
+         u"对端：192.168.1.10:9016\n连接已建立，但 1000 毫秒内无应答（已尝试 1 "
+         u"次）：设备可能不是单元 "
+         u"7。许多网关对未知单元不作应答；请检查单元ID。"},
+        {"a silent unit on a serial line",
+         SilentUnit(Waited(LinkError::Timeout, WaitStage::FirstByte, 1000)),
+         u"Port: COM3 (/dev/ttyUSB0)\nNo reply within 1000 ms (2 tries): the device may not be "
+         u"unit 7; check the unit id, the wiring, the baud rate and the format.",
+         u"端口：COM3（/dev/ttyUSB0）\n1000 毫秒内无应答（已尝试 2 次）：设备可能不是单元 "
+         u"7；请检查单元ID、接线、波特率和数据格式。"},
         {"hung up", Peer(LinkError::Closed),
          u"Peer: 192.168.1.10:9016\nThe link closed: the peer hung up or the device went away.",
          u"对端：192.168.1.10:9016\n连接已断开：对端已挂断或设备已移除。"},

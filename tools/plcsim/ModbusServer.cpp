@@ -208,6 +208,11 @@ void ModbusServer::Serve(modbus_t* ctx, int fd, bool rtu) {
     if (m_silent) {
         return;
     }
+    // libmodbus's TCP side answers any unit id; a gateway has no device behind an unknown one.
+    if (!rtu && m_options.ownUnitOnly &&
+        query[modbus_get_header_length(ctx) - 1] != m_options.unit) {
+        return;
+    }
     if (m_faults.delayMs > 0) {
         ::usleep(useconds_t(m_faults.delayMs) * 1000);
     }

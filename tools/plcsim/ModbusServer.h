@@ -20,6 +20,7 @@ struct ModbusOptions {
     int tcpPort = -1;    // -1: none; 0: any free port
     std::string rtuLine; // COMn, or empty
     int unit = 1;
+    bool ownUnitOnly = false; // TCP: no reply to another unit id (RTU never replies to one)
     bool lowWordFirst = false;
     int exception = 0; // answer every request with this exception code (0: never)
 };

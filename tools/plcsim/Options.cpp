@@ -104,6 +104,8 @@ const char* UsageText() {
            "  --modbus-rtu COMn    also serve Modbus RTU on a pseudo-terminal linked as COMn\n"
            "                       (at --baud, 8N1)\n"
            "  --modbus-unit N      its Modbus unit id (default 1)\n"
+           "  --modbus-own-unit    over TCP, answer no other unit id (as many gateways do;\n"
+           "                       RTU never answers another)\n"
            "  --modbus-word-order high-first|low-first\n"
            "                       DINT and REAL registers (default high-first)\n"
            "\n"
@@ -274,6 +276,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--modbus-unit") {
             if (!number(1, 247, o.modbus.unit))
                 return false;
+        } else if (arg == "--modbus-own-unit") {
+            o.modbus.ownUnitOnly = true;
         } else if (arg == "--modbus-word-order") {
             if (!value(v))
                 return false;

@@ -60,6 +60,15 @@ std::string DescribeFault(const LinkFault& f) {
         out += ": Modbus exception " + std::to_string(f.modbusException) +
                (name ? std::string(" ") + name : std::string());
     }
+    if (!f.registers.empty()) {
+        out += f.elementType.empty()
+                   ? " for the read of " + f.registers + " (" + f.element + ")"
+                   : " for " + f.element + " as " + f.elementType + " (" + f.registers + ")";
+    }
+    if (f.silentUnit >= 0) {
+        out += ": unit " + std::to_string(f.silentUnit) +
+               " never answered; is it the device's unit id?";
+    }
     if (!f.note.empty()) {
         out += " (" + f.note + ")";
     }

@@ -27,7 +27,15 @@ struct LinkFault {
     int attempts = 0;        // how often the request was sent
     int plcStatus = -1;      // the PLC's own status when it refused, -1 otherwise
     int modbusException = 0; // a Modbus device's exception code when it refused, 0 otherwise
-    std::string note;        // anything else, in the library's words (a channel name, a count)
+    // What a refused Modbus request was for: the channel as it was named and its type, or the
+    // channels of a read (type empty), and the registers or bits asked for ("HR199..HR200").
+    std::string element;
+    std::string elementType;
+    std::string registers;
+    // A Modbus unit id that never answered on a link that is open (connected, or a serial
+    // port opened): the likeliest cause of the silence. -1 otherwise.
+    int silentUnit = -1;
+    std::string note; // anything else, in the library's words (a channel name, a count)
 };
 
 // The standard's name of a Modbus exception code ("ILLEGAL DATA ADDRESS"), or null.

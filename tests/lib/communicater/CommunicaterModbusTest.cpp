@@ -18,11 +18,12 @@ using Clock = std::chrono::steady_clock;
 class ModbusLinkTest : public LinkTest {
 protected:
     // The link library on Modbus TCP at 127.0.0.1:port.
-    void UseTcp(int port, bool lowWordFirst = false) {
+    void UseTcp(int port, bool lowWordFirst = false, int unit = 1) {
         m_info.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
         m_info.nNetPort = port;
         tagModbusInfo modbus;
         modbus.bLowWordFirst = lowWordFirst ? 1 : 0;
+        modbus.nUnit = unit;
         CCommunicater::SetInterface(INTERFACE_MODBUS);
         CCommunicater::SetCommunicatCPPCfg(&m_info, nullptr);
         CCommunicater::SetModbusCfg(&modbus);
@@ -166,6 +167,80 @@ TEST_F(ModbusLinkTest, ExceptionsBecomeFaultRecordsByName) {
     EXPECT_EQ(CCommunicater::LastFault().modbusException, 2);
 }
 
+// A read the device refuses names the channel as it was named, its type and the registers it
+// takes, whether it had a read of its own or shared one with others; an element read too.
+TEST_F(ModbusLinkTest, ARefusedReadNamesTheChannelAndItsRegisters) {
+    StartSimTcp(); // 200 holding and 16 input registers
+    struct Case {
+        std::vector<const char*> names;
+        const char* element;
+        const char* registers;
+    };
+    const Case cases[] = {
+        {{"HR0", "HR2", "HR199"}, "HR199", "HR199..HR200"},     // a read of its own
+        {{"HR150", "HR199", "HR160"}, "HR199", "HR199..HR200"}, // one read for the three
+        {{"IR0", "IR2", "IR15"}, "IR15", "IR15..IR16"},
+    };
+    for (const Case& c : cases) {
+        tagOscilloSetting setting = Elements(c.names, GCM_DINT);
+        EXPECT_EQ(CCommunicater::OscilloSetData(CMD_OSCILLO_SET, &setting, EXECUTE_MODE_WAIT,
+                                                COMMAND_LEVEL_NORMAL),
+                  0);
+        const kestrace::link::LinkFault fault = CCommunicater::LastFault();
+        EXPECT_EQ(fault.modbusException, 2) << c.element;
+        EXPECT_EQ(fault.element, c.element);
+        EXPECT_EQ(fault.elementType, "DINT");
+        EXPECT_EQ(fault.registers, c.registers);
+        const std::string text = CCommunicater::LastError();
+        EXPECT_NE(text.find(std::string("ILLEGAL DATA ADDRESS for ") + c.element + " as DINT (" +
+                            c.registers + ")"),
+                  std::string::npos)
+            << text;
+    }
+    QString value;
+    EXPECT_EQ(CCommunicater::OscilloReadElem(QStringLiteral("HR199"), GCM_REAL, value), 0);
+    EXPECT_EQ(CCommunicater::LastFault().registers, "HR199..HR200");
+    EXPECT_EQ(CCommunicater::LastFault().elementType, "REAL");
+}
+
+// A unit id the device is not: a TCP gateway, or any device on a serial line, stays silent for
+// it. The fault names the unit as the likely cause; the right unit is answered.
+TEST_F(ModbusLinkTest, AUnitThatNeverAnswersIsNamedAsTheLikelyCause) {
+    StartSimTcp({"--modbus-own-unit"});
+    tagOscilloSetting setting = Elements({"HR0", "HR2", "HR4"}, GCM_DINT);
+    for (const int unit : {7, 1}) {
+        CCommunicater::CloseCPPSerialPort();
+        UseTcp(m_sim.ModbusTcpPort(), false, unit);
+        const int set = CCommunicater::OscilloSetData(CMD_OSCILLO_SET, &setting, EXECUTE_MODE_WAIT,
+                                                      COMMAND_LEVEL_NORMAL);
+        if (unit == 1) {
+            EXPECT_EQ(set, 1) << CCommunicater::LastError();
+            break;
+        }
+        EXPECT_EQ(set, 0);
+        EXPECT_EQ(CCommunicater::LastFault().error, kestrace::link::LinkError::Timeout);
+        EXPECT_EQ(CCommunicater::LastFault().silentUnit, 7);
+        EXPECT_NE(CCommunicater::LastError().find("unit 7 never answered"), std::string::npos)
+            << CCommunicater::LastError();
+    }
+    CCommunicater::CloseCPPSerialPort();
+    m_sim.Stop();
+
+    StartSerial({"--modbus-rtu", "COM5", "--baud", "115200"});
+    m_info.nComPort = 5;
+    m_info.nBaudRate = 115200;
+    tagModbusInfo modbus;
+    modbus.bRtu = 1;
+    modbus.nUnit = 9;
+    CCommunicater::SetInterface(INTERFACE_MODBUS);
+    CCommunicater::SetCommunicatCPPCfg(&m_info, nullptr);
+    CCommunicater::SetModbusCfg(&modbus);
+    EXPECT_EQ(CCommunicater::OscilloSetData(CMD_OSCILLO_SET, &setting, EXECUTE_MODE_WAIT,
+                                            COMMAND_LEVEL_NORMAL),
+              0);
+    EXPECT_EQ(CCommunicater::LastFault().silentUnit, 9) << CCommunicater::LastError();
+}
+
 TEST_F(ModbusLinkTest, APeerThatStopsAnsweringEndsThePollWithinTheTimeout) {
     StartSimTcp();
     CRunEngine engine;
@@ -187,6 +262,7 @@ TEST_F(ModbusLinkTest, APeerThatStopsAnsweringEndsThePollWithinTheTimeout) {
     EXPECT_LT(waited, 2.0);
     EXPECT_EQ(engine.Fault().eStep, CRunEngine::EnumRunStep::Poll);
     EXPECT_EQ(engine.Fault().fault.error, kestrace::link::LinkError::Timeout);
+    EXPECT_EQ(engine.Fault().fault.silentUnit, -1); // it had answered: not a wrong unit id
     EXPECT_NE(CCommunicater::LastError().find("no reply within 1000 ms"), std::string::npos)
         << CCommunicater::LastError();
     EXPECT_FALSE(data.arrVals.empty()); // what came before stays

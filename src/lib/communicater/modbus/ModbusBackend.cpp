@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "lib/support/GcmDataType.h"
 #include "lib/support/SoftAddrMap.h"
 
 namespace kestrace::modbus {
@@ -20,6 +21,16 @@ bool SameSettings(const LinkSettings& a, const LinkSettings& b) {
 
 double MsSince(SteadyClock::time_point t0) {
     return std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count();
+}
+
+// A refused request for one element: named as the user named it, with its type and registers.
+void NameElement(link::LinkFault& fault, const std::string& name, const Channel& channel) {
+    if (fault.error != LinkError::Rejected) {
+        return;
+    }
+    fault.element = name;
+    fault.elementType = g_DataTypeToStr(channel.type).toStdString();
+    fault.registers = BlockName(ElementBlock(channel.element, channel.type));
 }
 
 } // namespace
@@ -76,6 +87,7 @@ bool Backend::Probe(double& roundTripMs, int& exception) {
 bool Backend::SetChannels(const std::vector<tagOscilloElem>& elems) {
     m_schedule.Stop();
     std::vector<Channel> channels;
+    std::vector<std::string> names;
     for (const tagOscilloElem& e : elems) {
         const auto element = ParseElement(e.strName.toStdString());
         if (!element) {
@@ -84,6 +96,7 @@ bool Backend::SetChannels(const std::vector<tagOscilloElem>& elems) {
                             " is no Modbus element (HRn, IRn, COn, DIn or HRn.b)");
         }
         channels.push_back({*element, e.eDataType});
+        names.push_back(e.strName.trimmed().toStdString());
     }
     std::string why;
     auto plan = PlanReads(channels, why);
@@ -92,6 +105,7 @@ bool Backend::SetChannels(const std::vector<tagOscilloElem>& elems) {
     }
     m_plan = std::move(*plan);
     m_channels = std::move(channels);
+    m_names = std::move(names);
     // One read now: an address the device lacks is said at Run, and the round trip is known.
     std::vector<std::uint32_t> words;
     if (!ReadPlanned(words)) {
@@ -115,7 +129,9 @@ bool Backend::ReadPlanned(std::vector<std::uint32_t>& words) {
     m_blocks.resize(m_plan.blocks.size());
     for (std::size_t b = 0; b < m_plan.blocks.size(); ++b) {
         if (Connection().Read(m_plan.blocks[b], m_blocks[b]) != LinkError::None) {
-            return FailFromLink();
+            FailFromLink();
+            NameRefused(b);
+            return false;
         }
     }
     words.resize(m_plan.channels.size());
@@ -124,6 +140,42 @@ bool Backend::ReadPlanned(std::vector<std::uint32_t>& words) {
         words[c] = SampleWord(slot, m_blocks[slot.block], m_settings.order);
     }
     return true;
+}
+
+void Backend::NameRefused(std::size_t block) {
+    if (m_fault.error != LinkError::Rejected) {
+        return;
+    }
+    std::vector<std::size_t> in;
+    for (std::size_t c = 0; c < m_plan.channels.size(); ++c) {
+        if (m_plan.channels[c].block == block) {
+            in.push_back(c);
+        }
+    }
+    if (in.size() > 1) {
+        // The device says only that the read was refused: each channel's own registers tell.
+        for (std::size_t c : in) {
+            BlockData data;
+            const LinkError e =
+                Connection().Read(ElementBlock(m_channels[c].element, m_channels[c].type), data);
+            if (e == LinkError::Rejected) {
+                m_fault = Connection().Fault();
+                in = {c};
+                break;
+            }
+            if (e != LinkError::None) {
+                break; // the link failed meanwhile: the block's refusal is what is known
+            }
+        }
+    }
+    if (in.size() == 1) {
+        NameElement(m_fault, m_names[in[0]], m_channels[in[0]]);
+        return;
+    }
+    for (std::size_t c : in) {
+        m_fault.element += (m_fault.element.empty() ? "" : ", ") + m_names[c];
+    }
+    m_fault.registers = BlockName(m_plan.blocks[block]);
 }
 
 bool Backend::StartRun(std::uint16_t period8) {
@@ -193,7 +245,12 @@ bool Backend::Write(const tagSoftAddr& entry) {
         const auto reg = std::uint16_t(*word);
         e = Connection().WriteRegisters(element->address, &reg, 1);
     }
-    return e == LinkError::None || FailFromLink();
+    if (e == LinkError::None) {
+        return true;
+    }
+    FailFromLink();
+    NameElement(m_fault, name, {*element, entry.eDataType});
+    return false;
 }
 
 bool Backend::ReadElem(const std::string& name, EnumGCMDataType type, std::string& text) {
@@ -208,7 +265,9 @@ bool Backend::ReadElem(const std::string& name, EnumGCMDataType type, std::strin
     }
     BlockData data;
     if (Connection().Read(plan->blocks[0], data) != LinkError::None) {
-        return FailFromLink();
+        FailFromLink();
+        NameElement(m_fault, name, {*element, type});
+        return false;
     }
     text = FormatValue(type, SampleWord(plan->channels[0], data, m_settings.order));
     return true;

@@ -43,12 +43,16 @@ private:
     bool Fail(link::LinkError error, const std::string& note);
     bool FailFromLink();
     bool ReadPlanned(std::vector<std::uint32_t>& words);
+    // A refused read of a block named by its channels: the one the device refuses alone, when
+    // it is one of several; the block's registers when none is.
+    void NameRefused(std::size_t block);
     Link& Connection();
 
     LinkSettings m_settings;
     std::unique_ptr<Link> m_link;
     ReadPlan m_plan;
     std::vector<Channel> m_channels;
+    std::vector<std::string> m_names; // the channels as they were named
     std::vector<BlockData> m_blocks;
     HostSchedule m_schedule;
     double m_roundTripMs = 0;

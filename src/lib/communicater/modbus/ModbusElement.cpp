@@ -160,6 +160,18 @@ int Width(const Element& element, EnumGCMDataType type) {
     return !IsBitArea(element.area) && element.bit < 0 && Is32Bit(type) ? 2 : 1;
 }
 
+ReadBlock ElementBlock(const Element& element, EnumGCMDataType type) {
+    return {element.area, element.address, std::uint16_t(Width(element, type))};
+}
+
+std::string BlockName(const ReadBlock& block) {
+    const std::string first = AreaLetters(block.area) + std::to_string(block.first);
+    if (block.count <= 1) {
+        return first;
+    }
+    return first + ".." + AreaLetters(block.area) + std::to_string(block.first + block.count - 1);
+}
+
 std::optional<ReadPlan> PlanReads(const std::vector<Channel>& channels, std::string& why) {
     ReadPlan plan;
     plan.channels.resize(channels.size());

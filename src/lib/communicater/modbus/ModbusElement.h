@@ -65,6 +65,11 @@ struct Channel {
     EnumGCMDataType type = GCM_INT;
 };
 
+// The registers or bits a value of the type takes at the element.
+ReadBlock ElementBlock(const Element& element, EnumGCMDataType type);
+// "HR199..HR200", or "HR5" for one.
+std::string BlockName(const ReadBlock& block);
+
 // One read per area when its channels fit in one request, else as few as cover them.
 // Empty with the reason when a channel's type does not fit its element.
 std::optional<ReadPlan> PlanReads(const std::vector<Channel>& channels, std::string& why);

@@ -85,9 +85,11 @@ template <class Call> LinkError Link::Request(const char* operation, Call call) 
     const int most = m_settings.rtu ? 2 : 1;
     for (int attempt = 1;; ++attempt) {
         if (call(m_ctx) >= 0) {
+            m_bAnswered = true;
             return LinkError::None;
         }
         const int err = errno;
+        m_bAnswered = m_bAnswered || IsException(err);
         const bool retry = err == ETIMEDOUT || err == EMBBADCRC || err == EMBBADDATA;
         if (attempt >= most || !retry) {
             return Fail(operation, err, attempt);
@@ -159,6 +161,10 @@ LinkError Link::Fail(const char* operation, int err, int attempts) {
             f.error = LinkError::ConnectFailed;
             f.sysError = err;
             f.stage = WaitStage::None;
+        } else if (!m_bAnswered) {
+            // The link is open but nothing ever came back: a unit id the device is not (a
+            // gateway, or a serial device, stays silent for it) is the likeliest cause.
+            f.silentUnit = m_settings.unit;
         }
     } else if (err >= EMBBADCRC && err <= EMBBADSLAVE) {
         f.error = LinkError::BadReply;

@@ -63,6 +63,7 @@ private:
     LinkSettings m_settings;
     modbus_t* m_ctx = nullptr;
     link::LinkFault m_fault;
+    bool m_bAnswered = false; // the unit has answered (or refused) a request on this link
 };
 
 } // namespace kestrace::modbus
