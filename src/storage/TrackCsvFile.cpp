@@ -53,13 +53,16 @@ bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>
     constexpr std::size_t kRowBytes = 10 + 3 * kValueTextSize + 5; // the longest row
     std::vector<char> run(kRunBytes + kRowBytes);
     char* out = run.data();
-    const auto write = [&](std::size_t done) {
+    std::size_t written = 0; // rows handed to the writer; those of a failed run are not
+    const auto write = [&](std::size_t through) {
         if (writer.WritePlainRows(std::string_view(run.data(), std::size_t(out - run.data())))) {
             out = run.data();
+            written = through;
             return true;
         }
         tagStorageFault fault = writer.Fault();
-        fault.nDone = qint64(done);
+        fault.nDone = qint64(written);
+        fault.bWriting = true;
         writer.Cancel();
         return Failed(pFault, fault);
     };
@@ -78,7 +81,7 @@ bool WriteTrackCsvFile(const QString& strPath, const std::vector<tagOscilloElem>
         out += FormatValueText(item.dZ, types[2], out);
         *out++ = '\r';
         *out++ = '\n';
-        if (out >= run.data() + kRunBytes && !write(i)) {
+        if (out >= run.data() + kRunBytes && !write(i + 1)) {
             return false;
         }
     }

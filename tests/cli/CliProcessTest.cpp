@@ -41,6 +41,26 @@ CliRun Cli(const QStringList& args, int timeoutMs = 30000) {
             QString::fromUtf8(p.readAllStandardError())};
 }
 
+// kestrace-cli built with the file-call fault seam: KESTRACE_FILE_FAULT=N:ERRNO[:P].
+CliRun FaultedCli(const QString& fault, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KESTRACE_FILE_FAULT"), fault);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KESTRACE_CLI_FAULTS), args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The file calls the seam counted.
+int FileCalls(const CliRun& r) {
+    const QRegularExpressionMatch calls =
+        QRegularExpression(QStringLiteral("file calls: (\\d+)")).match(r.err);
+    return calls.hasMatch() ? calls.captured(1).toInt() : -1;
+}
+
 QByteArray Bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -368,19 +388,11 @@ TEST_F(CliProcess, ARecordWithAnyFileCallFailingLosesNothingWithoutSayingSo) {
     const QString out = Path("walk.csv");
     const QString journal = out + QStringLiteral(".journal");
     const auto record = [&](const QString& fault) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KESTRACE_FILE_FAULT"), fault);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KESTRACE_CLI_FAULTS),
-                {QStringLiteral("record"), QStringLiteral("--link"),
-                 QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()), QStringLiteral("--period"),
-                 QStringLiteral("1"), QStringLiteral("--points"), QStringLiteral("300"),
-                 QStringLiteral("--out"), out});
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return CliRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                      QString::fromUtf8(p.readAllStandardOutput()),
-                      QString::fromUtf8(p.readAllStandardError())};
+        return FaultedCli(fault, {QStringLiteral("record"), QStringLiteral("--link"),
+                                  QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()),
+                                  QStringLiteral("--period"), QStringLiteral("1"),
+                                  QStringLiteral("--points"), QStringLiteral("300"),
+                                  QStringLiteral("--out"), out});
     };
     const auto points = [](const QString& path) {
         tagTrackFile file;
@@ -391,11 +403,8 @@ TEST_F(CliProcess, ARecordWithAnyFileCallFailingLosesNothingWithoutSayingSo) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const std::size_t recorded = points(out);
     ASSERT_GE(recorded, 300u);
-    const QRegularExpressionMatch calls =
-        QRegularExpression(QStringLiteral("file calls: (\\d+)")).match(r.err);
-    ASSERT_TRUE(calls.hasMatch()) << r.err.toStdString();
-    const int total = calls.captured(1).toInt();
-    ASSERT_GE(total, 6);
+    const int total = FileCalls(r);
+    ASSERT_GE(total, 6) << r.err.toStdString();
     const QRegularExpression lost(QStringLiteral("(\\d+) of the (\\d+) points recorded are lost, "
                                                  "(\\d+) are kept in"));
     for (int n = 1; n <= total; ++n) {
@@ -429,6 +438,60 @@ TEST_F(CliProcess, ARecordWithAnyFileCallFailingLosesNothingWithoutSayingSo) {
                     << r.err.toStdString();
                 EXPECT_EQ(points(journal), recorded);
             }
+        }
+    }
+}
+
+// Every file call of a convert failed in turn, to a CSV long enough for several writes and to
+// a state file: the output is as it was, and the points said to be written before the failure
+// are those that went out whole, never "read".
+TEST_F(CliProcess, AConvertToAFullDiskSaysWhatWasWritten) {
+    {
+        tagTrackFile file;
+        for (std::uint32_t i = 0; i < 150000; ++i) {
+            file.track.Add(tagTrackItem{i, 1.0 * i, -1.0 * i, 0.5});
+        }
+        tagStorageFault fault;
+        ASSERT_TRUE(SaveTrackFile(Path("in.data"), file, fault));
+    }
+    const QRegularExpression written(
+        QStringLiteral("\\((\\d+) points were written before that\\)"));
+    for (const char* name : {"out.csv", "out.data"}) {
+        const QString out = Path(name);
+        QFile::remove(out);
+        const QStringList args{QStringLiteral("convert"), Path("in.data"), out};
+        CliRun r = FaultedCli(QStringLiteral("0:0"), args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QByteArray whole = Bytes(out);
+        const int total = FileCalls(r);
+        ASSERT_GE(total, 3) << r.err.toStdString();
+        std::vector<qulonglong> counts;
+        for (int n = 1; n <= total; ++n) {
+            SCOPED_TRACE(testing::Message() << name << " call " << n);
+            QFile::remove(out);
+            r = FaultedCli(QStringLiteral("%1:%2").arg(n).arg(ENOSPC), args);
+            if (r.exitCode == 0) {
+                EXPECT_EQ(Bytes(out), whole); // a call whose failure does not matter
+                continue;
+            }
+            EXPECT_EQ(r.exitCode, 3);
+            EXPECT_FALSE(QFile::exists(out));
+            EXPECT_TRUE(r.err.contains(QStringLiteral("No space left on device")))
+                << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains(QStringLiteral("could be read"))) << r.err.toStdString();
+            const QRegularExpressionMatch m = written.match(r.err);
+            if (m.hasMatch()) {
+                counts.push_back(m.captured(1).toULongLong());
+            }
+        }
+        if (std::string(name) == "out.csv") {
+            // Three runs of rows at least: the first failure wrote none, each later one more.
+            ASSERT_GE(counts.size(), 3u);
+            EXPECT_EQ(counts.front(), 0u);
+            for (std::size_t k = 1; k < counts.size(); ++k) {
+                EXPECT_GE(counts[k], counts[k - 1]);
+            }
+            EXPECT_LT(counts.back(), 150000u);
         }
     }
 }

@@ -17,7 +17,9 @@ QString tagStorageFault::Describe() const {
         out += (out.endsWith(QLatin1String(": ")) ? QString() : QStringLiteral(", ")) + strNote;
     }
     if (nDone >= 0) {
-        out += QStringLiteral(" (%1 points could be read before that)").arg(nDone);
+        out += (bWriting ? QStringLiteral(" (%1 points were written before that)")
+                         : QStringLiteral(" (%1 points could be read before that)"))
+                   .arg(nDone);
     }
     return out;
 }

@@ -12,6 +12,7 @@ struct tagStorageFault {
     int nErrno = 0;        // the system's error number; 0 when the contents are at fault
     bool bDamaged = false; // the file ends early or holds what it cannot
     qint64 nDone = -1;     // points or rows handled before it failed; -1 when not counted
+    bool bWriting = false; // nDone counts points written, not read
     QString strNote;       // anything else, in the library's words (a row, a version)
 
     bool IsSet() const { return !strPath.isEmpty(); }
