@@ -361,7 +361,7 @@ TEST_F(CliProcess, AKilledRecordLeavesAJournalThatConvertReads) {
 // Seconds that come to more samples than the track holds at the period granted: refused once
 // the period is known, the PLC's run ended, nothing written; the next record goes as always.
 TEST_F(CliProcess, ATriggerLongerThanTheTrackIsRefusedAtThePeriodGranted) {
-    ASSERT_TRUE(sim.Start({"--tcp", "0"})) << sim.Error();
+    ASSERT_TRUE(sim.Start({"--tcp", "0"}, Path("requests.log").toStdString())) << sim.Error();
     const auto record = [&](const QStringList& more) {
         return Cli(QStringList{QStringLiteral("record"), QStringLiteral("--link"),
                                QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()),
@@ -377,6 +377,12 @@ TEST_F(CliProcess, ATriggerLongerThanTheTrackIsRefusedAtThePeriodGranted) {
         << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(Path("long.csv")));
     EXPECT_FALSE(QFile::exists(Path("long.csv.journal")));
+    // The run was started to learn the period, and stopped: a run, then a stop, no poll.
+    const QByteArray requests = Bytes(Path("requests.log"));
+    EXPECT_EQ(requests.count(" command 148,"), 2) << requests.constData();
+    EXPECT_EQ(requests.count(" command 16,"), 0) << requests.constData();
+    EXPECT_TRUE(requests.trimmed().split('\n').last().contains(" command 148,"))
+        << requests.constData();
     r = record({});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 }

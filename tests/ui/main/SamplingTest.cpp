@@ -160,7 +160,9 @@ TEST_F(Sampling, ATriggerHoldsTheSamplesBackUntilItFires) {
 // Lengths in seconds that come to more samples than the track holds at the period granted:
 // the run is refused at Run, and the PLC's run ended with it.
 TEST_F(Sampling, ATriggerLongerThanTheTrackIsRefusedAtRun) {
-    Start();
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("requests.log"));
+    Start({}, log.toStdString());
     tagTriggerSetup setup;
     setup.eMode = TRIGGER_SINGLE;
     setup.conditions = {{TRIGGER_X, TRIGGER_ABOVE, 1e9, 0.0}};
@@ -171,6 +173,13 @@ TEST_F(Sampling, ATriggerLongerThanTheTrackIsRefusedAtRun) {
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0], ResFormat(IDS_TRIGGER_TOO_LONG_AT_RUN, QStringLiteral("20"),
                                           QStringLiteral("7200000")));
+    // The PLC's run, started for the period it grants, was stopped: a run, then a stop.
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray requests = file.readAll();
+    EXPECT_EQ(requests.count(" command 148,"), 2) << requests.constData();
+    EXPECT_TRUE(requests.trimmed().split('\n').last().contains(" command 148,"))
+        << requests.constData();
     // Nothing is left running: a run without the trigger goes as always.
     dlg->SetTriggerSetup(tagTriggerSetup{});
     dlg->OnBnClickedRun();
