@@ -107,7 +107,84 @@ bool ShortFixedSix(double value, char*& out) {
     return true;
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view word) {
+    if (text.size() < word.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? char(text[i] - 'A' + 'a') : text[i];
+        if (c != word[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// A spreadsheet's error value standing where a number should: Excel's and LibreOffice's.
+bool SpreadsheetError(std::string_view text) {
+    static constexpr std::string_view kErrors[] = {"#num!",  "#div/0!", "#n/a",  "#value!",
+                                                   "#null!", "#ref!",   "#name?"};
+    text = TrimBlanks(text);
+    for (const std::string_view error : kErrors) {
+        if (text.size() == error.size() && StartsWithNoCase(text, error)) {
+            return true;
+        }
+    }
+    if (!StartsWithNoCase(text, "err:") || text.size() == 4) {
+        return false;
+    }
+    return std::all_of(text.begin() + 4, text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
 } // namespace
+
+bool LeadingNonFinite(std::string_view text, double& value) {
+    bool negative = false;
+    const std::string_view rest = SkipToDigits(text, negative);
+    if (StartsWithNoCase(rest, "nan")) {
+        value = kNaN;
+        return true;
+    }
+    if (StartsWithNoCase(rest, "inf")) {
+        value = negative ? -kInf : kInf;
+        return true;
+    }
+    if (SpreadsheetError(text)) {
+        value = kNaN;
+        return true;
+    }
+    return false;
+}
+
+std::size_t PlainNonFinite(std::string_view text, double& value) {
+    if (text.starts_with("nan")) {
+        value = kNaN;
+        return 3;
+    }
+    if (text.starts_with("inf")) {
+        value = kInf;
+        return 3;
+    }
+    if (text.starts_with("-inf")) {
+        value = -kInf;
+        return 4;
+    }
+    return 0;
+}
 
 double LeadingDecimal(std::string_view text) {
     bool negative = false;

@@ -18,6 +18,17 @@ double LeadingDecimal(std::string_view text);
 // the bytes it takes, or 0 when the text does not begin so (LeadingDecimal then reads it).
 std::size_t PlainDecimal(std::string_view text, double& value);
 
+// A value that is not a finite number, spelled as the C library reads one ("nan", "nan(...)",
+// "inf", "infinity", any case, after white space and one sign) or as a spreadsheet writes an
+// error value in a number's place (the whole text, blanks aside: "#NUM!", "#DIV/0!", "#N/A",
+// "#VALUE!", "#NULL!", "#REF!", "#NAME?", "Err:502"). True with the value: NaN (always the
+// same quiet NaN) or an infinity; false, value unchanged, for any other text.
+bool LeadingNonFinite(std::string_view text, double& value);
+
+// "nan", "inf" or "-inf" at the text's front, as FormatValueText writes them: the bytes taken,
+// or 0 (LeadingNonFinite then reads it).
+std::size_t PlainNonFinite(std::string_view text, double& value);
+
 // White space, one sign and digits; what follows (a decimal point, letters) is dropped. 0 when
 // the text begins with no integer; beyond the range it stops at the range's end.
 std::int64_t LeadingInteger64(std::string_view text);

@@ -5,9 +5,25 @@ bool CTrack::GetExtent(int nCoordinate, double& dMin, double& dMax) const {
     if (m_points.IsEmpty() || nCoordinate < 0 || nCoordinate > 2) {
         return false;
     }
+    if (!(m_dMin[nCoordinate] <= m_dMax[nCoordinate])) {
+        return false; // no finite value
+    }
     dMin = m_dMin[nCoordinate];
     dMax = m_dMax[nCoordinate];
     return true;
+}
+
+std::size_t CTrack::NotFiniteCount(int a, int b) const {
+    const unsigned bits = (1u << std::clamp(a, 0, 2)) | (1u << std::clamp(b, 0, 2));
+    std::size_t n = 0;
+    for (unsigned mask = 1; mask < 8; ++mask) {
+        n += (mask & bits) != 0 ? m_nNotFinite[mask] : 0;
+    }
+    return IsEmpty() ? 0 : n;
+}
+
+std::size_t CTrack::NotFiniteCount() const {
+    return NotFiniteCount(0, 1) + (IsEmpty() ? 0 : m_nNotFinite[4]);
 }
 
 void CTrack::RemoveFirst(std::size_t n) {
@@ -18,6 +34,7 @@ void CTrack::RemoveFirst(std::size_t n) {
 
 void CTrack::RemoveAll() {
     m_points.RemoveAll();
+    Extend(nullptr, 0, true);
     ++m_nRevision;
 }
 

@@ -6,8 +6,11 @@
 
 #include "acquisition/TrackItem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 class CTrack {
 public:
@@ -23,8 +26,14 @@ public:
 
     // Counts clearing, replacing and trimming; appending leaves it.
     std::uint64_t Revision() const { return m_nRevision; }
-    // Coordinate 0, 1 or 2 (X, Y, Z); false when the track is empty.
+    // Coordinate 0, 1 or 2 (X, Y, Z), over its finite values: a NaN or an infinity recorded
+    // is passed by. False when the coordinate has no finite value.
     bool GetExtent(int nCoordinate, double& dMin, double& dMax) const;
+    // The points whose coordinate a or b (0 X, 1 Y, 2 Z; the same twice for one) is not a
+    // finite number: what a plane's extents and drawing pass by.
+    std::size_t NotFiniteCount(int a, int b) const;
+    // The points of which any coordinate is not a finite number.
+    std::size_t NotFiniteCount() const;
 
     void Add(const tagTrackItem& item) {
         Extend(&item, 1, m_points.IsEmpty());
@@ -44,24 +53,28 @@ private:
     // The extents are kept in locals while the points are read: as members they would be
     // reloaded for every point (a point's doubles may alias them).
     void Extend(const tagTrackItem* pItems, std::size_t n, bool bFirst) {
-        if (n == 0) {
-            return;
-        }
         if (bFirst) {
-            m_dMin[0] = m_dMax[0] = pItems->dX;
-            m_dMin[1] = m_dMax[1] = pItems->dY;
-            m_dMin[2] = m_dMax[2] = pItems->dZ;
+            for (int c = 0; c < 3; ++c) {
+                m_dMin[c] = HUGE_VAL;
+                m_dMax[c] = -HUGE_VAL;
+            }
+            std::fill(std::begin(m_nNotFinite), std::end(m_nNotFinite), std::size_t(0));
         }
         double loX = m_dMin[0], loY = m_dMin[1], loZ = m_dMin[2];
         double hiX = m_dMax[0], hiY = m_dMax[1], hiZ = m_dMax[2];
         for (std::size_t i = 0; i < n; ++i) {
             const tagTrackItem& p = pItems[i];
-            loX = p.dX < loX ? p.dX : loX;
-            hiX = p.dX > hiX ? p.dX : hiX;
-            loY = p.dY < loY ? p.dY : loY;
-            hiY = p.dY > hiY ? p.dY : hiY;
-            loZ = p.dZ < loZ ? p.dZ : loZ;
-            hiZ = p.dZ > hiZ ? p.dZ : hiZ;
+            const bool fx = std::isfinite(p.dX), fy = std::isfinite(p.dY), fz = std::isfinite(p.dZ);
+            loX = fx && p.dX < loX ? p.dX : loX;
+            hiX = fx && p.dX > hiX ? p.dX : hiX;
+            loY = fy && p.dY < loY ? p.dY : loY;
+            hiY = fy && p.dY > hiY ? p.dY : hiY;
+            loZ = fz && p.dZ < loZ ? p.dZ : loZ;
+            hiZ = fz && p.dZ > hiZ ? p.dZ : hiZ;
+            const unsigned mask = unsigned(!fx) | unsigned(!fy) << 1 | unsigned(!fz) << 2;
+            if (mask != 0) [[unlikely]] {
+                ++m_nNotFinite[mask];
+            }
         }
         m_dMin[0] = loX, m_dMin[1] = loY, m_dMin[2] = loZ;
         m_dMax[0] = hiX, m_dMax[1] = hiY, m_dMax[2] = hiZ;
@@ -71,5 +84,7 @@ private:
     CTrackStore m_points;
     double m_dMin[3] = {0, 0, 0};
     double m_dMax[3] = {0, 0, 0};
+    // Points by which of their coordinates are not finite: bit 0 X, 1 Y, 2 Z.
+    std::size_t m_nNotFinite[8] = {};
     std::uint64_t m_nRevision = 0;
 };

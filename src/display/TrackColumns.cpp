@@ -65,8 +65,10 @@ void CTrackColumns::Look() const {
         const tagTrackItem& p = m_track[i];
         const double values[3] = {p.dX, p.dY, p.dZ};
         for (int c = 0; c < 3; ++c) {
-            m_dExtent[c][0] = std::min(m_dExtent[c][0], values[c]);
-            m_dExtent[c][1] = std::max(m_dExtent[c][1], values[c]);
+            if (std::isfinite(values[c])) { // a NaN or an infinity recorded is passed by
+                m_dExtent[c][0] = std::min(m_dExtent[c][0], values[c]);
+                m_dExtent[c][1] = std::max(m_dExtent[c][1], values[c]);
+            }
         }
     }
 }
@@ -96,10 +98,10 @@ bool CTrackColumns::GetColumnExtent(int nColumn, double& dMin, double& dMax) con
     if (!Trailing()) {
         return m_track.GetExtent(nColumn, dMin, dMax);
     }
-    if (m_nFirst >= m_nSeenSize) {
+    const int c = std::clamp(nColumn, 0, 2);
+    if (m_nFirst >= m_nSeenSize || !(m_dExtent[c][0] <= m_dExtent[c][1])) {
         return false;
     }
-    const int c = std::clamp(nColumn, 0, 2);
     dMin = m_dExtent[c][0];
     dMax = m_dExtent[c][1];
     return true;

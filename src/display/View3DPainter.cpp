@@ -42,6 +42,19 @@ double SpeedAt(const CTrackStore& track, std::size_t i, bool bRunStart, double d
     return std::sqrt(dx * dx + dy * dy + dz * dz) / (samples * dPeriod);
 }
 
+// A point without a place (a coordinate that is not a number) is a run of its own, and the
+// point after it starts one: no line reaches it.
+void BreakAtHoles(tagView3DPath& path) {
+    for (std::size_t j = 0; j < path.pixels.size(); ++j) {
+        if (IsNoPixel(path.pixels[j])) {
+            path.starts[j] = 1;
+            if (j + 1 < path.pixels.size()) {
+                path.starts[j + 1] = 1;
+            }
+        }
+    }
+}
+
 } // namespace
 
 const std::vector<std::size_t>& CRunStarts::Update(const CTrackStore& track,
@@ -81,16 +94,20 @@ void ProjectTrack3D(const CTrackStore& track, const std::vector<std::size_t>& ru
     constexpr std::size_t kBatch = 2048;
     ScreenPoint screen[kBatch];
     std::size_t k = 0;
+    std::size_t holes = 0; // points with a coordinate that is not a number
     while (k < visited) {
         const std::size_t n = std::min(kBatch, visited - k);
         for (std::size_t j = 0; j < n; ++j) {
             const tagTrackItem& p = track[(k + j) * step];
             camera.Project(p.dX, p.dY, p.dZ, screen[j].h, screen[j].v);
         }
-        MapToPixels(h, v, reinterpret_cast<const char*>(&screen[0].h),
-                    reinterpret_cast<const char*>(&screen[0].v), sizeof(ScreenPoint),
-                    sizeof(ScreenPoint), n, path.pixels.data() + k);
+        holes += MapToPixels(h, v, reinterpret_cast<const char*>(&screen[0].h),
+                             reinterpret_cast<const char*>(&screen[0].v), sizeof(ScreenPoint),
+                             sizeof(ScreenPoint), n, path.pixels.data() + k);
         k += n;
+    }
+    if (holes > 0) {
+        BreakAtHoles(path);
     }
     // A run that begins between two visited points breaks the line at the later one.
     for (std::size_t start : runStarts) {
@@ -157,11 +174,15 @@ void DrawPath3D(QPainter& painter, const QRect& plot, const tagView3DPath& path,
         CLineRaster raster(*image, plot, style.nWidth, style.color);
         std::size_t i = 0;
         while (i < n) {
-            raster.MoveTo(path.pixels[i]);
             std::size_t end = i + 1;
             while (end < n && !path.starts[end]) {
                 ++end;
             }
+            if (IsNoPixel(path.pixels[i])) {
+                i = end; // a point without a place: a run of its own, not drawn
+                continue;
+            }
+            raster.MoveTo(path.pixels[i]);
             if (!coloured) {
                 raster.LinesTo(path.pixels.data() + i + 1, end - i - 1);
             } else {
@@ -185,6 +206,10 @@ void DrawPath3D(QPainter& painter, const QRect& plot, const tagView3DPath& path,
         std::size_t end = i + 1;
         while (end < n && !path.starts[end]) {
             ++end;
+        }
+        if (IsNoPixel(path.pixels[i])) {
+            i = end;
+            continue;
         }
         if (!coloured) {
             painter.setPen(pen);

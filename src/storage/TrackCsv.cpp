@@ -59,15 +59,32 @@ bool ParseTrackHeader(const tagCsvRow& row, std::array<tagCsvChannel, kCsvChanne
     return true;
 }
 
+namespace {
+
+// A coordinate as the C library reads it, but kept when it is not a finite number (an export
+// writes NaN and infinities as such): a recorded NaN must not come back as a point at 0.
+double FieldValue(std::string_view field) {
+    double value = 0.0;
+    return LeadingNonFinite(field, value) ? value : LeadingDecimal(field);
+}
+
+// A coordinate as an export writes it: a plain decimal, "nan", "inf" or "-inf".
+std::size_t PlainValue(std::string_view text, double& value) {
+    const std::size_t taken = PlainDecimal(text, value);
+    return taken != 0 ? taken : PlainNonFinite(text, value);
+}
+
+} // namespace
+
 bool ParseTrackRow(const tagCsvRow& row, tagTrackItem& item) {
     if (row.Count() < 1 + kCsvChannels) {
         return false;
     }
     // As a C long taken into a 32-bit field: the low 32 bits.
     item.dwIndex = std::uint32_t(std::uint64_t(LeadingInteger64(row.Field(0))));
-    item.dX = LeadingDecimal(row.Field(1));
-    item.dY = LeadingDecimal(row.Field(2));
-    item.dZ = LeadingDecimal(row.Field(3));
+    item.dX = FieldValue(row.Field(1));
+    item.dY = FieldValue(row.Field(2));
+    item.dZ = FieldValue(row.Field(3));
     return true;
 }
 
@@ -89,8 +106,7 @@ std::size_t ParseTrackLine(std::string_view text, tagTrackItem& item) {
     double* const values[kCsvChannels] = {&item.dX, &item.dY, &item.dZ};
     for (std::size_t c = 0; c < kCsvChannels; ++c) {
         ++p; // the comma
-        const std::size_t taken =
-            PlainDecimal(std::string_view(p, std::size_t(end - p)), *values[c]);
+        const std::size_t taken = PlainValue(std::string_view(p, std::size_t(end - p)), *values[c]);
         p += taken;
         if (taken == 0 || p == end || (c + 1 < kCsvChannels && *p != ',')) {
             return 0;

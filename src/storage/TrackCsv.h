@@ -29,12 +29,13 @@ std::string TrackHeaderField(const std::string& strName, std::uint16_t wObjCode,
 bool ParseTrackHeader(const tagCsvRow& row, std::array<tagCsvChannel, kCsvChannels>& channels);
 
 // A data row: the index as a base-10 integer and X, Y, Z as decimal numbers, each read as the
-// C library reads them (no number gives 0). False for a row of fewer than four fields.
+// C library reads them (no number gives 0); NaN and infinities, as the export writes them and
+// as LeadingNonFinite reads them, are kept. False for a row of fewer than four fields.
 bool ParseTrackRow(const tagCsvRow& row, tagTrackItem& item);
 
 // A data row as an export writes it, read straight from the front of `text`: the index, X, Y
-// and Z as plain numbers (see PlainDecimal), four fields and the line's end (CR, LF or CRLF).
-// The bytes taken, line end included, with the row in item, as ParseTrackRow gives it; 0 when
-// the text does not begin with such a row (item may be changed), which the CSV reader then
-// reads and ParseTrackRow takes.
+// and Z as plain numbers (see PlainDecimal) or "nan", "inf", "-inf", four fields and the line's end
+// (CR, LF or CRLF). The bytes taken, line end included, with the row in item, as ParseTrackRow
+// gives it; 0 when the text does not begin with such a row (item may be changed), which the CSV
+// reader then reads and ParseTrackRow takes.
 std::size_t ParseTrackLine(std::string_view text, tagTrackItem& item);

@@ -240,7 +240,7 @@ bool CChartLineSerie::HitTestPoint(const QPoint& pt, int& nIndex) const {
             double h = 0;
             double v = 0;
             points.At(i, h, v);
-            mappedPixel = QPoint(hMap(h), vMap(v));
+            mappedPixel = PixelOrNone(hMap, vMap, h, v);
             mapped = i;
             haveMapped = true;
         }
@@ -249,6 +249,9 @@ bool CChartLineSerie::HitTestPoint(const QPoint& pt, int& nIndex) const {
     const auto test = [&](std::size_t i) {
         const QPoint a = pixel(i - 1);
         const QPoint b = pixel(i);
+        if (IsNoPixel(a) || IsNoPixel(b)) {
+            return false; // no line joins a point without a place
+        }
         const double x1 = a.x(), y1 = a.y();
         const double dx = b.x() - x1;
         const double dy = b.y() - y1;
@@ -267,7 +270,8 @@ bool CChartLineSerie::HitTestPoint(const QPoint& pt, int& nIndex) const {
     return m_hitIndex.Visit(near, test);
 }
 
-template <class F> void CChartLineSerie::MapVisitedPoints(F&& f, std::size_t nFirst) const {
+template <class F>
+bool CChartLineSerie::MapVisitedPoints(F&& f, std::size_t nFirst, bool bGap) const {
     // The axes map with the base rule; no axis type of this system changes it.
     const AxisPixelMap h = m_pHorizontal->PixelMap();
     const AxisPixelMap v = m_pVertical->PixelMap();
@@ -287,13 +291,38 @@ template <class F> void CChartLineSerie::MapVisitedPoints(F&& f, std::size_t nFi
         const std::size_t advanceV = step * run.nStrideV;
         while (i < end) {
             const std::size_t n = std::min(kBatch, (end - i + step - 1) / step);
-            MapToPixels(h, v, ph, pv, advanceH, advanceV, n, pixels);
-            f(pixels, n);
+            if (MapToPixels(h, v, ph, pv, advanceH, advanceV, n, pixels) == 0) [[likely]] {
+                f(pixels, n, bGap);
+                bGap = false;
+            } else {
+                bGap = SplitAtHoles(pixels, n, bGap, f);
+            }
             i += n * step;
             ph += n * advanceH;
             pv += n * advanceV;
         }
     }
+    return bGap;
+}
+
+template <class F>
+bool CChartLineSerie::SplitAtHoles(const QPoint* pixels, std::size_t n, bool bGap, F& f) {
+    std::size_t a = 0;
+    while (a < n) {
+        if (IsNoPixel(pixels[a])) {
+            bGap = true;
+            ++a;
+            continue;
+        }
+        std::size_t b = a + 1;
+        while (b < n && !IsNoPixel(pixels[b])) {
+            ++b;
+        }
+        f(pixels + a, b - a, bGap);
+        bGap = false;
+        a = b;
+    }
+    return bGap;
 }
 
 void CChartLineSerie::Draw(QPainter& painter, const QRect& plot) const {
@@ -349,12 +378,16 @@ bool CChartLineSerie::DrawAppended(QImage& image, const QRect& plot) const {
     if (next < count) {
         CLineRaster raster(image, plot, m_nWidth, d.color);
         raster.MoveTo(d.lastPixel);
-        MapVisitedPoints(
-            [&](const QPoint* pixels, std::size_t n) {
+        d.bGap = MapVisitedPoints(
+            [&](const QPoint* pixels, std::size_t n, bool bBreak) {
+                if (bBreak) {
+                    raster.MoveTo(*pixels++);
+                    --n;
+                }
                 raster.LinesTo(pixels, n);
-                d.lastPixel = pixels[n - 1];
+                d.lastPixel = pixels[std::ptrdiff_t(n) - 1];
             },
-            next);
+            next, d.bGap);
         d.nLastVisited = next + (count - 1 - next) / d.nStep * d.nStep;
     }
     d.nCount = count;
@@ -380,6 +413,10 @@ void CChartLineSerie::DrawLabels(QPainter& painter, const QRect& plot) const {
     font.setBold(true);
     painter.setFont(font);
     for (std::size_t i = 0; i < n; ++i) {
+        const SChartXYPoint p = GetPoint(i);
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y)) {
+            continue; // a label with no place
+        }
         const QPoint at = PixelOf(i);
         painter.setPen(QPen(m_labelColor, 2));
         painter.setBrush(Qt::white);
@@ -418,15 +455,19 @@ void CChartLineSerie::DrawLine(QPainter& painter, const QRect& plot) const {
     }
     QPoint head;
     bool started = false;
-    std::size_t visited = 0;
-    MapVisitedPoints([&](const QPoint* pixels, std::size_t n) {
+    m_polylineStarts.clear();
+    const bool gap = MapVisitedPoints([&](const QPoint* pixels, std::size_t n, bool bBreak) {
         head = pixels[n - 1];
-        visited += n;
         if (!raster) {
+            if (bBreak && started) {
+                builder.Finish();
+                m_polylineStarts.push_back(m_polyline.size());
+            }
+            started = true;
             builder.AddMany(pixels, n);
             return;
         }
-        if (!started) {
+        if (!started || bBreak) {
             raster->MoveTo(*pixels++);
             --n;
             started = true;
@@ -434,16 +475,23 @@ void CChartLineSerie::DrawLine(QPainter& painter, const QRect& plot) const {
         raster->LinesTo(pixels, n);
     });
     builder.Finish();
+    // The newest point visited (what DrawAppended goes on from), with or without a place.
+    const std::size_t step = ReductionStep(GetPointsCount());
+    const std::size_t lastVisited = (GetPointsCount() - 1) / step * step;
 
     painter.save();
     painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (!direct) {
         painter.setPen(QPen(ColorRefToQColor(m_crLine), m_nWidth));
-        painter.drawPolyline(m_polyline.data(), int(m_polyline.size()));
+        m_polylineStarts.push_back(m_polyline.size());
+        for (std::size_t k = 0, from = 0; k < m_polylineStarts.size(); ++k) {
+            const std::size_t to = m_polylineStarts[k];
+            painter.drawPolyline(m_polyline.data() + from, int(to - from));
+            from = to;
+        }
     } else {
         // What DrawAppended needs to go on from here.
-        const std::size_t step = ReductionStep(GetPointsCount());
         m_drawn = DrawnLine{.bValid = true,
                             .key = CurrentKey(),
                             .h = m_pHorizontal->PixelMap(),
@@ -453,8 +501,9 @@ void CChartLineSerie::DrawLine(QPainter& painter, const QRect& plot) const {
                             .nWidth = m_nWidth,
                             .nCount = GetPointsCount(),
                             .nStep = step,
-                            .nLastVisited = (visited - 1) * step,
+                            .nLastVisited = lastVisited,
                             .lastPixel = head,
+                            .bGap = gap,
                             .bHead = m_bHeadMarker,
                             .headCorner = {},
                             .underHead = {}};
@@ -462,7 +511,9 @@ void CChartLineSerie::DrawLine(QPainter& painter, const QRect& plot) const {
             KeepUnderHead(*image, head);
         }
     }
-    DrawHeadMarker(painter, head);
+    if (started) {
+        DrawHeadMarker(painter, head);
+    }
     painter.restore();
 }
 
@@ -508,12 +559,21 @@ void CChartLineSerie::DrawSegments(QPainter& painter, const QRect& plot, QImage*
     std::size_t previous = 0;
     QPoint previousPixel;
     bool started = false;
+    bool hole = false; // the point before had no place
     for (std::size_t i = 0;;) {
         const SChartXYPoint p = GetPoint(i);
-        const QPoint pixel(h(p.X), v(p.Y));
+        const QPoint pixel = PixelOrNone(h, v, p.X, p.Y);
+        if (IsNoPixel(pixel)) {
+            hole = true;
+            if (i + 1 == count) {
+                break;
+            }
+            i = std::min(i + step, count - 1);
+            continue;
+        }
         const QRgb color =
             m_colorOf ? m_colorOf(i) : (i < m_colors.size() ? m_colors[i] : lineColor);
-        if (!started || BreakBetween(previous, i)) {
+        if (!started || hole || BreakBetween(previous, i)) {
             flush();
             m_polyline.push_back(pixel);
             runColor = color;
@@ -526,6 +586,7 @@ void CChartLineSerie::DrawSegments(QPainter& painter, const QRect& plot, QImage*
             m_polyline.push_back(pixel);
         }
         started = true;
+        hole = false;
         previous = i;
         previousPixel = pixel;
         if (i + 1 == count) {
@@ -534,6 +595,8 @@ void CChartLineSerie::DrawSegments(QPainter& painter, const QRect& plot, QImage*
         i = std::min(i + step, count - 1); // the newest point always ends the line
     }
     flush();
-    DrawHeadMarker(painter, previousPixel);
+    if (started) {
+        DrawHeadMarker(painter, previousPixel);
+    }
     painter.restore();
 }

@@ -116,9 +116,16 @@ private:
         std::size_t nEnd = 0;
         void At(std::size_t i, double& h, double& v);
     };
-    // Calls f(pixels, n) with the pixels of the visited points, in order, a batch at a time.
-    template <class F> void MapVisitedPoints(F&& f, std::size_t nFirst = 0) const;
+    // Calls f(pixels, n, bBreak) with the pixels of the visited points, in order, a batch at a
+    // time; a point without a place (NaN, infinite) is left out and breaks the line: bBreak
+    // says the batch is not joined to the pixel before it. bGap: the line is broken before
+    // nFirst already; returns whether it ends broken.
+    template <class F>
+    bool MapVisitedPoints(F&& f, std::size_t nFirst = 0, bool bGap = false) const;
 
+    // Calls f on each stretch of pixels between those without a place; the gap state after.
+    template <class F>
+    static bool SplitAtHoles(const QPoint* pixels, std::size_t n, bool bGap, F& f);
     bool BreakBetween(std::size_t older, std::size_t newer) const;
     // The line point by point, in each point's colour and with its breaks.
     void DrawSegments(QPainter& painter, const QRect& plot, QImage* direct) const;
@@ -147,7 +154,8 @@ private:
     std::vector<std::size_t> m_breaks;
     std::vector<QString> m_labels;
     QColor m_labelColor = Qt::black;
-    mutable std::vector<QPoint> m_polyline; // reused between draws
+    mutable std::vector<QPoint> m_polyline;            // reused between draws
+    mutable std::vector<std::size_t> m_polylineStarts; // its pieces' ends, where it breaks
     // The hit test's boxes, for these columns of these tables at these revisions.
     struct HitKey {
         const CChartColumnSource* pH = nullptr;
@@ -171,6 +179,7 @@ private:
         std::size_t nStep = 0;
         std::size_t nLastVisited = 0;
         QPoint lastPixel;
+        bool bGap = false; // the last visited point had no place: the next is not joined
         bool bHead = false;
         QPoint headCorner; // of the pixels under the marker
         QImage underHead;  // as they were before it was drawn

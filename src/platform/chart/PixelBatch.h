@@ -6,22 +6,39 @@
 #include "ChartAxis.h"
 
 #include <QPoint>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-// Point k's coordinates are the doubles at pH + k * nAdvanceH and pV + k * nAdvanceV.
-inline void MapToPixels(const AxisPixelMap& h, const AxisPixelMap& v, const char* pH,
-                        const char* pV, std::size_t nAdvanceH, std::size_t nAdvanceV, std::size_t n,
-                        QPoint* out) {
+// The pixel of a point that has no place (a coordinate that is NaN or infinite): the line
+// breaks there.
+inline constexpr int kNoPixel = std::numeric_limits<int>::min();
+inline bool IsNoPixel(const QPoint& p) {
+    return p.x() == kNoPixel;
+}
+inline QPoint PixelOrNone(const AxisPixelMap& h, const AxisPixelMap& v, double dH, double dV) {
+    if (!std::isfinite(dH) || !std::isfinite(dV)) [[unlikely]] {
+        return QPoint(kNoPixel, kNoPixel);
+    }
+    return QPoint(h(dH), v(dV));
+}
+
+// Point k's coordinates are the doubles at pH + k * nAdvanceH and pV + k * nAdvanceV. A point
+// without a place gets kNoPixel; returns how many did.
+inline std::size_t MapToPixels(const AxisPixelMap& h, const AxisPixelMap& v, const char* pH,
+                               const char* pV, std::size_t nAdvanceH, std::size_t nAdvanceV,
+                               std::size_t n, QPoint* out) {
     auto value = [](const char* p) {
         double d;
         std::memcpy(&d, p, sizeof d);
         return d;
     };
+    std::size_t holes = 0;
 #if defined(__SSE2__)
     if (!h.center && !v.center) {
         // The steps of AxisPixelMap::operator(), horizontal in the low lane, vertical in the
@@ -43,8 +60,9 @@ inline void MapToPixels(const AxisPixelMap& h, const AxisPixelMap& v, const char
             const __m128d offCentre = _mm_sub_pd(_mm_sub_pd(q, whole), half);
             const __m128d ok = _mm_and_pd(_mm_cmple_pd(_mm_and_pd(offCentre, magnitude), margin),
                                           _mm_cmplt_pd(_mm_and_pd(q, magnitude), limit));
-            if (_mm_movemask_pd(ok) != 3) [[unlikely]] {
-                out[k] = QPoint(h(value(pH)), v(value(pV)));
+            if (_mm_movemask_pd(ok) != 3) [[unlikely]] { // NaN and infinities too
+                out[k] = PixelOrNone(h, v, value(pH), value(pV));
+                holes += IsNoPixel(out[k]) ? 1 : 0;
                 continue;
             }
             // Whole numbers below 1e9 in magnitude: the sum is exact, the conversion too.
@@ -53,10 +71,12 @@ inline void MapToPixels(const AxisPixelMap& h, const AxisPixelMap& v, const char
             out[k] =
                 QPoint(_mm_cvtsi128_si32(pixel), _mm_cvtsi128_si32(_mm_shuffle_epi32(pixel, 1)));
         }
-        return;
+        return holes;
     }
 #endif
     for (std::size_t k = 0; k < n; ++k, pH += nAdvanceH, pV += nAdvanceV) {
-        out[k] = QPoint(h(value(pH)), v(value(pV)));
+        out[k] = PixelOrNone(h, v, value(pH), value(pV));
+        holes += IsNoPixel(out[k]) ? 1 : 0;
     }
+    return holes;
 }

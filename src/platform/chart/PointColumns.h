@@ -6,6 +6,7 @@
 #include "ChartColumnSource.h"
 #include "PointStore.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -23,8 +24,9 @@ public:
         return nColumn == 1 ? offsetof(SChartXYPoint, Y) : offsetof(SChartXYPoint, X);
     }
     bool GetColumnExtent(int nColumn, double& dMin, double& dMax) const override {
-        if (m_points.IsEmpty() || nColumn < 0 || nColumn > 1) {
-            return false;
+        if (m_points.IsEmpty() || nColumn < 0 || nColumn > 1 ||
+            !(m_dMin[nColumn] <= m_dMax[nColumn])) {
+            return false; // no point, or none with a finite value here
         }
         dMin = m_dMin[nColumn];
         dMax = m_dMax[nColumn];
@@ -64,16 +66,17 @@ public:
     }
 
 private:
+    // Over the finite values: a NaN or an infinity is drawn as a break, never framed.
     void Extend(double dX, double dY, bool bFirst) {
         if (bFirst) {
-            m_dMin[0] = m_dMax[0] = dX;
-            m_dMin[1] = m_dMax[1] = dY;
-            return;
+            m_dMin[0] = m_dMin[1] = HUGE_VAL;
+            m_dMax[0] = m_dMax[1] = -HUGE_VAL;
         }
-        m_dMin[0] = dX < m_dMin[0] ? dX : m_dMin[0];
-        m_dMax[0] = dX > m_dMax[0] ? dX : m_dMax[0];
-        m_dMin[1] = dY < m_dMin[1] ? dY : m_dMin[1];
-        m_dMax[1] = dY > m_dMax[1] ? dY : m_dMax[1];
+        const bool fx = std::isfinite(dX), fy = std::isfinite(dY);
+        m_dMin[0] = fx && dX < m_dMin[0] ? dX : m_dMin[0];
+        m_dMax[0] = fx && dX > m_dMax[0] ? dX : m_dMax[0];
+        m_dMin[1] = fy && dY < m_dMin[1] ? dY : m_dMin[1];
+        m_dMax[1] = fy && dY > m_dMax[1] ? dY : m_dMax[1];
     }
 
     CPointStore m_points;

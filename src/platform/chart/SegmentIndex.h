@@ -16,8 +16,8 @@ public:
     static constexpr std::size_t kFanOut = 16; // boxes under a box of the levels above
 
     struct Box {
-        double hMin, hMax, vMin, vMax;
-        bool bAnything = false; // a point with no finite place: every pixel may be near it
+        double hMin, hMax, vMin,
+            vMax; // of the points with a finite place (no line reaches the rest)
     };
 
     void Clear() {
@@ -40,7 +40,6 @@ private:
         into.hMax = std::fmax(into.hMax, box.hMax);
         into.vMin = std::fmin(into.vMin, box.vMin);
         into.vMax = std::fmax(into.vMax, box.vMax);
-        into.bAnything = into.bAnything || box.bAnything;
     }
     template <class Near, class Test>
     bool VisitNode(std::size_t level, std::size_t node, Near& near, Test& test) const;
@@ -64,7 +63,7 @@ template <class Read> void CSegmentIndex::Extend(std::size_t nCount, Read&& read
     leaves.resize((nCount + kLeaf - 1) / kLeaf);
     for (std::size_t k = changed; k < leaves.size(); ++k) {
         constexpr double kInf = INFINITY;
-        Box box{kInf, -kInf, kInf, -kInf, false};
+        Box box{kInf, -kInf, kInf, -kInf};
         const std::size_t first = k * kLeaf == 0 ? 0 : k * kLeaf - 1;
         const std::size_t end = std::min(nCount, (k + 1) * kLeaf);
         for (std::size_t i = first; i < end; ++i) {
@@ -72,7 +71,6 @@ template <class Read> void CSegmentIndex::Extend(std::size_t nCount, Read&& read
             double v = 0;
             read(i, h, v);
             if (!std::isfinite(h) || !std::isfinite(v)) {
-                box.bAnything = true;
                 continue;
             }
             box.hMin = std::fmin(box.hMin, h);
@@ -106,7 +104,7 @@ template <class Read> void CSegmentIndex::Extend(std::size_t nCount, Read&& read
 template <class Near, class Test>
 bool CSegmentIndex::VisitNode(std::size_t level, std::size_t node, Near& near, Test& test) const {
     const Box& box = m_levels[level][node];
-    if (!box.bAnything && !near(box)) {
+    if (!near(box)) {
         return false;
     }
     if (level == 0) {

@@ -276,6 +276,56 @@ TEST_F(ChartFixture, PointColorsAndBreaksShowInThePicture) {
     EXPECT_EQ(at(50, 20), 0xFFFF0000u);
 }
 
+// A NaN or an infinity in either coordinate breaks the line like a gap: the stretches on both
+// sides are drawn, nothing joins them, in one colour or coloured by point, and the extents
+// pass it by.
+TEST_F(ChartFixture, APointThatIsNotANumberBreaksTheLine) {
+    bottom->SetRange(0, 100);
+    left->SetRange(0, 100);
+    serie->SetLineWidth(2);
+    serie->SetLineColor(MakeColorRef(255, 0, 0));
+    for (const bool coloured : {false, true}) {
+        for (const double hole : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+            serie->ClearPoints();
+            serie->AppendPoint(10, 20);
+            serie->AppendPoint(90, 20);
+            serie->AppendPoint(hole, 50);
+            serie->AppendPoint(50, hole);
+            serie->AppendPoint(10, 80);
+            serie->AppendPoint(90, 80);
+            if (coloured) {
+                serie->SetPointColors(std::vector<QRgb>(6, 0xFFFF0000));
+            }
+            chart.Redraw();
+            const QImage image = chart.OffscreenImage();
+            auto at = [&](double x, double y) {
+                return image.pixel(bottom->ValueToPixel(x), left->ValueToPixel(y)) | 0xFF000000u;
+            };
+            SCOPED_TRACE(testing::Message() << hole << (coloured ? " coloured" : " plain"));
+            EXPECT_EQ(at(50, 20), 0xFFFF0000u);
+            EXPECT_EQ(at(50, 80), 0xFFFF0000u);
+            EXPECT_EQ(at(50, 50), kWhite);            // (90, 20) to (10, 80) is not drawn
+            for (int x = 0; x < image.width(); ++x) { // nor a line off to an edge
+                EXPECT_NE(image.pixel(x, left->ValueToPixel(50)) | 0xFF000000u, 0xFFFF0000u) << x;
+                if (HasFailure()) {
+                    break;
+                }
+            }
+            double lo = 0, hi = 0;
+            ASSERT_TRUE(serie->GetHorzExtent(lo, hi));
+            EXPECT_EQ(lo, 10);
+            EXPECT_EQ(hi, 90);
+            ASSERT_TRUE(serie->GetVertExtent(lo, hi));
+            EXPECT_EQ(lo, 20);
+            EXPECT_EQ(hi, 80);
+            int index = -1;
+            EXPECT_FALSE(chart.GetPlottingRect().isEmpty());
+            EXPECT_FALSE(serie->HitTestPoint(
+                QPoint(bottom->ValueToPixel(50), left->ValueToPixel(50)), index));
+        }
+    }
+}
+
 // A run appends points and asks for RedrawAppended: drawn alone on the last picture, the new
 // points must give the picture a full repaint gives (a second chart, repainted in full each
 // time), across reduction steps, clipping, a changed range, the head marker on and off, a
@@ -310,8 +360,12 @@ TEST_F(ChartFixture, AppendedPointsDrawnAloneGiveTheFullPicture) {
         const std::size_t n = sizes[std::size_t(round) % std::size(sizes)];
         for (std::size_t i = 0; i < n; ++i) {
             const double r = 100 + 950 * double(k % 70000) / 70000.0;
-            const double x = r * std::cos(0.002 * double(k)) + noise(rng);
-            const double y = r * std::sin(0.002 * double(k)) + noise(rng);
+            double x = r * std::cos(0.002 * double(k)) + noise(rng);
+            double y = r * std::sin(0.002 * double(k)) + noise(rng);
+            // Points that are not numbers break the line: a buffer of one alone (1), one at a
+            // buffer's end (4), and some on the way.
+            x = k == 1 || k % 5003 == 0 ? std::nan("") : x;
+            y = k == 4 || k % 7919 == 0 ? HUGE_VAL : y;
             ++k;
             serie->AppendPoint(x, y);
             fullSerie->AppendPoint(x, y);

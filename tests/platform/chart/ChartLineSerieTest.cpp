@@ -108,7 +108,8 @@ int WalkedHit(const std::vector<QPoint>& pixels, const QPoint& pt,
         const double x1 = a.x(), y1 = a.y();
         const double dx = b.x() - x1, dy = b.y() - y1;
         const double length2 = dx * dx + dy * dy;
-        const bool broken = std::find_if(breaks.begin(), breaks.end(), [&](std::size_t s) {
+        const bool broken = IsNoPixel(a) || IsNoPixel(b) || // no line reaches a NaN
+                            std::find_if(breaks.begin(), breaks.end(), [&](std::size_t s) {
                                 return s > i - 1 && s <= i;
                             }) != breaks.end();
         if (length2 > 0 && !broken) {
@@ -148,7 +149,8 @@ TEST(LineSerie, HitTestFindsWhatTheWalkFinds) {
     const auto compare = [&](const char* what) {
         std::vector<QPoint> pixels;
         for (std::size_t i = 0; i < serie.GetPointsCount(); ++i) {
-            pixels.push_back(serie.PixelOf(i));
+            pixels.push_back(std::isfinite(serie.GetPoint(i).X) ? serie.PixelOf(i)
+                                                                : QPoint(kNoPixel, kNoPixel));
         }
         for (int mx = 0; mx <= 1000; mx += 9) {
             for (int my = 0; my <= 1000; my += 9) {
@@ -209,7 +211,10 @@ void ExpectBatchMapsAsTheMaps(const AxisPixelMap& map, const std::vector<double>
                 reinterpret_cast<const char*>(&records[0].v), sizeof(Record), sizeof(Record),
                 records.size(), pixels.data());
     for (std::size_t i = 0; i < records.size(); ++i) {
-        ASSERT_EQ(pixels[i], QPoint(map(records[i].h), down(records[i].v)))
+        // A NaN or an infinity has no pixel: the line breaks there.
+        const bool place = std::isfinite(records[i].h) && std::isfinite(records[i].v);
+        ASSERT_EQ(pixels[i], place ? QPoint(map(records[i].h), down(records[i].v))
+                                   : QPoint(kNoPixel, kNoPixel))
             << records[i].h << " " << records[i].v;
     }
 }
@@ -256,7 +261,8 @@ TEST(AxisPixelMapping, TheSamePixelsAsTheDivision) {
     map.length = 100;
     EXPECT_EQ(map(std::nan("")), -1000000000);
     EXPECT_EQ(map(1e300), 1000000000);
-    ExpectBatchMapsAsTheMaps(map, {std::nan(""), 1e300, -1e300, 0.5, 0.01, 0.0});
+    ExpectBatchMapsAsTheMaps(map,
+                             {std::nan(""), 1e300, -1e300, 0.5, HUGE_VAL, 0.01, -HUGE_VAL, 0.0});
     map.center = true;
     map.middle = 321;
     ExpectBatchMapsAsTheMaps(map, {0.5, 7.0});
