@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct Extent {
@@ -64,6 +66,44 @@ TEST(Track, ExtentsAndRevisionFollowEveryChange) {
     e = ExtentOf(track);
     EXPECT_EQ(e.hi[0], -1.0);
     EXPECT_EQ(e.lo[0], -1.0);
+}
+
+// A NaN or an infinity recorded (a REAL register holding one) is passed by: the extents are
+// those of the finite values, whichever point comes first, and the track counts what the
+// extents passed by, by the coordinates a view looks at.
+TEST(Track, ExtentsPassByValuesThatAreNotNumbers) {
+    const double kNaN = std::nan("");
+    CTrack track;
+    track.Add(tagTrackItem{0, kNaN, 1, HUGE_VAL}); // the first point: none of it starts X, Z
+    const tagTrackItem more[] = {{1, 4, -HUGE_VAL, 2}, {2, -3, 5, kNaN}, {3, 1, 2, 3}};
+    track.AddMany(more, 3);
+    Extent e = ExtentOf(track);
+    EXPECT_EQ(e.lo[0], -3.0);
+    EXPECT_EQ(e.hi[0], 4.0);
+    EXPECT_EQ(e.lo[1], 1.0);
+    EXPECT_EQ(e.hi[1], 5.0);
+    EXPECT_EQ(e.lo[2], 2.0);
+    EXPECT_EQ(e.hi[2], 3.0);
+    EXPECT_EQ(track.NotFiniteCount(0, 1), 2u); // points 0 and 1
+    EXPECT_EQ(track.NotFiniteCount(0, 2), 2u); // 0 and 2
+    EXPECT_EQ(track.NotFiniteCount(1, 2), 3u);
+    EXPECT_EQ(track.NotFiniteCount(2, 2), 2u);
+    EXPECT_EQ(track.NotFiniteCount(), 3u);
+
+    track.RemoveFirst(1); // counted again over what is left
+    EXPECT_EQ(track.NotFiniteCount(0, 1), 1u);
+    EXPECT_EQ(track.NotFiniteCount(), 2u);
+
+    CTrackStore nothing; // no finite X at all: no extent, not NaN
+    nothing.Add(tagTrackItem{0, kNaN, 1, 1});
+    nothing.Add(tagTrackItem{1, HUGE_VAL, 2, 2});
+    track.Replace(nothing);
+    double lo = 0, hi = 0;
+    EXPECT_FALSE(track.GetExtent(0, lo, hi));
+    ASSERT_TRUE(track.GetExtent(1, lo, hi));
+    EXPECT_EQ(hi, 2.0);
+    track.RemoveAll();
+    EXPECT_EQ(track.NotFiniteCount(), 0u);
 }
 
 } // namespace

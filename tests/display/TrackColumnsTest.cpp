@@ -132,3 +132,27 @@ TEST(TrackFade, AlphaByAgeAndTheSameImageAtAnyRedrawRate) {
     EXPECT_GT(full, 10);
     EXPECT_GT(pale, 100);
 }
+
+// The trail's extents, like the track's, are those of the finite values: a NaN or an
+// infinity in the last seconds is passed by, and a column with none has no extent.
+TEST(TrackTrail, ExtentsPassByValuesThatAreNotNumbers) {
+    CTrack track;
+    for (std::uint32_t i = 0; i < 100; ++i) {
+        track.Add({i, i == 95 ? HUGE_VAL : double(i), i == 97 ? -HUGE_VAL : 1.0, std::nan("")});
+    }
+    CTrackColumns columns(track);
+    double period = 10.0;
+    columns.SetTrail(0.1, &period); // the last ten samples
+    double lo = 0, hi = 0;
+    ASSERT_TRUE(columns.GetColumnExtent(0, lo, hi));
+    EXPECT_EQ(lo, 89.0);
+    EXPECT_EQ(hi, 99.0);
+    ASSERT_TRUE(columns.GetColumnExtent(1, lo, hi));
+    EXPECT_EQ(lo, 1.0);
+    EXPECT_EQ(hi, 1.0);
+    EXPECT_FALSE(columns.GetColumnExtent(2, lo, hi));
+    columns.SetTrail(0.0, &period); // the whole track: the track's own extents
+    EXPECT_FALSE(columns.GetColumnExtent(2, lo, hi));
+    ASSERT_TRUE(columns.GetColumnExtent(0, lo, hi));
+    EXPECT_EQ(hi, 99.0);
+}
