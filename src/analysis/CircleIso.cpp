@@ -147,11 +147,13 @@ CircleFit FitSpan(const CTrackStore& track, const PathSelection& sel, std::size_
 }
 
 // The selected points by their number without a pass, when the selection is a plain range of
-// track positions (no box, no index range): what the trim looks at.
+// track positions (no box, no index range) and every point of it has a place: what the trim
+// looks at.
 class CDirectPoints {
 public:
-    CDirectPoints(const CTrackStore& track, const PathSelection& sel) : m_track(track) {
-        m_bDirect = sel.IsPositionRange();
+    CDirectPoints(const CTrackStore& track, const PathSelection& sel, bool bAllPlaced)
+        : m_track(track) {
+        m_bDirect = sel.IsPositionRange() && bAllPlaced;
         int hc = 0;
         int vc = 1;
         PlaneCoordinates(sel.nPlane, hc, vc);
@@ -190,7 +192,8 @@ CircleFit TrimOffCircle(const CTrackStore& track, const PathSelection& sel, std:
         fit = FitSpan(track, sel, first, last);
     }
     n = last;
-    const CDirectPoints direct(track, sel);
+    const bool allPlaced = (pPlain ? pPlain->nNotFinite : CountNotFinite(track, sel)) == 0;
+    const CDirectPoints direct(track, sel, allPlaced);
     for (int pass = 0; pass < 3 && fit.bValid; ++pass) {
         const auto off = [&](double h, double v) {
             return std::fabs(Radius(h, v, fit.dCentreH, fit.dCentreV) - fit.dRadius);

@@ -22,6 +22,30 @@ struct SpikeWatch {
     std::size_t baseCount = 0;
 };
 
+// The first selected point with a place, when the selection is a plain range of positions:
+// the origin of the moments. The points from it to the range's end (some of which may have
+// no place); 0 when none has one.
+std::size_t FirstWithPlace(const CTrackStore& track, const PathSelection& sel, double& h,
+                           double& v) {
+    int hc = 0;
+    int vc = 1;
+    PlaneCoordinates(sel.nPlane, hc, vc);
+    h = v = 0.0;
+    if (sel.nFirst >= track.GetSize() || sel.nFirst > sel.nLast) {
+        return 0;
+    }
+    const std::size_t end = std::min(sel.nLast, track.GetSize() - 1) + 1;
+    for (std::size_t i = sel.nFirst; i < end; ++i) {
+        h = track[i].*CoordinateMember(hc);
+        v = track[i].*CoordinateMember(vc);
+        if (HasPlace(h, v)) {
+            return end - i;
+        }
+    }
+    h = v = 0.0;
+    return 0;
+}
+
 } // namespace
 
 CircleResult RunCircleTest(const CTrackStore& track, const PathSelection& sel, double dNominal) {
@@ -35,27 +59,28 @@ CircleResult RunCircleTest(const CTrackStore& track, const PathSelection& sel, d
     double meanH = 0.0;
     double meanV = 0.0;
     if (sel.IsPositionRange()) {
-        if (sel.nFirst < track.GetSize() && sel.nFirst <= sel.nLast) {
-            int hc = 0;
-            int vc = 1;
-            PlaneCoordinates(sel.nPlane, hc, vc);
-            meanH = track[sel.nFirst].*CoordinateMember(hc);
-            meanV = track[sel.nFirst].*CoordinateMember(vc);
-            n = std::min(sel.nLast, track.GetSize() - 1) - sel.nFirst + 1;
-        }
+        n = FirstWithPlace(track, sel, meanH, meanV); // the points from there on, at most
     } else {
         double sumH = 0.0;
         double sumV = 0.0;
-        ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
-            sumH += h;
-            sumV += v;
-            ++n;
-        });
+        result.nNotFinite =
+            ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
+                sumH += h;
+                sumV += v;
+                ++n;
+            });
         meanH = n > 0 ? sumH / double(n) : 0.0;
         meanV = n > 0 ? sumV / double(n) : 0.0;
     }
     result.nPoints = n;
     if (n < 3) {
+        if (sel.IsPositionRange()) { // a few points: counted as they are
+            result.nPoints = 0;
+            result.nNotFinite =
+                ForEachSelected(track, sel, [&](double, double, const tagTrackItem&, std::size_t) {
+                    ++result.nPoints;
+                });
+        }
         return result;
     }
 
@@ -65,18 +90,22 @@ CircleResult RunCircleTest(const CTrackStore& track, const PathSelection& sel, d
     double area = 0;
     double lastU = 0, lastV = 0;
     bool first = true;
-    ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
-        moments.Add(h, v);
-        const double u = h - meanH;
-        const double w = v - meanV;
-        if (!first) {
-            area += lastU * w - u * lastV;
-        }
-        first = false;
-        lastU = u;
-        lastV = w;
-    });
-    const CircleFit fit = moments.Solve();
+    std::size_t kept = 0;
+    result.nNotFinite =
+        ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
+            ++kept;
+            moments.Add(h, v);
+            const double u = h - meanH;
+            const double w = v - meanV;
+            if (!first) {
+                area += lastU * w - u * lastV;
+            }
+            first = false;
+            lastU = u;
+            lastV = w;
+        });
+    result.nPoints = kept;
+    const CircleFit fit = kept >= 3 ? moments.Solve() : CircleFit{};
     if (!fit.bValid) {
         return result; // all points on one line (or one point)
     }

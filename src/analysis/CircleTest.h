@@ -25,7 +25,8 @@ inline constexpr double kSpikeStepDegrees = 0.5;
 struct CircleResult {
     bool bValid = false; // at least three points, not all on one line
     std::size_t nPoints = 0;
-    double dCentreH = 0.0; // least-squares centre, in the plane's coordinates
+    std::size_t nNotFinite = 0; // selected points passed by: a coordinate not a number
+    double dCentreH = 0.0;      // least-squares centre, in the plane's coordinates
     double dCentreV = 0.0;
     double dRadius = 0.0;  // least-squares radius
     double dNominal = 0.0; // as entered, or the least-squares radius

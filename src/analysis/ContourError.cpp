@@ -315,7 +315,7 @@ ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel
         double dSum = 0.0;
     };
     std::vector<Squares> squares(n);
-    ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t pos) {
+    const auto match = [&](double h, double v, const tagTrackItem&, std::size_t pos) {
         const RefPoint p = toRef(h, v);
         CWalker::Near near;
         const std::size_t j = walker.MatchSquared(p, near);
@@ -335,7 +335,8 @@ ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel
                 onPoint(pos, e, starts[j] + walker.Along(near));
             }
         }
-    });
+    };
+    result.nNotFinite = ForEachSelected(track, sel, match);
     auto root = [](double signedSquare) {
         return signedSquare >= 0.0 ? std::sqrt(signedSquare) : -std::sqrt(-signedSquare);
     };

@@ -50,6 +50,7 @@ struct CornerResult {
 
 struct ContourResult {
     bool bValid = false;
+    std::size_t nNotFinite = 0; // chosen points passed by: a coordinate not a number
     ContourStats whole;
     std::vector<ContourStats> elements; // one per reference element
     std::vector<CornerResult> corners;

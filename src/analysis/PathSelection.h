@@ -6,6 +6,7 @@
 #include "acquisition/TrackItem.h"
 #include "acquisition/TrackPlane.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -47,15 +48,24 @@ inline double tagTrackItem::*CoordinateMember(int nCoordinate) {
     return kMembers[nCoordinate >= 0 && nCoordinate < 3 ? nCoordinate : 0];
 }
 
-// Calls f(h, v, item, position) for every selected point in track order; `position` counts
-// from the oldest point of the track.
-template <class F> void ForEachSelected(const CTrackStore& track, const PathSelection& sel, F&& f) {
+// Whether the point has a place in the plane: a NaN or an infinity recorded (a REAL register
+// holding one) has none, and every analysis passes it by.
+inline bool HasPlace(double h, double v) {
+    return std::isfinite(h) && std::isfinite(v);
+}
+
+// Calls f(h, v, item, position) for every selected point in track order whose two coordinates
+// are finite numbers; `position` counts from the oldest point of the track. Returns the
+// selected points passed by for a coordinate that is not.
+template <class F>
+std::size_t ForEachSelected(const CTrackStore& track, const PathSelection& sel, F&& f) {
     int hc = 0;
     int vc = 1;
     PlaneCoordinates(sel.nPlane, hc, vc);
     double tagTrackItem::*const hm = CoordinateMember(hc);
     double tagTrackItem::*const vm = CoordinateMember(vc);
     std::size_t position = 0;
+    std::size_t passedBy = 0;
     track.ForEach([&](const tagTrackItem& item) {
         const std::size_t pos = position++;
         if (!sel.InRange(pos, item.dwIndex)) {
@@ -63,11 +73,22 @@ template <class F> void ForEachSelected(const CTrackStore& track, const PathSele
         }
         const double h = item.*hm;
         const double v = item.*vm;
+        if (!HasPlace(h, v)) [[unlikely]] {
+            ++passedBy;
+            return;
+        }
         if (sel.bBox && (h < sel.dHMin || h > sel.dHMax || v < sel.dVMin || v > sel.dVMax)) {
             return;
         }
         f(h, v, item, pos);
     });
+    return passedBy;
+}
+
+// The selected points without a place in the plane: a pass of its own, for an analysis that
+// has none to count them in.
+inline std::size_t CountNotFinite(const CTrackStore& track, const PathSelection& sel) {
+    return ForEachSelected(track, sel, [](double, double, const tagTrackItem&, std::size_t) {});
 }
 
 } // namespace kestrace::analysis
