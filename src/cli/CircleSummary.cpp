@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CircleSummary.h"
 
+#include "NotFiniteText.h"
+
 #include "analysis/CircleCauses.h"
 
 #include <QJsonArray>
@@ -213,7 +215,8 @@ QString CircleText(const tagCircleReport& report, int nPlane, const tagCircleRun
     const CircleResult& c = report.circle;
     QString out = QStringLiteral("plane: %1\npoints: %2\n")
                       .arg(QLatin1String(kPlaneNames[nPlane]))
-                      .arg(c.nPoints);
+                      .arg(c.nPoints) +
+                  NotFiniteLine(c.nNotFinite);
     const QString runLine =
         run.nRuns > 0 ? QStringLiteral("run: %1 of %2\n").arg(run.nRun).arg(run.nRuns) : QString();
     if (!c.bValid) {
@@ -245,6 +248,7 @@ QString CircleJson(const tagCircleReport& report, int nPlane, const tagCircleRun
     const CircleIsoResult& iso = report.iso;
     QJsonObject o{{QStringLiteral("plane"), QLatin1String(kPlaneNames[nPlane])},
                   {QStringLiteral("points"), double(c.nPoints)},
+                  {QStringLiteral("not_finite"), double(c.nNotFinite)},
                   {QStringLiteral("valid"), c.bValid},
                   {QStringLiteral("run"), run.nRun},
                   {QStringLiteral("runs"), run.nRuns}};

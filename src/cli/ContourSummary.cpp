@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ContourSummary.h"
 
+#include "NotFiniteText.h"
+
 #include "acquisition/TrackPlane.h"
 
 #include <QJsonArray>
@@ -28,6 +30,7 @@ QString ContourText(const tagContourReport& report) {
                       .arg(report.nRun)
                       .arg(report.nRuns)
                       .arg(r.whole.nPoints);
+    out += NotFiniteLine(r.nNotFinite);
     out += QStringLiteral("alignment: dx %1, dy %2, rotation %3 deg\n")
                .arg(Number(report.alignment.dx), Number(report.alignment.dy),
                     Number(report.alignment.dRotationDeg));
@@ -64,6 +67,7 @@ QString ContourJson(const tagContourReport& report) {
                   {QStringLiteral("run"), report.nRun},
                   {QStringLiteral("runs"), report.nRuns},
                   {QStringLiteral("points"), double(r.whole.nPoints)},
+                  {QStringLiteral("not_finite"), double(r.nNotFinite)},
                   {QStringLiteral("valid"), r.bValid},
                   {QStringLiteral("alignment"),
                    QJsonObject{{QStringLiteral("dx"), report.alignment.dx},

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackSummary.h"
 
+#include "NotFiniteText.h"
+
 #include "analysis/TrackRuns.h"
 #include "lib/support/GcmDataType.h"
 
@@ -8,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -21,6 +24,23 @@ QString ChannelText(const tagOscilloElem& e) {
     return text;
 }
 
+// A point's values into the bounds; one that is not a finite number is counted instead.
+void TakeBounds(const double (&v)[3], tagTrackSummary& s) {
+    bool placed = true;
+    for (int a = 0; a < 3; ++a) {
+        if (!std::isfinite(v[a])) {
+            placed = false;
+        } else if (!s.bHasBounds[a]) {
+            s.dMin[a] = s.dMax[a] = v[a];
+            s.bHasBounds[a] = true;
+        } else {
+            s.dMin[a] = std::min(s.dMin[a], v[a]);
+            s.dMax[a] = std::max(s.dMax[a], v[a]);
+        }
+    }
+    s.nNotFinite += placed ? 0 : 1;
+}
+
 } // namespace
 
 tagTrackSummary SummarizeTrack(const tagTrackFile& file) {
@@ -31,11 +51,9 @@ tagTrackSummary SummarizeTrack(const tagTrackFile& file) {
     std::uint32_t previous = 0;
     file.track.ForEach([&](const tagTrackItem& p) {
         const double v[3] = {p.dX, p.dY, p.dZ};
+        TakeBounds(v, s);
         if (first) {
             s.nFirstIndex = p.dwIndex;
-            for (int a = 0; a < 3; ++a) {
-                s.dMin[a] = s.dMax[a] = v[a];
-            }
         } else {
             if (p.dwIndex != previous + 1) {
                 ++s.nGaps;
@@ -48,10 +66,6 @@ tagTrackSummary SummarizeTrack(const tagTrackFile& file) {
                 } else {
                     ++s.nRuns;
                 }
-            }
-            for (int a = 0; a < 3; ++a) {
-                s.dMin[a] = std::min(s.dMin[a], v[a]);
-                s.dMax[a] = std::max(s.dMax[a], v[a]);
             }
         }
         previous = p.dwIndex;
@@ -84,11 +98,14 @@ QString SummaryText(const tagTrackFile& file, const tagTrackSummary& s) {
         out += QStringLiteral("runs: %1\n").arg(s.nRuns);
         out += QStringLiteral("lost: %1 samples in %2 gaps\n").arg(s.nLostSamples).arg(s.nLostGaps);
         for (int a = 0; a < 3; ++a) {
-            out += QStringLiteral("%1: %2 to %3\n")
-                       .arg(QLatin1String(kAxes[a]))
-                       .arg(s.dMin[a], 0, 'g', 10)
-                       .arg(s.dMax[a], 0, 'g', 10);
+            out += s.bHasBounds[a]
+                       ? QStringLiteral("%1: %2 to %3\n")
+                             .arg(QLatin1String(kAxes[a]))
+                             .arg(s.dMin[a], 0, 'g', 10)
+                             .arg(s.dMax[a], 0, 'g', 10)
+                       : QStringLiteral("%1: no value is a number\n").arg(QLatin1String(kAxes[a]));
         }
+        out += NotFiniteLine(s.nNotFinite);
     }
     if (s.dDurationS >= 0) {
         out += QStringLiteral("duration: %1 s at %2 ms\n")
@@ -119,13 +136,16 @@ QString SummaryJson(const tagTrackFile& file, const tagTrackSummary& s) {
                   {QStringLiteral("largest_gap"), double(s.nLargestGap)},
                   {QStringLiteral("runs"), double(s.nRuns)},
                   {QStringLiteral("lost_samples"), double(s.nLostSamples)},
-                  {QStringLiteral("lost_gaps"), double(s.nLostGaps)}};
+                  {QStringLiteral("lost_gaps"), double(s.nLostGaps)},
+                  {QStringLiteral("not_finite"), double(s.nNotFinite)}};
     if (s.nPoints > 0) {
         o.insert(QStringLiteral("first_index"), double(s.nFirstIndex));
         o.insert(QStringLiteral("last_index"), double(s.nLastIndex));
         QJsonObject bounds;
         for (int a = 0; a < 3; ++a) {
-            bounds.insert(QLatin1String(kAxes[a]), QJsonArray{s.dMin[a], s.dMax[a]});
+            bounds.insert(QLatin1String(kAxes[a]),
+                          s.bHasBounds[a] ? QJsonValue(QJsonArray{s.dMin[a], s.dMax[a]})
+                                          : QJsonValue(QJsonValue::Null));
         }
         o.insert(QStringLiteral("bounds"), bounds);
         // Each run (a Run, or a trigger's capture) with where it lies in the file.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What `info` says of a track file: channels, points, indexes and their gaps, bounds, duration.
+// What `info` says of a track file: channels, points, indexes and their gaps, bounds (of the
+// finite values), duration.
 
 #include "storage/TrackFile.h"
 
@@ -16,9 +17,12 @@ struct tagTrackSummary {
     std::size_t nRuns = 0;          // a run begins where the index starts again lower
     std::uint64_t nLostSamples = 0; // indexes skipped within runs
     std::size_t nLostGaps = 0;      // places where indexes were skipped
+    // Of the finite values; bHasBounds false for a channel with none.
     double dMin[3] = {0, 0, 0};
     double dMax[3] = {0, 0, 0};
-    double dDurationS = -1; // points times the stored period; -1 when the file keeps none
+    bool bHasBounds[3] = {false, false, false};
+    std::size_t nNotFinite = 0; // points with a coordinate that is not a number, passed by
+    double dDurationS = -1;     // points times the stored period; -1 when the file keeps none
 };
 
 tagTrackSummary SummarizeTrack(const tagTrackFile& file);

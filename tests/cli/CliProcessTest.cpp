@@ -848,6 +848,88 @@ TEST_F(CliProcess, ContourErrorAgainstAGCodeSquare) {
         << r.err.toStdString();
 }
 
+// A recording with a NaN in Z and an infinity in X, exported as CSV: the circle in a plane
+// with Z still gives its circle and says one sample was left out, a plane without Z says
+// nothing, `info` gives the bounds of the numbers, the contour error no NaN; JSON carries the
+// count.
+TEST_F(CliProcess, SamplesThatAreNotNumbersAreLeftOutAndSaid) {
+    tagTrackFile file;
+    for (auto& elem : file.fields.arrElems) {
+        elem.eDataType = GCM_REAL;
+    }
+    for (int i = 0; i < 720; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * i / 720;
+        tagTrackItem p{std::uint32_t(i), 100 + 50 * std::cos(a), 7.0 + i * 0.001,
+                       -20 + 50 * std::sin(a)};
+        p.dZ = i == 100 ? std::nan("") : p.dZ;
+        p.dX = i == 400 ? HUGE_VAL : p.dX;
+        file.track.Add(p);
+    }
+    tagStorageFault error;
+    ASSERT_TRUE(SaveTrackFile(Path("nan.csv"), file, error)) << error.Describe().toStdString();
+    EXPECT_TRUE(Bytes(Path("nan.csv")).contains(",nan\r\n"));
+
+    CliRun r = Cli({QStringLiteral("circle"), QStringLiteral("--plane"), QStringLiteral("YZ"),
+                    Path("nan.csv")});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("1 sample that is not a number was left out\n")))
+        << r.out.toStdString();
+    r = Cli({QStringLiteral("circle"), QStringLiteral("--plane"), QStringLiteral("ZY"),
+             QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"),
+             QStringLiteral("50"), Path("nan.csv")});
+    EXPECT_FALSE(r.out.contains(QStringLiteral("not a number"))) << r.out.toStdString();
+    // X and Z: the circle, one sample left out in Z and one in X.
+    r = Cli({QStringLiteral("circle"), QStringLiteral("--plane"), QStringLiteral("XZ"),
+             Path("nan.csv")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("plane: XZ\npoints: 718\n"
+                                                "2 samples that are not numbers were left out\n"
+                                                "center: 100.000000 -20.000000\n"
+                                                "radius: 50.000000\n")))
+        << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("nan")));
+    r = Cli({QStringLiteral("circle"), QStringLiteral("--plane"), QStringLiteral("XZ"),
+             QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"),
+             QStringLiteral("300"), QStringLiteral("--json"), Path("nan.csv")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
+    QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o[QStringLiteral("not_finite")].toInt(), 1) << r.out.toStdString();
+    EXPECT_NEAR(o[QStringLiteral("radius")].toDouble(), 50.0, 1e-6); // six decimals in the file
+    // XY does not look at Z: only the infinity in X.
+    r = Cli({QStringLiteral("circle"), QStringLiteral("--plane"), QStringLiteral("XY"),
+             QStringLiteral("--json"), Path("nan.csv")});
+    o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o[QStringLiteral("not_finite")].toInt(), 1) << r.out.toStdString();
+
+    r = Cli({QStringLiteral("info"), Path("nan.csv")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("X: 50 to 150\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Z: -70 to 30\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("2 samples that are not numbers were left out\n")));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("nan")));
+    r = Cli({QStringLiteral("info"), QStringLiteral("--json"), Path("nan.csv")});
+    o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o[QStringLiteral("not_finite")].toInt(), 2) << r.out.toStdString();
+    EXPECT_EQ(o[QStringLiteral("bounds")].toObject()[QStringLiteral("Z")].toArray()[1].toDouble(),
+              30.0);
+
+    // The contour error against the circle it is: no NaN, and the two said.
+    QFile gcode(Path("circle.nc"));
+    ASSERT_TRUE(gcode.open(QIODevice::WriteOnly));
+    gcode.write("G90 G21 G18\nG0 X150 Z-20\nG3 X150 Z-20 I-50 K0 F1000\nM30\n");
+    gcode.close();
+    r = Cli({QStringLiteral("contour"), QStringLiteral("--reference"), Path("circle.nc"),
+             QStringLiteral("--plane"), QStringLiteral("XZ"), Path("nan.csv")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("2 samples that are not numbers were left out\n")))
+        << r.out.toStdString() << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("nan"))) << r.out.toStdString();
+    r = Cli({QStringLiteral("contour"), QStringLiteral("--reference"), Path("circle.nc"),
+             QStringLiteral("--plane"), QStringLiteral("XZ"), QStringLiteral("--json"),
+             Path("nan.csv")});
+    o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o[QStringLiteral("not_finite")].toInt(), 2) << r.out.toStdString();
+}
+
 // A trigger on the circle's X rising through 0: the file holds the samples before and after
 // it, the trigger sample at the pre-trigger's place; two captures are two runs; a trigger that
 // never comes writes nothing and ends with 6.
