@@ -2,6 +2,7 @@
 #include "AnalysisReport.h"
 
 #include "analysis/CircleCauses.h"
+#include "ui/resources/NotFiniteText.h"
 #include "ui/resources/Resource.h"
 #include "ui/resources/StringTable.h"
 
@@ -17,6 +18,14 @@ constexpr const char* kAxisNames[3] = {"X", "Y", "Z"};
 
 QString Pair(double h, double v) {
     return QStringLiteral("(%1, %2)").arg(AnalysisNumber(h), AnalysisNumber(v));
+}
+
+// How many samples the figures passed by for a coordinate that is not a number: said once,
+// and not at all for none.
+void AddNotFinite(std::vector<tagReportLine>& lines, std::size_t nPassedBy) {
+    if (nPassedBy > 0) {
+        lines.push_back({NotFiniteText(nPassedBy), QString()});
+    }
 }
 
 } // namespace
@@ -36,6 +45,7 @@ std::vector<tagReportLine> CircleReport(const CircleResult& circle, const Circle
     lines.push_back(
         {LoadResString(IDS_ANALYSIS_GAPS),
          ResFormat(IDS_ANALYSIS_GAPS_VALUE, int(gaps.nGaps), QString::number(gaps.nMissing))});
+    AddNotFinite(lines, circle.nNotFinite);
     if (!circle.bValid) {
         lines.push_back({LoadResString(IDS_ANALYSIS_NO_CIRCLE), QString()});
         return lines;
@@ -180,6 +190,7 @@ std::vector<tagReportLine> MeasurementReport(const tagTrackItem& a, const tagTra
 
 std::vector<tagReportLine> ContourReport(const ContourResult& contour) {
     std::vector<tagReportLine> lines;
+    AddNotFinite(lines, contour.nNotFinite);
     lines.push_back({LoadResString(IDS_ANALYSIS_CONTOUR_RANGE),
                      AnalysisNumber(contour.whole.dMax) + QStringLiteral(" / ") +
                          AnalysisNumber(contour.whole.dMin)});

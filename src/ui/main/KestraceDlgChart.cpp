@@ -8,6 +8,7 @@
 #include "display/TrailSetting.h"
 #include "lib/support/ColorRefQt.h"
 #include "platform/win/Prompts.h"
+#include "ui/resources/NotFiniteText.h"
 #include "ui/resources/ResMessageBox.h"
 #include "ui/resources/StringTable.h"
 
@@ -15,6 +16,13 @@ namespace {
 
 constexpr int kAxisTitleIds[3] = {IDS_AXIS_X, IDS_AXIS_Y, IDS_AXIS_Z};
 constexpr const char* kTipNames[3] = {"X", "Y", "Z"};
+
+// The range and the lines pass by the plane's points that are not numbers: the tip says how
+// many, on a line of its own.
+QString NotFiniteTipLine(std::size_t nPassedBy) {
+    const QString text = NotFiniteText(nPassedBy);
+    return text.isEmpty() ? text : QStringLiteral("\r\n") + text;
+}
 
 } // namespace
 
@@ -178,7 +186,8 @@ void CKestraceDlg::UpdateTrackTip() {
             hover = m_trackColumns.FirstShown() + std::size_t(index);
             text = QStringLiteral("%1=%2\r\n%3=%4")
                        .arg(QLatin1String(kTipNames[h]), FormatValue(p.X, hType),
-                            QLatin1String(kTipNames[v]), FormatValue(p.Y, vType));
+                            QLatin1String(kTipNames[v]), FormatValue(p.Y, vType)) +
+                   NotFiniteTipLine(m_arrTrack.NotFiniteCount(h, v));
         }
     }
     if (text != m_strLastTip) {

@@ -383,4 +383,6 @@ inline constexpr int IDS_CAUSE_MODBUS_EXCEPTION_AT = 411;
 inline constexpr int IDS_CAUSE_MODBUS_EXCEPTION_BLOCK = 412;
 inline constexpr int IDS_CAUSE_UNIT_SILENT = 413;
 inline constexpr int IDS_CAUSE_UNIT_SILENT_RTU = 414;
+inline constexpr int IDS_NOT_FINITE_ONE = 415;
+inline constexpr int IDS_NOT_FINITE_MANY = 416;
 inline constexpr int IDS_APP_TITLE = 57344;

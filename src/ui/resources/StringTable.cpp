@@ -302,6 +302,10 @@ const Entry kStrings[] = {
      u"samples (the track's limit). Nothing was recorded; shorten them with Trigger...",
      u"在 %s 毫秒的周期下，触发前或触发后的长度超过 %s 个采样点（轨迹的上限）。未记录任何数据；"
      u"请通过“触发...”缩短长度。"},
+    {IDS_NOT_FINITE_ONE, u"1 sample that is not a number was left out",
+     u"有 1 个不是数值的采样点被略去"},
+    {IDS_NOT_FINITE_MANY, u"%s samples that are not numbers were left out",
+     u"有 %s 个不是数值的采样点被略去"},
     {IDS_SAVE_FAILED_NO_JOURNAL,
      u"The track and the set-up could not be saved. No recorded point is lost: the track is as "
      u"it was last saved, but changes to the set-up since then are not kept.",

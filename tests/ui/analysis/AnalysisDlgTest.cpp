@@ -604,3 +604,66 @@ TEST_F(AnalysisWindow, AGhostRecordingIsTheReference) {
     EXPECT_FALSE(dlg->MatchGhostBySpeed());
     EXPECT_TRUE(dlg->StatusText().contains(QStringLiteral("speed that does not change")));
 }
+
+// Samples that are not numbers (a NaN in X, an infinity in Y) are passed by: the circle is the
+// track's, the path chart's range finite, and the results say how many were left out, in
+// either language and with a reference too; a NaN in Z, which the XY plane does not use, says
+// nothing.
+TEST_F(AnalysisWindow, SamplesThatAreNotNumbersAreLeftOutAndSaid) {
+    const auto said = [&](CAnalysisDlg& window, const QString& text) {
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            if (label->text().contains(text)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    CTrackStore spoiled;
+    for (std::size_t i = 0; i < track.GetSize(); ++i) {
+        tagTrackItem p = track[i];
+        p.dX = i == 100 ? std::nan("") : p.dX;
+        p.dY = i == 5000 ? HUGE_VAL : p.dY;
+        p.dZ = i == 7000 ? std::nan("") : p.dZ;
+        spoiled.Add(p);
+    }
+    view.pTrack = &spoiled;
+    dlg->Refresh();
+    ASSERT_TRUE(dlg->Circle().bValid);
+    EXPECT_EQ(dlg->Circle().nNotFinite, 2u);
+    EXPECT_NEAR(dlg->Circle().dRadius, 100.0, 1e-9);
+    EXPECT_TRUE(said(*dlg, QStringLiteral("2 samples that are not numbers were left out")));
+    CChartCtrl& chart = dlg->PathChart();
+    for (const CChartAxis* axis : {chart.GetBottomAxis(), chart.GetLeftAxis()}) {
+        EXPECT_TRUE(std::isfinite(axis->GetMin()) && std::isfinite(axis->GetMax()));
+        EXPECT_LT(axis->GetMax() - axis->GetMin(), 1000.0);
+    }
+
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("around.nc")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("G0 X110.5 Y20\nG3 X110.5 Y20 I-100.5 J0\n");
+    f.close();
+    ASSERT_TRUE(dlg->LoadReference(f.fileName()));
+    EXPECT_EQ(dlg->Contour().nNotFinite, 2u);
+    EXPECT_NEAR(dlg->Contour().whole.dMax, 0.5, 1e-9);
+    EXPECT_TRUE(said(*dlg, QStringLiteral("2 samples that are not numbers were left out")));
+    dlg->ClearReference();
+
+    SetUiLanguage(LANGID_CHINESE);
+    CAnalysisDlg chinese([this] { return view; });
+    chinese.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(said(chinese, QStringLiteral("有 2 个不是数值的采样点被略去")));
+    SetUiLanguage(LANGID_ENGLISH);
+
+    spoiled.RemoveAll();
+    for (std::size_t i = 0; i < track.GetSize(); ++i) {
+        tagTrackItem p = track[i];
+        p.dZ = i == 7000 ? std::nan("") : p.dZ;
+        spoiled.Add(p);
+    }
+    dlg->Refresh();
+    EXPECT_EQ(dlg->Circle().nNotFinite, 0u);
+    EXPECT_FALSE(said(*dlg, QStringLiteral("not a number")));
+    EXPECT_FALSE(said(*dlg, QStringLiteral("not numbers")));
+}
