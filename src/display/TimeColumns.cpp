@@ -44,13 +44,22 @@ void CTimeColumns::Append(std::size_t nFrom) {
     };
     std::vector<tagTimeRecord> batch;
     batch.reserve(std::min<std::size_t>(size - nFrom, 65536));
+    if (m_rows.IsEmpty()) {
+        for (int c = 0; c < 3; ++c) {
+            m_dMin[c] = HUGE_VAL;
+            m_dMax[c] = -HUGE_VAL;
+        }
+    }
     auto flush = [&] {
+        // Over the finite values: a speed or deviation of a point that is not a number (NaN or
+        // infinite) breaks the line and is passed by.
         for (const tagTimeRecord& r : batch) {
             const double values[3] = {r.dTime, r.dSpeed, r.dRadial};
             for (int c = 0; c < 3; ++c) {
-                const bool first = m_rows.IsEmpty() && &r == batch.data();
-                m_dMin[c] = first ? values[c] : std::min(m_dMin[c], values[c]);
-                m_dMax[c] = first ? values[c] : std::max(m_dMax[c], values[c]);
+                if (std::isfinite(values[c])) {
+                    m_dMin[c] = std::min(m_dMin[c], values[c]);
+                    m_dMax[c] = std::max(m_dMax[c], values[c]);
+                }
             }
         }
         m_rows.AddMany(batch.data(), batch.size());
@@ -97,8 +106,8 @@ void CTimeColumns::ComputeRadial() {
     int v = 1;
     PlaneCoordinates(m_nPlane, h, v);
     const std::size_t n = m_rows.GetSize();
-    double lo = 0.0;
-    double hi = 0.0;
+    double lo = HUGE_VAL;
+    double hi = -HUGE_VAL;
     for (std::size_t i = 0; i < n; ++i) {
         const tagTrackItem& p = m_track[i];
         const double c[3] = {p.dX, p.dY, p.dZ};
@@ -107,8 +116,10 @@ void CTimeColumns::ComputeRadial() {
                                    m_circle->dRadius
                              : 0.0;
         m_rows[i].dRadial = r;
-        lo = i == 0 ? r : std::min(lo, r);
-        hi = i == 0 ? r : std::max(hi, r);
+        if (std::isfinite(r)) {
+            lo = std::min(lo, r);
+            hi = std::max(hi, r);
+        }
     }
     m_dMin[COL_RADIAL] = lo;
     m_dMax[COL_RADIAL] = hi;
@@ -158,10 +169,10 @@ std::size_t CTimeColumns::GetColumnOffset(int nColumn) const {
 }
 
 bool CTimeColumns::GetColumnExtent(int nColumn, double& dMin, double& dMax) const {
-    if (m_rows.IsEmpty()) {
-        return false;
-    }
     const int c = std::clamp(nColumn, 0, 2);
+    if (m_rows.IsEmpty() || !(m_dMin[c] <= m_dMax[c])) {
+        return false; // no row, or none with a finite value here
+    }
     dMin = m_dMin[c];
     dMax = m_dMax[c];
     return true;

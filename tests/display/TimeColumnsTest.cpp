@@ -77,6 +77,28 @@ TEST(TimeColumns, TimesSpeedsAndRuns) {
     EXPECT_EQ(times.PositionAt(99.0), 6u);
 }
 
+// A point that is not a number (NaN in X, an infinity in Y) has no speed or deviation that is
+// one: the extents are those of the rest, and the view draws no line to it.
+TEST(TimeColumns, ExtentsPassByValuesThatAreNotNumbers) {
+    CTrack track;
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        const double k = double(i);
+        track.Add({i, i == 0 ? std::nan("") : 3.0 * k, i == 3 ? HUGE_VAL : 4.0 * k, 0.0});
+    }
+    CTimeColumns times(track);
+    times.Update(1.0, PLANE_XY, tagTimeCircle{0.0, 0.0, 5.0});
+    double lo = 0, hi = 0;
+    ASSERT_TRUE(times.GetColumnExtent(CTimeColumns::COL_SPEED, lo, hi));
+    EXPECT_EQ(lo, 0.0); // the first point of the run has none
+    EXPECT_DOUBLE_EQ(hi, 5.0);
+    ASSERT_TRUE(times.GetColumnExtent(CTimeColumns::COL_RADIAL, lo, hi));
+    EXPECT_DOUBLE_EQ(lo, 5.0 - 5.0);
+    EXPECT_DOUBLE_EQ(hi, 25.0 - 5.0);
+    times.Update(1.0, PLANE_XY, tagTimeCircle{0.0, 0.0, 4.0}); // fitted again
+    ASSERT_TRUE(times.GetColumnExtent(CTimeColumns::COL_RADIAL, lo, hi));
+    EXPECT_DOUBLE_EQ(hi, 25.0 - 4.0);
+}
+
 // Points that arrive are appended: the table equals one built at once; a trimmed track is
 // computed again.
 TEST(TimeColumns, GrowsAsTheTrackDoes) {

@@ -69,7 +69,17 @@ QRect DrawnBounds(const QImage& image) {
 // the same size and range (the chart's head marker off: the view has none), and from +X, -Y
 // those of the YZ and XZ planes.
 TEST(View3D, EachFaceDrawsThePixelsOfItsPlaneInTheChart) {
-    const CTrackStore track = Flower(120000);
+    // With values that are not numbers in each channel, which break the line in both (the view
+    // breaks at any of the three, so the chart's point is made to have no place too).
+    CTrackStore track;
+    Flower(120000).ForEach([&](const tagTrackItem& p) {
+        tagTrackItem q = p;
+        const std::size_t i = track.GetSize();
+        q.dX = i == 5000 || i == 70001 ? std::nan("") : q.dX;
+        q.dY = i == 30000 ? HUGE_VAL : q.dY;
+        q.dZ = i == 90000 || i == 90002 ? -HUGE_VAL : q.dZ;
+        track.Add(q);
+    });
     struct Case {
         CView3DCamera::EnumFace face;
         std::function<void(const tagTrackItem&, double&, double&)> plane;
@@ -94,7 +104,8 @@ TEST(View3D, EachFaceDrawsThePixelsOfItsPlaneInTheChart) {
         track.ForEach([&](const tagTrackItem& p) {
             double h = 0, v = 0;
             c.plane(p, h, v);
-            serie->AppendPoint(h, v);
+            const bool placed = std::isfinite(p.dX) && std::isfinite(p.dY) && std::isfinite(p.dZ);
+            serie->AppendPoint(placed ? h : std::nan(""), v);
         });
         // A range that cuts the path at the plot's edges.
         chart.GetBottomAxis()->SetRange(-700, 950);
