@@ -20,6 +20,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class MainDialog : public ::testing::Test {
@@ -177,6 +179,32 @@ TEST_F(MainDialog, TooltipNamesTheHitPointOnlyWhenIdleAndNotPanning) {
     Move(middle, Qt::RightButton);
     EXPECT_EQ(dlg->LastTip(), QString());
     Button(QEvent::MouseButtonRelease, middle, Qt::RightButton);
+}
+
+// Samples that are not numbers (a REAL register holding NaN): the auto range frames the rest,
+// and the tooltip names the hit point and says how many the plane passed by.
+TEST_F(MainDialog, TheRangeAndTheTooltipPassBySamplesThatAreNotNumbers) {
+    AddPoint(0, 0, 0);
+    AddPoint(std::nan(""), 5, 1);
+    AddPoint(100, -35, std::nan(""));
+    AddPoint(50, HUGE_VAL, 2);
+    AddPoint(60, 10, 3); // alone between its neighbours: a line only to the next one
+    AddPoint(70, 20, 4);
+    dlg->UpdateAxisRange(true);
+    EXPECT_NEAR(dlg->AxisBottom()->GetMin(), 0 - 100.0 / 18, 1e-9);
+    EXPECT_NEAR(dlg->AxisBottom()->GetMax(), 100 + 100.0 / 18, 1e-9);
+    EXPECT_NEAR(dlg->AxisLeft()->GetMax(), 20 + 55.0 / 18, 1e-9);
+    const CChartLineSerie* serie = dlg->PlaneSeries()[PLANE_XY];
+    Move(serie->PixelOf(4));
+    EXPECT_EQ(dlg->LastTip(),
+              QStringLiteral("X=60\r\nY=10\r\n2 samples that are not numbers were left out"));
+    SelectPlane(PLANE_YZ); // Y and Z: one is NaN in Z, one infinite in Y, one NaN in X is fine
+    dlg->UpdateAxisRange(true);
+    EXPECT_TRUE(std::isfinite(dlg->AxisLeft()->GetMin()) &&
+                std::isfinite(dlg->AxisLeft()->GetMax()));
+    Move(dlg->PlaneSeries()[PLANE_YZ]->PixelOf(1));
+    EXPECT_EQ(dlg->LastTip(),
+              QStringLiteral("Y=5\r\nZ=1\r\n2 samples that are not numbers were left out"));
 }
 
 TEST_F(MainDialog, ClearTrackAsksFirst) {
