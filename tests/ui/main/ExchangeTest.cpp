@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 tagCsvRow Row(std::initializer_list<const char*> fields) {
@@ -67,7 +69,8 @@ TEST(TrackCsv, DataRowsReadAsTheCLibraryDoes) {
     EXPECT_EQ(item.dZ, -2.7);
     ASSERT_TRUE(ParseTrackRow(Row({"4294967295", "a", "", "inf"}), item));
     EXPECT_EQ(item.dwIndex, 4294967295u);
-    EXPECT_EQ(item.dZ, 0.0);
+    EXPECT_EQ(item.dX, 0.0);
+    EXPECT_EQ(item.dZ, HUGE_VAL); // kept as the export wrote it, not read as 0
 }
 
 class Exchange : public ::testing::Test {
