@@ -5,6 +5,7 @@
 // through here, so the two cannot fall behind the points.
 
 #include "acquisition/TrackItem.h"
+#include "lib/support/FiniteExtent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,17 +65,24 @@ private:
         double hiX = m_dMax[0], hiY = m_dMax[1], hiZ = m_dMax[2];
         for (std::size_t i = 0; i < n; ++i) {
             const tagTrackItem& p = pItems[i];
-            const bool fx = std::isfinite(p.dX), fy = std::isfinite(p.dY), fz = std::isfinite(p.dZ);
-            loX = fx && p.dX < loX ? p.dX : loX;
-            hiX = fx && p.dX > hiX ? p.dX : hiX;
-            loY = fy && p.dY < loY ? p.dY : loY;
-            hiY = fy && p.dY > hiY ? p.dY : hiY;
-            loZ = fz && p.dZ < loZ ? p.dZ : loZ;
-            hiZ = fz && p.dZ > hiZ ? p.dZ : hiZ;
-            const unsigned mask = unsigned(!fx) | unsigned(!fy) << 1 | unsigned(!fz) << 2;
-            if (mask != 0) [[unlikely]] {
-                ++m_nNotFinite[mask];
+            // A NaN or an infinity in any coordinate makes the sum one: the common point costs
+            // an addition and a test more than the plain extents.
+            if (std::fabs(p.dX + p.dY + p.dZ) < HUGE_VAL) [[likely]] {
+                loX = p.dX < loX ? p.dX : loX;
+                hiX = p.dX > hiX ? p.dX : hiX;
+                loY = p.dY < loY ? p.dY : loY;
+                hiY = p.dY > hiY ? p.dY : hiY;
+                loZ = p.dZ < loZ ? p.dZ : loZ;
+                hiZ = p.dZ > hiZ ? p.dZ : hiZ;
+                continue;
             }
+            TakeFinite(p.dX, loX, hiX);
+            TakeFinite(p.dY, loY, hiY);
+            TakeFinite(p.dZ, loZ, hiZ);
+            const unsigned mask = unsigned(!std::isfinite(p.dX)) |
+                                  unsigned(!std::isfinite(p.dY)) << 1 |
+                                  unsigned(!std::isfinite(p.dZ)) << 2;
+            m_nNotFinite[mask] += mask != 0 ? 1 : 0; // finite values whose sum overflowed: none
         }
         m_dMin[0] = loX, m_dMin[1] = loY, m_dMin[2] = loZ;
         m_dMax[0] = hiX, m_dMax[1] = hiY, m_dMax[2] = hiZ;

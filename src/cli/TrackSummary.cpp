@@ -4,6 +4,7 @@
 #include "NotFiniteText.h"
 
 #include "analysis/TrackRuns.h"
+#include "lib/support/FiniteExtent.h"
 #include "lib/support/GcmDataType.h"
 
 #include <QJsonArray>
@@ -28,15 +29,8 @@ QString ChannelText(const tagOscilloElem& e) {
 void TakeBounds(const double (&v)[3], tagTrackSummary& s) {
     bool placed = true;
     for (int a = 0; a < 3; ++a) {
-        if (!std::isfinite(v[a])) {
-            placed = false;
-        } else if (!s.bHasBounds[a]) {
-            s.dMin[a] = s.dMax[a] = v[a];
-            s.bHasBounds[a] = true;
-        } else {
-            s.dMin[a] = std::min(s.dMin[a], v[a]);
-            s.dMax[a] = std::max(s.dMax[a], v[a]);
-        }
+        TakeFinite(v[a], s.dMin[a], s.dMax[a]);
+        placed = placed && std::isfinite(v[a]);
     }
     s.nNotFinite += placed ? 0 : 1;
 }
@@ -47,6 +41,10 @@ tagTrackSummary SummarizeTrack(const tagTrackFile& file) {
     tagTrackSummary s;
     s.nPoints = file.track.GetSize();
     s.nRuns = s.nPoints > 0 ? 1 : 0;
+    for (int a = 0; a < 3; ++a) {
+        s.dMin[a] = HUGE_VAL;
+        s.dMax[a] = -HUGE_VAL;
+    }
     bool first = true;
     std::uint32_t previous = 0;
     file.track.ForEach([&](const tagTrackItem& p) {
@@ -72,6 +70,12 @@ tagTrackSummary SummarizeTrack(const tagTrackFile& file) {
         first = false;
     });
     s.nLastIndex = previous;
+    for (int a = 0; a < 3; ++a) {
+        s.bHasBounds[a] = s.dMin[a] <= s.dMax[a];
+        if (!s.bHasBounds[a]) {
+            s.dMin[a] = s.dMax[a] = 0.0;
+        }
+    }
     if (file.bKeepsPeriod) {
         s.dDurationS = double(s.nPoints) * file.fields.nPeriod / 1000.0;
     }

@@ -2,6 +2,7 @@
 #include "TimeColumns.h"
 
 #include "acquisition/TrackPlane.h"
+#include "lib/support/FiniteExtent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,10 +57,7 @@ void CTimeColumns::Append(std::size_t nFrom) {
         for (const tagTimeRecord& r : batch) {
             const double values[3] = {r.dTime, r.dSpeed, r.dRadial};
             for (int c = 0; c < 3; ++c) {
-                if (std::isfinite(values[c])) {
-                    m_dMin[c] = std::min(m_dMin[c], values[c]);
-                    m_dMax[c] = std::max(m_dMax[c], values[c]);
-                }
+                TakeFinite(values[c], m_dMin[c], m_dMax[c]);
             }
         }
         m_rows.AddMany(batch.data(), batch.size());
@@ -116,10 +114,7 @@ void CTimeColumns::ComputeRadial() {
                                    m_circle->dRadius
                              : 0.0;
         m_rows[i].dRadial = r;
-        if (std::isfinite(r)) {
-            lo = std::min(lo, r);
-            hi = std::max(hi, r);
-        }
+        TakeFinite(r, lo, hi);
     }
     m_dMin[COL_RADIAL] = lo;
     m_dMax[COL_RADIAL] = hi;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackColumns.h"
 
+#include "lib/support/FiniteExtent.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -65,10 +67,7 @@ void CTrackColumns::Look() const {
         const tagTrackItem& p = m_track[i];
         const double values[3] = {p.dX, p.dY, p.dZ};
         for (int c = 0; c < 3; ++c) {
-            if (std::isfinite(values[c])) { // a NaN or an infinity recorded is passed by
-                m_dExtent[c][0] = std::min(m_dExtent[c][0], values[c]);
-                m_dExtent[c][1] = std::max(m_dExtent[c][1], values[c]);
-            }
+            TakeFinite(values[c], m_dExtent[c][0], m_dExtent[c][1]);
         }
     }
 }

@@ -90,6 +90,13 @@ TEST(Track, ExtentsPassByValuesThatAreNotNumbers) {
     EXPECT_EQ(track.NotFiniteCount(2, 2), 2u);
     EXPECT_EQ(track.NotFiniteCount(), 3u);
 
+    const tagTrackItem huge{4, 1e308, 1e308, 0}; // finite, though their sum is not
+    track.Add(huge);
+    EXPECT_EQ(track.NotFiniteCount(), 3u);
+    e = ExtentOf(track);
+    EXPECT_EQ(e.hi[0], 1e308);
+    EXPECT_EQ(e.hi[1], 1e308);
+
     track.RemoveFirst(1); // counted again over what is left
     EXPECT_EQ(track.NotFiniteCount(0, 1), 1u);
     EXPECT_EQ(track.NotFiniteCount(), 2u);

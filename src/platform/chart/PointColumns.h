@@ -5,6 +5,7 @@
 
 #include "ChartColumnSource.h"
 #include "PointStore.h"
+#include "lib/support/FiniteExtent.h"
 
 #include <cmath>
 #include <cstddef>
@@ -72,11 +73,15 @@ private:
             m_dMin[0] = m_dMin[1] = HUGE_VAL;
             m_dMax[0] = m_dMax[1] = -HUGE_VAL;
         }
-        const bool fx = std::isfinite(dX), fy = std::isfinite(dY);
-        m_dMin[0] = fx && dX < m_dMin[0] ? dX : m_dMin[0];
-        m_dMax[0] = fx && dX > m_dMax[0] ? dX : m_dMax[0];
-        m_dMin[1] = fy && dY < m_dMin[1] ? dY : m_dMin[1];
-        m_dMax[1] = fy && dY > m_dMax[1] ? dY : m_dMax[1];
+        if (std::fabs(dX + dY) < HUGE_VAL) [[likely]] { // neither is NaN or infinite
+            m_dMin[0] = dX < m_dMin[0] ? dX : m_dMin[0];
+            m_dMax[0] = dX > m_dMax[0] ? dX : m_dMax[0];
+            m_dMin[1] = dY < m_dMin[1] ? dY : m_dMin[1];
+            m_dMax[1] = dY > m_dMax[1] ? dY : m_dMax[1];
+            return;
+        }
+        TakeFinite(dX, m_dMin[0], m_dMax[0]);
+        TakeFinite(dY, m_dMin[1], m_dMax[1]);
     }
 
     CPointStore m_points;

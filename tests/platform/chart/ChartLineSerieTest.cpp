@@ -48,6 +48,17 @@ TEST(LineSerie, ExtentsFollowAppendsAndTrimming) {
     EXPECT_EQ(hi, 2);
     EXPECT_EQ(serie.GetPoint(0).Y, 2);
 
+    // Values that are not numbers are passed by; finite ones whose sum is not are taken.
+    serie.AppendPoint(std::nan(""), HUGE_VAL);
+    serie.AppendPoint(-HUGE_VAL, 1e308);
+    serie.AppendPoint(1e308, -3);
+    ASSERT_TRUE(serie.GetHorzExtent(lo, hi));
+    EXPECT_EQ(lo, 2);
+    EXPECT_EQ(hi, 1e308);
+    ASSERT_TRUE(serie.GetVertExtent(lo, hi));
+    EXPECT_EQ(lo, -3);
+    EXPECT_EQ(hi, 1e308);
+
     serie.Show(false);
     EXPECT_FALSE(serie.GetVertExtent(lo, hi));
     serie.Show(true);
