@@ -57,8 +57,9 @@ tagCursorSpan CursorSpan(const CTrack& track, const CTimeColumns& times, std::si
         }
         const tagTrackItem& p = track[i];
         const tagTrackItem& q = track[i - 1];
-        s.dPathLength +=
+        const double step =
             std::hypot(Coordinate(p, h) - Coordinate(q, h), Coordinate(p, v) - Coordinate(q, v));
+        s.dPathLength += std::isfinite(step) ? step : 0.0; // no step to a NaN: a gap
     }
     s.dMeanSpeed = s.dTime != 0.0 ? s.dPathLength / std::fabs(s.dTime) : 0.0;
     return s;

@@ -97,6 +97,8 @@ TEST(TimeColumns, ExtentsPassByValuesThatAreNotNumbers) {
     times.Update(1.0, PLANE_XY, tagTimeCircle{0.0, 0.0, 4.0}); // fitted again
     ASSERT_TRUE(times.GetColumnExtent(CTimeColumns::COL_RADIAL, lo, hi));
     EXPECT_DOUBLE_EQ(hi, 25.0 - 4.0);
+    // The path between cursors has no step to or from the point without a place.
+    EXPECT_DOUBLE_EQ(CursorSpan(track, times, 0, 5, PLANE_XY).dPathLength, 5.0 + 5.0);
 }
 
 // Points that arrive are appended: the table equals one built at once; a trimmed track is

@@ -5,6 +5,7 @@
 
 #include "storage/TrackCsvFile.h"
 #include "lib/support/CsvParser.h"
+#include "storage/TrackFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -153,7 +154,7 @@ TEST(TrackCsvFile, ReadsEveryMixOfRowsAsTheRulesDo) {
 
 // A NaN or an infinity in any channel, of any type but BOOL, comes back from the export as it
 // was recorded (not as 0, a point at the origin), through the shortcut and through the rules;
-// so do the spellings a spreadsheet or another program gives.
+// so do the spellings a spreadsheet or another program gives; a state file keeps them too.
 TEST(TrackCsvFile, ValuesThatAreNotNumbersSurviveTheRoundTrip) {
     const double kNaN = std::nan("");
     const std::vector<tagTrackItem> points = {{0, kNaN, 1.5, 2},      {1, 3, HUGE_VAL, -4},
@@ -188,6 +189,21 @@ TEST(TrackCsvFile, ValuesThatAreNotNumbersSurviveTheRoundTrip) {
             }
         }
     }
+    // The state file keeps the doubles as they are, NaN and infinities too.
+    tagTrackFile file;
+    for (const tagTrackItem& p : points) {
+        file.track.Add(p);
+    }
+    tagStorageFault fault;
+    const QString data = dir.filePath(QStringLiteral("round.data"));
+    ASSERT_TRUE(SaveTrackFile(data, file, fault)) << fault.Describe().toStdString();
+    tagTrackFile loaded;
+    ASSERT_TRUE(LoadTrackFile(data, loaded, fault)) << fault.Describe().toStdString();
+    ASSERT_EQ(loaded.track.GetSize(), points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_TRUE(Same(loaded.track[i], points[i])) << "point " << i;
+    }
+
     const struct {
         const char* field;
         double value;
