@@ -632,6 +632,7 @@ TEST_F(AnalysisWindow, SamplesThatAreNotNumbersAreLeftOutAndSaid) {
     EXPECT_EQ(dlg->Circle().nNotFinite, 2u);
     EXPECT_NEAR(dlg->Circle().dRadius, 100.0, 1e-9);
     EXPECT_TRUE(said(*dlg, QStringLiteral("2 samples that are not numbers were left out")));
+    dlg->grab().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_not_finite_en.png"));
     CChartCtrl& chart = dlg->PathChart();
     for (const CChartAxis* axis : {chart.GetBottomAxis(), chart.GetLeftAxis()}) {
         EXPECT_TRUE(std::isfinite(axis->GetMin()) && std::isfinite(axis->GetMax()));
@@ -654,6 +655,7 @@ TEST_F(AnalysisWindow, SamplesThatAreNotNumbersAreLeftOutAndSaid) {
     chinese.show();
     QApplication::processEvents();
     EXPECT_TRUE(said(chinese, QStringLiteral("有 2 个不是数值的采样点被略去")));
+    chinese.grab().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_not_finite_zh.png"));
     SetUiLanguage(LANGID_ENGLISH);
 
     spoiled.RemoveAll();
