@@ -78,6 +78,63 @@ RefElement MakeArc(const RefPoint& a, const RefPoint& b, const RefPoint& c,
     return e;
 }
 
+QString MagnitudeFault(const QString& strWhat, double dValue) {
+    if (!std::isfinite(dValue)) {
+        return QStringLiteral("%1 is not finite").arg(strWhat);
+    }
+    if (std::fabs(dValue) > kMaxReferenceMagnitude) {
+        return QStringLiteral("%1 %2 lies beyond +-%3")
+            .arg(strWhat)
+            .arg(dValue, 0, 'g', 6)
+            .arg(kMaxReferenceMagnitude, 0, 'g', 6);
+    }
+    return {};
+}
+
+namespace {
+
+// An arc whose radius is vast against its chord turns by less than its angles' rounding: its
+// centre sits where the ends' own digits are lost, and it is read as a whole circle.
+QString ArcRoundingFault(const RefElement& e) {
+    constexpr double kMostRadiusPerChord = 1e10;
+    const double chord = std::hypot(e.b.h - e.a.h, e.b.v - e.a.v);
+    if (chord > 0.0 && e.dRadius > kMostRadiusPerChord * chord) {
+        return QStringLiteral("the arc's radius %1 is more than %2 times its chord %3: its "
+                              "centre and turn are lost in rounding")
+            .arg(e.dRadius, 0, 'g', 6)
+            .arg(kMostRadiusPerChord, 0, 'g', 6)
+            .arg(chord, 0, 'g', 6);
+    }
+    return {};
+}
+
+} // namespace
+
+QString GeometryFault(const RefElement& e) {
+    const bool arc = e.eKind == RefElement::Arc;
+    const struct {
+        const char* what;
+        double value;
+        bool used;
+    } values[] = {{"the start's first coordinate", e.a.h, true},
+                  {"the start's second coordinate", e.a.v, true},
+                  {"the end's first coordinate", e.b.h, true},
+                  {"the end's second coordinate", e.b.v, true},
+                  {"the arc's centre's first coordinate", e.c.h, arc},
+                  {"the arc's centre's second coordinate", e.c.v, arc},
+                  {"the arc's radius", e.dRadius, arc},
+                  {"the arc's sweep", e.dSweep, arc},
+                  {"the length", e.Length(), true}};
+    for (const auto& v : values) {
+        if (v.used) {
+            if (QString fault = MagnitudeFault(QLatin1String(v.what), v.value); !fault.isEmpty()) {
+                return fault;
+            }
+        }
+    }
+    return arc ? ArcRoundingFault(e) : QString();
+}
+
 RefProjection Project(const RefElement& e, const RefPoint& p) {
     RefProjection out;
     if (e.eKind == RefElement::Line) {

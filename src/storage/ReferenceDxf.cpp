@@ -14,6 +14,8 @@
 
 namespace {
 
+using kestrace::analysis::GeometryFault;
+using kestrace::analysis::MagnitudeFault;
 using kestrace::analysis::MakeArc;
 using kestrace::analysis::MakeLine;
 using kestrace::analysis::RefElement;
@@ -21,21 +23,52 @@ using kestrace::analysis::RefPoint;
 
 constexpr double kPi = 3.14159265358979323846;
 
+// A radius and angles that place an arc: finite, the radius positive and within what the
+// analyses can square.
+QString AngleFault(double r, double a1, double a2) {
+    if (!(r > 0.0)) {
+        return std::isfinite(r) ? QStringLiteral("the radius %1 is negative").arg(r)
+                                : QStringLiteral("the radius is not finite");
+    }
+    if (QString fault = MagnitudeFault(QStringLiteral("the radius"), r); !fault.isEmpty()) {
+        return fault;
+    }
+    if (!std::isfinite(a1) || !std::isfinite(a2)) {
+        return QStringLiteral("an angle is not finite");
+    }
+    return {};
+}
+
 // The drawing's entities as elements, in the drawing's order.
 class CCollector : public DL_CreationAdapter {
 public:
-    std::vector<RefElement> elements;
-    int nSkipped = 0; // made no element (no length, not finite)
+    // The file line of each entity that makes elements, in the file's order (as the library
+    // reports them).
+    explicit CCollector(std::vector<int> entityLines) : m_entityLines(std::move(entityLines)) {}
 
-    void addLine(const DL_LineData& d) override { Line({d.x1, d.y1}, {d.x2, d.y2}); }
+    std::vector<RefElement> elements;
+    int nSkipped = 0; // made no element (no length)
+    // The first element whose geometry cannot be measured against, and its line (0 unknown).
+    QString strFault;
+    int nFaultLine = 0;
+
+    void addLine(const DL_LineData& d) override {
+        NextEntity();
+        Line({d.x1, d.y1}, {d.x2, d.y2});
+    }
     void addArc(const DL_ArcData& d) override {
+        NextEntity();
         const double a1 = d.angle1 * kPi / 180.0;
         const double a2 = d.angle2 * kPi / 180.0;
         Arc({d.cx, d.cy}, d.radius, a1, a2);
     }
-    void addCircle(const DL_CircleData& d) override { Arc({d.cx, d.cy}, d.radius, 0.0, 2.0 * kPi); }
+    void addCircle(const DL_CircleData& d) override {
+        NextEntity();
+        Arc({d.cx, d.cy}, d.radius, 0.0, 2.0 * kPi);
+    }
     void addPolyline(const DL_PolylineData& d) override {
         EndPolyline();
+        NextEntity();
         m_inPolyline = true;
         m_closed = (d.flags & 1) != 0;
         m_vertices.clear();
@@ -55,20 +88,42 @@ private:
         double bulge = 0.0;
     };
 
-    static bool Finite(const RefPoint& p) { return std::isfinite(p.h) && std::isfinite(p.v); }
+    void NextEntity() {
+        m_line = m_entity < m_entityLines.size() ? m_entityLines[m_entity] : 0;
+        ++m_entity;
+    }
+    // An element made from the entity's numbers is kept when it can be measured against; the
+    // first that cannot is remembered, and the drawing is refused.
+    void Keep(RefElement e, const char* what) {
+        e.nSourceLine = m_line;
+        if (QString fault = GeometryFault(e); !fault.isEmpty()) {
+            if (strFault.isEmpty()) {
+                strFault = QLatin1String(what) + QStringLiteral(": ") + fault;
+                nFaultLine = m_line;
+            }
+            return;
+        }
+        elements.push_back(e);
+    }
 
     void Line(const RefPoint& a, const RefPoint& b) {
-        if (!Finite(a) || !Finite(b) || (a.h == b.h && a.v == b.v)) {
+        if (a.h == b.h && a.v == b.v) {
             ++nSkipped;
             return;
         }
-        elements.push_back(MakeLine(a, b));
+        Keep(MakeLine(a, b), "a line");
     }
     // Counter-clockwise from angle a1 to a2, as DXF draws arcs.
     void Arc(const RefPoint& c, double r, double a1, double a2) {
-        if (!Finite(c) || !std::isfinite(r) || !(r > 0.0) || !std::isfinite(a1) ||
-            !std::isfinite(a2)) {
+        if (r == 0.0) {
             ++nSkipped;
+            return;
+        }
+        if (const QString fault = AngleFault(r, a1, a2); !fault.isEmpty()) {
+            if (strFault.isEmpty()) {
+                strFault = QStringLiteral("an arc: ") + fault;
+                nFaultLine = m_line;
+            }
             return;
         }
         const RefPoint a{c.h + r * std::cos(a1), c.v + r * std::sin(a1)};
@@ -79,7 +134,7 @@ private:
             sweep += 2.0 * kPi;
         }
         e.dSweep = sweep; // from the angles, not the rounded end points
-        elements.push_back(e);
+        Keep(e, "an arc");
     }
     void EndPolyline() {
         if (!m_inPolyline) {
@@ -91,7 +146,7 @@ private:
         for (std::size_t i = 0; i < segments && n >= 2; ++i) {
             const Vertex& v = m_vertices[i];
             const RefPoint& b = m_vertices[(i + 1) % n].p;
-            if (v.bulge == 0.0 || !std::isfinite(v.bulge)) {
+            if (v.bulge == 0.0) {
                 Line(v.p, b);
                 continue;
             }
@@ -111,7 +166,7 @@ private:
                              v.p.v + dv / 2.0 + side * toCentre * dh / chord};
             RefElement e = MakeArc(v.p, b, c, angle > 0.0);
             e.dSweep = angle;
-            elements.push_back(e);
+            Keep(e, "a polyline's arc");
         }
         m_vertices.clear();
     }
@@ -119,6 +174,9 @@ private:
     bool m_inPolyline = false;
     bool m_closed = false;
     std::vector<Vertex> m_vertices;
+    std::vector<int> m_entityLines;
+    std::size_t m_entity = 0;
+    int m_line = 0;
 };
 
 RefElement Reversed(const RefElement& e) {
@@ -211,6 +269,12 @@ std::vector<RefElement> Chain(std::vector<RefElement> in) {
     return out;
 }
 
+// The entities the collector is told of, each once, in the file's order.
+bool MakesElements(const QByteArray& entity) {
+    return entity == "LINE" || entity == "ARC" || entity == "CIRCLE" || entity == "LWPOLYLINE" ||
+           entity == "POLYLINE";
+}
+
 // What a count the library allocates by means in an entity ("vertices"), or null.
 const char* CountedItems(const QByteArray& entity, int group) {
     if (entity == "LWPOLYLINE" && group == 90) {
@@ -248,6 +312,7 @@ tagReferenceRead ReadDxfReference(const QByteArray& bytes) {
     // a pair of lines of two bytes at least) before the library sees it.
     const long long mostItems = std::min<long long>(kMaxReferenceItems, bytes.size() / 4);
     QByteArray entity;
+    std::vector<int> entityLines; // where each entity that makes elements is named
     for (int i = 0; i + 1 < lines.size(); i += 2) {
         const QByteArray code = lines[i].trimmed();
         if (code.isEmpty() && i + 2 >= lines.size()) {
@@ -264,6 +329,9 @@ tagReferenceRead ReadDxfReference(const QByteArray& bytes) {
         const QByteArray value = lines[i + 1].trimmed();
         if (group == 0) {
             entity = value;
+            if (MakesElements(entity)) {
+                entityLines.push_back(i + 2);
+            }
             continue;
         }
         const char* counted = CountedItems(entity, group);
@@ -283,7 +351,7 @@ tagReferenceRead ReadDxfReference(const QByteArray& bytes) {
             return out;
         }
     }
-    CCollector collector;
+    CCollector collector(std::move(entityLines));
     std::istringstream stream(bytes.toStdString());
     DL_Dxf dxf;
     try {
@@ -299,6 +367,11 @@ tagReferenceRead ReadDxfReference(const QByteArray& bytes) {
         return out;
     }
     collector.Finish();
+    if (!collector.strFault.isEmpty()) {
+        out.nErrorLine = collector.nFaultLine;
+        out.strError = collector.strFault;
+        return out;
+    }
     if (collector.elements.empty()) {
         out.strError = QStringLiteral("no LINE, ARC, CIRCLE or LWPOLYLINE makes a path");
         return out;

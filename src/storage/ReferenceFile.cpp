@@ -11,6 +11,7 @@ tagReferenceRead ReadCsvReference(const QByteArray& text) {
     tagReferenceRead out;
     const QList<QByteArray> lines = text.split('\n');
     std::vector<kestrace::analysis::RefPoint> points;
+    std::vector<int> pointLines; // each point's line in the file, 1 the first
     for (int ln = 0; ln < lines.size(); ++ln) {
         const QByteArray line = lines[ln].trimmed();
         if (line.isEmpty()) {
@@ -23,6 +24,7 @@ tagReferenceRead ReadCsvReference(const QByteArray& text) {
         const double v = fields.size() > 1 ? fields[1].trimmed().toDouble(&okV) : 0.0;
         if (okH && okV && std::isfinite(h) && std::isfinite(v)) {
             points.push_back({h, v});
+            pointLines.push_back(ln + 1);
             continue;
         }
         if (points.empty() && ln == 0) {
@@ -36,7 +38,13 @@ tagReferenceRead ReadCsvReference(const QByteArray& text) {
     for (std::size_t i = 1; i < points.size(); ++i) {
         if (points[i].h != points[i - 1].h || points[i].v != points[i - 1].v) {
             auto e = kestrace::analysis::MakeLine(points[i - 1], points[i]);
-            e.nSourceLine = int(i) + 1;
+            e.nSourceLine = pointLines[i];
+            if (const QString fault = kestrace::analysis::GeometryFault(e); !fault.isEmpty()) {
+                out.path.elements.clear();
+                out.nErrorLine = e.nSourceLine;
+                out.strError = QStringLiteral("the line to this point: ") + fault;
+                return out;
+            }
             out.path.elements.push_back(e);
         }
     }

@@ -9,6 +9,8 @@
 
 namespace {
 
+using kestrace::analysis::GeometryFault;
+using kestrace::analysis::MagnitudeFault;
 using kestrace::analysis::MakeArc;
 using kestrace::analysis::MakeLine;
 using kestrace::analysis::RefElement;
@@ -68,6 +70,29 @@ bool SplitWords(const QByteArray& line, std::vector<Word>& words, QString& error
         i = j;
     }
     return true;
+}
+
+// The distance from a chord's middle to the centre of a circle of radius r through its ends,
+// sqrt(r^2 - (chord/2)^2), taken as r sqrt((1 - q)(1 + q)) with q = chord / 2r: no square of
+// r overflows where the centre itself is finite, and a chord near the diameter loses nothing.
+double HalfOtherSide(double r, double chord) {
+    const double q = std::min(1.0, chord / (2.0 * r));
+    return r * std::sqrt((1.0 - q) * (1.0 + q));
+}
+
+// Where a move ends, in millimetres, after the units and incremental steps: each axis must
+// stay finite and within what the analyses can square.
+QString PositionFault(const double end[3]) {
+    static const char* const kAxes[3] = {"X", "Y", "Z"};
+    for (int a = 0; a < 3; ++a) {
+        if (QString fault = MagnitudeFault(
+                QStringLiteral("the move's end %1 (in millimetres)").arg(QLatin1String(kAxes[a])),
+                end[a]);
+            !fault.isEmpty()) {
+            return fault;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -175,6 +200,9 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
             end[a] =
                 target[a] ? (incremental ? pos[a] + *target[a] * unit : *target[a] * unit) : pos[a];
         }
+        if (const QString fault = PositionFault(end); !fault.isEmpty()) {
+            return fail(fault);
+        }
         // The plane's two axes and the display plane they make.
         const int hAxis = plane == 17 ? 0 : (plane == 18 ? 2 : 1);
         const int vAxis = plane == 17 ? 1 : (plane == 18 ? 0 : 2);
@@ -194,6 +222,9 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
                 RefElement e = MakeLine(a, b);
                 e.bRapid = motion == 0;
                 e.nSourceLine = lineNo;
+                if (const QString fault = GeometryFault(e); !fault.isEmpty()) {
+                    return fail(fault);
+                }
                 out.path.elements.push_back(e);
             }
         } else {
@@ -201,18 +232,22 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
             RefPoint c;
             if (radius) {
                 const double r = *radius * unit;
+                if (const QString fault = MagnitudeFault(QStringLiteral("R (in millimetres)"), r);
+                    !fault.isEmpty()) {
+                    return fail(fault);
+                }
                 const double dh = b.h - a.h;
                 const double dv = b.v - a.v;
                 const double chord = std::hypot(dh, dv);
                 if (chord == 0.0 || chord > 2.0 * std::fabs(r) * (1.0 + 1e-9)) {
                     return fail(QStringLiteral("R %1 cannot join the arc's ends").arg(*radius));
                 }
-                const double half = std::sqrt(std::max(0.0, r * r - chord * chord / 4.0));
+                const double half = HalfOtherSide(std::fabs(r), chord);
                 // The centre lies left of the chord for a short counter-clockwise arc; a
                 // negative R asks for the long one.
                 const double side = (ccw ? 1.0 : -1.0) * (r > 0.0 ? 1.0 : -1.0);
-                c = {a.h + dh / 2.0 - side * half * dv / chord,
-                     a.v + dv / 2.0 + side * half * dh / chord};
+                c = {a.h + dh / 2.0 - side * half * (dv / chord),
+                     a.v + dv / 2.0 + side * half * (dh / chord)};
             } else {
                 const int hc = hAxis;
                 const int vc = vAxis;
@@ -220,9 +255,16 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
                     return fail(QStringLiteral("an arc without its centre (I, J, K) or R"));
                 }
                 c = {a.h + centre[hc].value_or(0.0) * unit, a.v + centre[vc].value_or(0.0) * unit};
+                for (const double at : {c.h, c.v}) {
+                    if (const QString fault =
+                            MagnitudeFault(QStringLiteral("the arc's centre (in millimetres)"), at);
+                        !fault.isEmpty()) {
+                        return fail(fault);
+                    }
+                }
                 const double ra = std::hypot(a.h - c.h, a.v - c.v);
                 const double rb = std::hypot(b.h - c.h, b.v - c.v);
-                if (std::fabs(ra - rb) > 1e-4 * std::max(1.0, ra)) {
+                if (!(std::fabs(ra - rb) <= 1e-4 * std::max(1.0, ra))) {
                     return fail(QStringLiteral("the arc's ends lie %1 and %2 from its centre")
                                     .arg(ra)
                                     .arg(rb));
@@ -230,6 +272,9 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
             }
             RefElement e = MakeArc(a, b, c, ccw);
             e.nSourceLine = lineNo;
+            if (const QString fault = GeometryFault(e); !fault.isEmpty()) {
+                return fail(QStringLiteral("the arc: ") + fault);
+            }
             out.path.elements.push_back(e);
         }
         for (int k = 0; k < 3; ++k) {

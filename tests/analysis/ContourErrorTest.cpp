@@ -332,6 +332,68 @@ TEST(ReferenceDxf, EntitiesChainedAndDamageRefused) {
     EXPECT_TRUE(longLine.strError.contains(QStringLiteral("longer than 1023")));
 }
 
+// Geometry is checked after every conversion (inches, incremental steps, a centre from R, a
+// DXF arc's ends): what overflows, or grows beyond what the analyses can square, is refused
+// with its line instead of giving NaN errors.
+TEST(ReferenceGeometry, OverflowAfterConversionIsRefusedWithItsLine) {
+    const QByteArray dxfHead = "0\nSECTION\n2\nENTITIES\n";
+    const QByteArray dxfTail = "0\nENDSEC\n0\nEOF\n";
+    // G-code writes no exponent: 1e307 and 6e99 in full.
+    const QByteArray e307 = "1" + QByteArray(307, '0');
+    const QByteArray e99 = "6" + QByteArray(99, '0');
+    struct Case {
+        char kind; // G-code, CSV, DXF
+        QByteArray text;
+        int line;
+        const char* reason;
+    } const cases[] = {
+        {'G', "G20 G0 X0 Y0\nG1 X" + e307 + "\n", 2, "X (in millimetres) is not finite"},
+        {'G', "G91 G1 X" + e99 + " Y0\nX" + e99 + "\n", 2,
+         "X (in millimetres) 1.2e+100 lies beyond"},
+        {'G', "G0 X0 Y0\nG2 X10 Y0 R1" + QByteArray(160, '0') + "\n", 2,
+         "R (in millimetres) 1e+160 lies beyond"},
+        {'G', "G0 X0 Y0\nG2 X10 Y0 R1" + QByteArray(90, '0') + "\n", 2,
+         "more than 1e+10 times its chord 10"},
+        {'G', "G20 G0 X0 Y0\nG2 X0 Y0 I" + e307 + "\n", 2,
+         "the arc's centre (in millimetres) is not finite"},
+        {'G', "G0 X0 Y0\nG2 X10 Y0 I5 J-1" + QByteArray(90, '0') + "\n", 2,
+         "more than 1e+10 times"},
+        {'G', "G0 X0 Y0\nG1 Z1" + QByteArray(300, '0') + "\n", 2,
+         "Z (in millimetres) 1e+300 lies beyond"},
+        {'C', "x,y\n-1e99,0\n\n1e308,0\n", 4, "end's first coordinate 1e+308 lies beyond"},
+        {'D', dxfHead + "0\nLINE\n8\n0\n10\n-1e308\n20\n0\n11\n1e308\n21\n0\n" + dxfTail, 6,
+         "a line: the start's first coordinate -1e+308 lies beyond"},
+        {'D',
+         dxfHead +
+             "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1e200"
+             "\n" +
+             dxfTail,
+         18, "the radius 1e+200 lies beyond"},
+    };
+    for (const Case& c : cases) {
+        const tagReferenceRead read = c.kind == 'G'   ? ReadGCodeReference(c.text)
+                                      : c.kind == 'C' ? ReadCsvReference(c.text)
+                                                      : ReadDxfReference(c.text);
+        EXPECT_FALSE(read.bOk) << c.text.constData();
+        EXPECT_TRUE(read.path.elements.empty()) << c.text.constData();
+        EXPECT_EQ(read.nErrorLine, c.line) << c.text.constData();
+        EXPECT_TRUE(read.strError.contains(QLatin1String(c.reason)))
+            << c.text.constData() << " -> " << read.strError.toStdString();
+    }
+    // A large R whose centre is finite is placed without squaring R: a bow of 1.25e-5 over a
+    // chord of 10, the centre straight below the chord's middle.
+    const tagReferenceRead flat = ReadGCodeReference("G0 X0 Y0\nG2 X10 Y0 R1000000\n");
+    ASSERT_TRUE(flat.bOk) << flat.strError.toStdString();
+    const RefElement& arc = flat.path.elements[0];
+    EXPECT_NEAR(arc.c.h, 5.0, 1e-9);
+    EXPECT_NEAR(arc.c.v, -std::sqrt(1e12 - 25.0), 1e-9);
+    EXPECT_NEAR(arc.Length(), 2e6 * std::asin(5e-6), 1e-9);
+    // The CSV's elements carry the file's lines, a header and blank lines counted.
+    const tagReferenceRead csv = ReadCsvReference("x,y\n0,0\n\n10,0\n");
+    ASSERT_TRUE(csv.bOk);
+    EXPECT_EQ(csv.path.elements[0].nSourceLine, 4);
+}
+
 // Counts the library makes room for are checked first: a 94-byte file claiming two billion
 // vertices is refused with its line, not given to the library to allocate.
 TEST(ReferenceDxf, CountsBeyondWhatAFileCanHoldAreRefused) {
