@@ -354,28 +354,55 @@ ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel
     return result;
 }
 
-bool FitAlignment(const CTrackStore& track, const PathSelection& sel, const ReferencePath& ref,
-                  Alignment& inOut) {
-    if (ref.Cutting().empty() || !(ref.Length() > 0.0)) {
-        return false;
+namespace {
+
+// The direction in which a point's distance to the reference grows: the element's own normal
+// where the point lies across it (exact however near the point is; the difference to the
+// nearest point is rounding there), else away from the end it is nearest.
+RefPoint DistanceNormal(const RefElement& e, const RefProjection& proj, const RefPoint& q) {
+    const double along = proj.dAlong;
+    const bool across = along > 0.0 && along < e.Length();
+    if (!across && proj.dDistance > 0.0) {
+        return {(q.h - proj.at.h) / proj.dDistance, (q.v - proj.at.v) / proj.dDistance};
     }
-    // At most about 100,000 of the chosen points, evenly spaced, for each step.
-    std::size_t chosen = 0;
-    ForEachSelected(track, sel,
-                    [&](double, double, const tagTrackItem&, std::size_t) { ++chosen; });
-    if (chosen < 3) {
-        return false;
+    RefPoint left;
+    if (e.eKind == RefElement::Line) {
+        const RefPoint d = e.StartDirection();
+        left = {-d.v, d.h};
+    } else {
+        // Towards the centre on a counter-clockwise arc, away from it on a clockwise one.
+        const double rh = (proj.at.h - e.c.h) / e.dRadius;
+        const double rv = (proj.at.v - e.c.v) / e.dRadius;
+        left = e.dSweep >= 0.0 ? RefPoint{-rh, -rv} : RefPoint{rh, rv};
     }
-    const std::size_t every = std::max<std::size_t>(1, chosen / 100000);
-    std::vector<RefPoint> points;
-    points.reserve(chosen / every + 1);
-    std::size_t k = 0;
-    ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
-        if (k++ % every == 0) {
-            points.push_back({h, v});
-        }
-    });
-    // The sum of the squared distances at an alignment.
+    return proj.dSigned >= 0.0 ? left : RefPoint{-left.h, -left.v};
+}
+
+// A point's distance and how it moves with the alignment (rotation in radians, dx, dy), to
+// first order: the reference-frame point q = R(-a)(p - d) turns by -da across q and moves by
+// -dd turned.
+struct AlignmentRow {
+    double dDistance = 0.0;
+    std::array<double, 3> x{};
+};
+AlignmentRow RowAt(CWalker& walker, const ReferencePath& ref, const ToReference& toRef,
+                   const RefPoint& p) {
+    const RefPoint q = toRef(p.h, p.v);
+    RefProjection proj;
+    const std::size_t j = walker.Match(q, proj);
+    const RefPoint n = DistanceNormal(ref.elements[j], proj, q);
+    AlignmentRow row;
+    row.dDistance = proj.dDistance;
+    row.x = {-(-q.v * n.h + q.h * n.v), -(toRef.c * n.h - toRef.s * n.v),
+             -(toRef.s * n.h + toRef.c * n.v)};
+    return row;
+}
+
+// Levenberg-Marquardt on the normal distances from `a`, the rotation held where it is unless
+// `bTurn`. A step that does not lower the sum is taken again more damped. False when the
+// damped equations cannot be solved.
+bool FitPose(const std::vector<RefPoint>& points, const ReferencePath& ref, bool bTurn,
+             Alignment& a) {
     auto cost = [&](const Alignment& at) {
         const ToReference toRef(at);
         CWalker walker(ref);
@@ -387,12 +414,6 @@ bool FitAlignment(const CTrackStore& track, const PathSelection& sel, const Refe
         }
         return sum;
     };
-    // Levenberg-Marquardt on the normal distances: the reference-frame point
-    // q = R(-a)(p - d) moves by (-dd) rotated and by da across q, to first order. A step that
-    // does not lower the sum is taken again more damped. A circle turned about its centre is
-    // the same circle: the damping keeps a rotation the data do not determine where it is
-    // (a halved step would shrink the translation with it).
-    Alignment a = inOut;
     double current = cost(a);
     double lambda = 1e-3;
     for (int iteration = 0; iteration < 50; ++iteration) {
@@ -401,24 +422,14 @@ bool FitAlignment(const CTrackStore& track, const PathSelection& sel, const Refe
         CLeastSquares<3> fit;
         std::array<double, 3> diagonal{};
         for (const RefPoint& p : points) {
-            const RefPoint q = toRef(p.h, p.v);
-            RefProjection proj;
-            walker.Match(q, proj);
-            if (!(proj.dDistance > 0.0)) {
-                // On the reference: its normal is the element's; take the residual as zero.
-                continue;
+            AlignmentRow row = RowAt(walker, ref, toRef, p);
+            if (!bTurn) {
+                row.x[0] = 0.0;
             }
-            const double nh = (q.h - proj.at.h) / proj.dDistance;
-            const double nv = (q.v - proj.at.v) / proj.dDistance;
-            // dq/d(angle) = -perp(q): rotating the frame by +da turns q by -da.
-            const double dAngle = -(-q.v * nh + q.h * nv);
-            // dq/d(dx, dy) = -R(-a) (1, 0), -R(-a) (0, 1).
-            const double dDx = -(toRef.c * nh - toRef.s * nv);
-            const double dDy = -(toRef.s * nh + toRef.c * nv);
-            fit.Add({dAngle, dDx, dDy}, -proj.dDistance);
-            diagonal[0] += dAngle * dAngle;
-            diagonal[1] += dDx * dDx;
-            diagonal[2] += dDy * dDy;
+            fit.Add(row.x, -row.dDistance);
+            for (std::size_t j = 0; j < 3; ++j) {
+                diagonal[j] += row.x[j] * row.x[j];
+            }
         }
         bool lowered = false;
         std::array<double, 3> step{};
@@ -455,6 +466,163 @@ bool FitAlignment(const CTrackStore& track, const PathSelection& sel, const Refe
             break;
         }
     }
+    return true;
+}
+
+} // namespace
+
+double RotationIndependence(const std::vector<RefPoint>& points, const ReferencePath& ref,
+                            const Alignment& a, RefPoint* pPivot) {
+    const ToReference toRef(a);
+    // The rotation's column in lengths: times the points' spread about their middle, a turn
+    // moves them as far as a shift of that size.
+    double sh = 0.0, sv = 0.0;
+    for (const RefPoint& p : points) {
+        const RefPoint q = toRef(p.h, p.v);
+        sh += q.h;
+        sv += q.v;
+    }
+    const double n = double(points.size());
+    double spread = 0.0;
+    for (const RefPoint& p : points) {
+        const RefPoint q = toRef(p.h, p.v);
+        spread += (q.h - sh / n) * (q.h - sh / n) + (q.v - sv / n) * (q.v - sv / n);
+    }
+    const double scale = std::sqrt(spread / n);
+    if (!(scale > 0.0)) {
+        return 0.0;
+    }
+    // The normal equations of the three columns; what is left of the rotation's column once
+    // the shifts' columns have explained what they can.
+    std::array<std::array<double, 3>, 3> m{};
+    CWalker walker(ref);
+    for (const RefPoint& p : points) {
+        AlignmentRow row = RowAt(walker, ref, toRef, p);
+        row.x[0] /= scale;
+        for (std::size_t i = 0; i < 3; ++i) {
+            for (std::size_t j = 0; j < 3; ++j) {
+                m[i][j] += row.x[i] * row.x[j];
+            }
+        }
+    }
+    const double shifts = m[1][1] + m[2][2];
+    const double det = m[1][1] * m[2][2] - m[1][2] * m[1][2];
+    if (!(det > 1e-12 * shifts * shifts)) {
+        return 0.0; // the shifts themselves are not fixed (a straight line): no turn either
+    }
+    // [m01 m02] (M_ss)^-1 [m01 m02]': the part of the rotation's square the shifts explain.
+    const double explained = (m[0][1] * (m[2][2] * m[0][1] - m[1][2] * m[0][2]) +
+                              m[0][2] * (m[1][1] * m[0][2] - m[1][2] * m[0][1])) /
+                             det;
+    const double left = std::max(0.0, m[0][0] - explained);
+    if (pPivot) {
+        // The turn the shifts stand for: rotation plus the shift b (unscaled) moves nothing at
+        // the reference-frame point perp^-1 of R(-a) b, the pivot.
+        const double b1 = scale * (m[2][2] * m[0][1] - m[1][2] * m[0][2]) / det;
+        const double b2 = scale * (m[1][1] * m[0][2] - m[1][2] * m[0][1]) / det;
+        const RefPoint w{toRef.c * b1 + toRef.s * b2, -toRef.s * b1 + toRef.c * b2};
+        *pPivot = {w.v, -w.h};
+    }
+    return std::sqrt(left / (shifts / 2.0));
+}
+
+namespace {
+
+// Whether a turn of the points about `pivot` (reference frame) by enough to carry them
+// several of the reference's elements along raises their distances above twice what they
+// are: a polygon through a recorded circle's points fixes a turn only within its noise, which
+// a turn past its chords no longer matches.
+bool TurnRaisesDistances(const std::vector<RefPoint>& points, const ReferencePath& ref,
+                         const Alignment& a, const RefPoint& pivot) {
+    const ToReference toRef(a);
+    double reach = 0.0;
+    for (const RefPoint& p : points) {
+        const RefPoint q = toRef(p.h, p.v);
+        reach = std::max(reach, std::hypot(q.h - pivot.h, q.v - pivot.v));
+    }
+    const double step = 4.0 * ref.CuttingLength() / double(ref.Cutting().size());
+    if (!(reach > 0.0)) {
+        return false;
+    }
+    const double turn = std::min(0.5, step / reach);
+    const double c = std::cos(turn), s = std::sin(turn);
+    CWalker still(ref), turned(ref);
+    double before = 0.0, after = 0.0;
+    for (const RefPoint& p : points) {
+        const RefPoint q = toRef(p.h, p.v);
+        const RefPoint r{pivot.h + c * (q.h - pivot.h) - s * (q.v - pivot.v),
+                         pivot.v + s * (q.h - pivot.h) + c * (q.v - pivot.v)};
+        RefProjection proj;
+        still.Match(q, proj);
+        before += proj.dDistance * proj.dDistance;
+        turned.Match(r, proj);
+        after += proj.dDistance * proj.dDistance;
+    }
+    return after > 4.0 * before + 1e-18 * reach * reach * double(points.size());
+}
+
+} // namespace
+
+double WrapDegrees(double dDegrees) {
+    double d = std::fmod(dDegrees, 360.0);
+    if (d > 180.0) {
+        d -= 360.0;
+    } else if (d <= -180.0) {
+        d += 360.0;
+    }
+    return d;
+}
+
+bool FitAlignment(const CTrackStore& track, const PathSelection& sel, const ReferencePath& ref,
+                  Alignment& inOut) {
+    if (ref.Cutting().empty() || !(ref.Length() > 0.0)) {
+        return false;
+    }
+    // At most about 100,000 of the chosen points, evenly spaced, for each step.
+    std::size_t chosen = 0;
+    ForEachSelected(track, sel,
+                    [&](double, double, const tagTrackItem&, std::size_t) { ++chosen; });
+    if (chosen < 3) {
+        return false;
+    }
+    const std::size_t every = std::max<std::size_t>(1, chosen / 100000);
+    std::vector<RefPoint> points;
+    points.reserve(chosen / every + 1);
+    std::size_t k = 0;
+    ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
+        if (k++ % every == 0) {
+            points.push_back({h, v});
+        }
+    });
+    return FitAlignmentOf(points, ref, inOut);
+}
+
+bool RotationDetermined(const std::vector<RefPoint>& points, const ReferencePath& ref,
+                        const Alignment& a) {
+    RefPoint pivot;
+    const double independence = RotationIndependence(points, ref, a, &pivot);
+    if (!(independence >= kRoundingIndependence)) {
+        return false;
+    }
+    return independence >= kClearIndependence || TurnRaisesDistances(points, ref, a, pivot);
+}
+
+bool FitAlignmentOf(const std::vector<RefPoint>& points, const ReferencePath& ref,
+                    Alignment& inOut) {
+    Alignment a = inOut;
+    a.bRotationDetermined = true;
+    // A circle turned about its centre is the same circle: the turn found is one of many (or
+    // the equations of all three cannot be solved), and the shift goes with it. Only the
+    // shift is fitted then, the turn held at 0.
+    if (!FitPose(points, ref, true, a) || !RotationDetermined(points, ref, a)) {
+        a = inOut;
+        a.dRotationDeg = 0.0;
+        a.bRotationDetermined = false;
+        if (!FitPose(points, ref, false, a)) {
+            return false;
+        }
+    }
+    a.dRotationDeg = WrapDegrees(a.dRotationDeg);
     inOut = a;
     return true;
 }

@@ -20,6 +20,9 @@ struct Alignment {
     double dx = 0.0;
     double dy = 0.0;
     double dRotationDeg = 0.0;
+    // A fit's answer: false when the reference fixes no turn (a circle, or arcs about one
+    // centre), and the rotation is 0, not fitted.
+    bool bRotationDetermined = true;
 };
 
 struct ContourStats {
@@ -76,5 +79,29 @@ ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel
 // three, or a reference without extent).
 bool FitAlignment(const CTrackStore& track, const PathSelection& sel, const ReferencePath& ref,
                   Alignment& inOut);
+// The same on points already taken; the rotation found is within (-180, 180].
+bool FitAlignmentOf(const std::vector<RefPoint>& points, const ReferencePath& ref,
+                    Alignment& inOut);
+
+// How far a turn of the points at alignment `a` does what no shift does: what is left of the
+// rotation's column of the fit's Jacobian (in lengths, times the points' spread) once the
+// shifts' columns have taken their part, against the shifts' columns. 1 for a square, 0 to
+// rounding for a circle or arcs about one centre, about the chord's angle for a polygon drawn
+// through a circle's points.
+// With `pPivot`, the reference-frame point a turn of the weakest kind turns about (a
+// circle's centre).
+double RotationIndependence(const std::vector<RefPoint>& points, const ReferencePath& ref,
+                            const Alignment& a, RefPoint* pPivot = nullptr);
+// Below the first the turn is a combination of shifts to rounding; above the second it is
+// clearly its own. Between them, a polygon through a recorded circle looks like a turn
+// within its chords: the turn counts as determined only when turning the points about the
+// pivot past a few chords at least doubles the RMS of their distances.
+inline constexpr double kRoundingIndependence = 1e-6;
+inline constexpr double kClearIndependence = 0.2;
+bool RotationDetermined(const std::vector<RefPoint>& points, const ReferencePath& ref,
+                        const Alignment& a);
+
+// An angle in degrees brought within (-180, 180].
+double WrapDegrees(double dDegrees);
 
 } // namespace kestrace::analysis

@@ -25,6 +25,10 @@ double Dot(const RefPoint& a, const RefPoint& b) {
 
 } // namespace
 
+bool RefElement::IsWholeCircle() const {
+    return eKind == Arc && std::fabs(std::fabs(dSweep) - 2.0 * kPi) < 1e-9;
+}
+
 double RefElement::Length() const {
     return eKind == Line ? std::hypot(b.h - a.h, b.v - a.v) : std::fabs(dSweep) * dRadius;
 }
@@ -93,12 +97,12 @@ QString MagnitudeFault(const QString& strWhat, double dValue) {
 
 namespace {
 
-// An arc whose radius is vast against its chord turns by less than its angles' rounding: its
-// centre sits where the ends' own digits are lost, and it is read as a whole circle.
+// An arc (not a whole circle) whose radius is vast against its chord turns by less than its
+// angles' rounding: its centre sits where the ends' own digits are lost.
 QString ArcRoundingFault(const RefElement& e) {
     constexpr double kMostRadiusPerChord = 1e10;
     const double chord = std::hypot(e.b.h - e.a.h, e.b.v - e.a.v);
-    if (chord > 0.0 && e.dRadius > kMostRadiusPerChord * chord) {
+    if (!e.IsWholeCircle() && e.dRadius > kMostRadiusPerChord * chord) {
         return QStringLiteral("the arc's radius %1 is more than %2 times its chord %3: its "
                               "centre and turn are lost in rounding")
             .arg(e.dRadius, 0, 'g', 6)
@@ -235,8 +239,7 @@ bool ReferencePath::IsClosed() const {
         return false;
     }
     if (cut.size() == 1) {
-        const RefElement& e = elements[cut[0]];
-        return e.eKind == RefElement::Arc && std::fabs(std::fabs(e.dSweep) - 2.0 * kPi) < 1e-9;
+        return elements[cut[0]].IsWholeCircle();
     }
     const RefPoint& a = elements[cut.front()].a;
     const RefPoint& b = elements[cut.back()].b;

@@ -30,6 +30,7 @@ struct RefElement {
     int nSourceLine = 0; // where the file gave it, 1 the first line; 0 none
 
     double Length() const;
+    bool IsWholeCircle() const;
     // The direction of travel (unit) at the start and at the end.
     RefPoint StartDirection() const;
     RefPoint EndDirection() const;

@@ -31,9 +31,13 @@ QString ContourText(const tagContourReport& report) {
                       .arg(report.nRuns)
                       .arg(r.whole.nPoints);
     out += NotFiniteLine(r.nNotFinite);
-    out += QStringLiteral("alignment: dx %1, dy %2, rotation %3 deg\n")
-               .arg(Number(report.alignment.dx), Number(report.alignment.dy),
-                    Number(report.alignment.dRotationDeg));
+    out += report.alignment.bRotationDetermined
+               ? QStringLiteral("alignment: dx %1, dy %2, rotation %3 deg\n")
+                     .arg(Number(report.alignment.dx), Number(report.alignment.dy),
+                          Number(report.alignment.dRotationDeg))
+               : QStringLiteral("alignment: dx %1, dy %2, rotation not determined (the "
+                                "reference turned about its centre is the same; 0 applied)\n")
+                     .arg(Number(report.alignment.dx), Number(report.alignment.dy));
     if (!r.bValid) {
         return out + QStringLiteral("no point of the track lies in the chosen part\n");
     }
@@ -72,7 +76,9 @@ QString ContourJson(const tagContourReport& report) {
                   {QStringLiteral("alignment"),
                    QJsonObject{{QStringLiteral("dx"), report.alignment.dx},
                                {QStringLiteral("dy"), report.alignment.dy},
-                               {QStringLiteral("rotation_deg"), report.alignment.dRotationDeg}}}};
+                               {QStringLiteral("rotation_deg"), report.alignment.dRotationDeg},
+                               {QStringLiteral("rotation_determined"),
+                                report.alignment.bRotationDetermined}}}};
     if (r.bValid) {
         o.insert(QStringLiteral("max"), r.whole.dMax);
         o.insert(QStringLiteral("min"), r.whole.dMin);

@@ -474,7 +474,8 @@ int Contour(const QStringList& args) {
     report.nRuns = int(runs.size());
     if (options->bFit && !kestrace::analysis::FitAlignment(file.track, selection, reference.path,
                                                            report.alignment)) {
-        return Fail(EXIT_FILE, QStringLiteral("the alignment cannot be fitted: too few points"));
+        return Fail(EXIT_FILE, QStringLiteral("the alignment cannot be fitted: fewer than three "
+                                              "points chosen, or they do not fix it"));
     }
     kestrace::analysis::ContourOptions contour;
     contour.alignment = report.alignment;

@@ -272,6 +272,14 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
             }
             RefElement e = MakeArc(a, b, c, ccw);
             e.nSourceLine = lineNo;
+            if ((a.h != b.h || a.v != b.v) && e.IsWholeCircle()) {
+                // Ends apart make no whole circle: the centre is so far that they meet in
+                // rounding.
+                return fail(QStringLiteral("the arc's radius %1 against its chord %2 makes a "
+                                           "whole circle in rounding")
+                                .arg(e.dRadius / unit, 0, 'g', 6)
+                                .arg(std::hypot(b.h - a.h, b.v - a.v) / unit, 0, 'g', 6));
+            }
             if (const QString fault = GeometryFault(e); !fault.isEmpty()) {
                 return fail(QStringLiteral("the arc: ") + fault);
             }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace kestrace::analysis;
 
@@ -216,6 +217,112 @@ TEST(ContourError, TheAlignmentFoundIsTheOneMadeUp) {
     EXPECT_LT(res.whole.Rms(), 1e-6);
 }
 
+// The reference walked at n even steps along its cutting length, turned by `deg` about the origin
+// and shifted by (dx, dy), with a band of uniform noise of +-noise across the path.
+CTrackStore Walked(const ReferencePath& ref, int n, double dx, double dy, double deg,
+                   double noise = 0.0, unsigned seed = 1) {
+    const double c = std::cos(deg * kPi / 180.0), s = std::sin(deg * kPi / 180.0);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> band(-noise, noise);
+    CTrackStore track;
+    // Along what is cut: a positioning move is not walked.
+    const double length = ref.CuttingLength();
+    const std::vector<double> starts = ref.CuttingStarts();
+    for (int k = 0; k < n; ++k) {
+        const double at = length * k / n;
+        std::size_t e = 0;
+        while (e + 1 < starts.size() && starts[e + 1] <= at) {
+            ++e;
+        }
+        const RefElement& el = ref.elements[e];
+        const double u = (at - starts[e]) / el.Length();
+        RefPoint p;
+        if (el.eKind == RefElement::Line) {
+            p = {el.a.h + u * (el.b.h - el.a.h), el.a.v + u * (el.b.v - el.a.v)};
+        } else {
+            const double a0 = std::atan2(el.a.v - el.c.v, el.a.h - el.c.h) + u * el.dSweep;
+            p = {el.c.h + el.dRadius * std::cos(a0), el.c.v + el.dRadius * std::sin(a0)};
+        }
+        const RefPoint d = el.StartDirection();
+        const double off = noise > 0.0 ? band(rng) : 0.0;
+        p = {p.h - off * d.v, p.v + off * d.h}; // across the path (lines' direction)
+        AddPoint(track, c * p.h - s * p.v + dx, s * p.h + c * p.v + dy);
+    }
+    return track;
+}
+
+// A fit reports only what the reference fixes: a circle (one arc, four arcs, a DXF circle, a
+// recording of a circle as a ghost) fixes the shift and no turn; a square or an L both.
+TEST(ContourError, AlignmentReportsOnlyWhatTheReferenceDetermines) {
+    const QByteArray dxfCircle =
+        "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n30\n20\n40\n40\n50\n"
+        "0\nENDSEC\n0\nEOF\n";
+    const ReferencePath circle = Read("G0 X50 Y0\nG3 X50 Y0 I-50 J0\n");
+    const ReferencePath arcs = Read("G0 X80 Y40\nG3 X30 Y90 R50\nX-20 Y40 R50\nX30 Y-10 R50\n"
+                                    "X80 Y40 R50\n");
+    const tagReferenceRead read = ReadDxfReference(dxfCircle);
+    ASSERT_TRUE(read.bOk) << read.strError.toStdString();
+    const ReferencePath& drawn = read.path;
+    const ReferencePath ghost = PathOfTrack(Walked(circle, 3600, 0, 0, 0, 1e-3, 7), {});
+    const ReferencePath square = Read(kSquareCcw);
+    // A circle with a flat at the top: the flat fixes the turn.
+    const ReferencePath dee = Read(
+        "G0 X-21.7944947177 Y45\nG3 X21.7944947177 Y45 I21.7944947177 J-45\nG1 X-21.7944947177\n");
+    const ReferencePath ell = Read("G0 X0 Y0\nG1 X100\nY20\nX20\nY80\nX0\nY0\n");
+    struct Case {
+        const char* name;
+        const ReferencePath& ref;
+        double dx, dy, deg, noise;
+        bool determined;
+    } const cases[] = {
+        {"circle about the origin", circle, 1.0, -2.0, 0.0, 0.0, false},
+        {"circle, the track turned", circle, 1.0, -2.0, 30.0, 0.0, false},
+        {"four arcs about (30, 40)", arcs, 1.0, -2.0, 0.0, 0.0, false},
+        {"four arcs, noise", arcs, -3.0, 0.5, 0.0, 0.01, false},
+        {"DXF circle about (30, 40)", drawn, 1.0, -2.0, 0.0, 0.0, false},
+        {"ghost of a circle", ghost, 1.0, -2.0, 0.0, 1e-3, false},
+        {"square", square, 0.37, -0.21, 0.4, 0.0, true},
+        {"square turned far", square, 3.0, 2.0, -25.0, 0.0, true},
+        {"square, noise", square, -1.0, 1.5, 2.0, 0.01, true},
+        {"D shape", dee, 0.5, -0.5, 5.0, 0.0, true},
+        {"D shape, noise", dee, 0.5, -0.5, 5.0, 0.01, true},
+        {"L shape", ell, 0.5, 0.25, -1.5, 0.0, true},
+        {"L shape, noise", ell, 2.0, -1.0, 10.0, 0.01, true},
+    };
+    for (const Case& c : cases) {
+        const CTrackStore track = Walked(c.ref, 4000, c.dx, c.dy, c.deg, c.noise, 11);
+        Alignment a;
+        ASSERT_TRUE(FitAlignment(track, PathSelection{}, c.ref, a)) << c.name;
+        EXPECT_EQ(a.bRotationDetermined, c.determined) << c.name;
+        EXPECT_GT(a.dRotationDeg, -180.0) << c.name;
+        EXPECT_LE(a.dRotationDeg, 180.0) << c.name;
+        const double tolerance = c.noise > 0.0 ? 0.01 : 1e-6;
+        if (c.determined) {
+            EXPECT_NEAR(a.dx, c.dx, tolerance) << c.name;
+            EXPECT_NEAR(a.dy, c.dy, tolerance) << c.name;
+            EXPECT_NEAR(a.dRotationDeg, c.deg, tolerance) << c.name;
+        } else {
+            // No turn applied; the shift brings the reference's centre onto the track's.
+            EXPECT_EQ(a.dRotationDeg, 0.0) << c.name;
+            const double r = c.deg * kPi / 180.0;
+            const RefPoint centre = c.ref.elements.back().eKind == RefElement::Arc
+                                        ? c.ref.elements.back().c
+                                        : RefPoint{0.0, 0.0};
+            EXPECT_NEAR(a.dx, std::cos(r) * centre.h - std::sin(r) * centre.v + c.dx - centre.h,
+                        tolerance)
+                << c.name;
+            EXPECT_NEAR(a.dy, std::sin(r) * centre.h + std::cos(r) * centre.v + c.dy - centre.v,
+                        tolerance)
+                << c.name;
+        }
+    }
+    EXPECT_EQ(WrapDegrees(-202167044.3), WrapDegrees(-202167044.3 + 360.0));
+    EXPECT_NEAR(WrapDegrees(-202167044.3), 315.7 - 360.0 + 0.0, 1e-6);
+    EXPECT_EQ(WrapDegrees(180.0), 180.0);
+    EXPECT_EQ(WrapDegrees(-180.0), 180.0);
+    EXPECT_EQ(WrapDegrees(540.5), 180.5 - 360.0);
+}
+
 // What the G-code reader makes of a program, and what it refuses with the line and reason.
 TEST(ReferenceGCode, ProgramsAndRefusals) {
     const tagReferenceRead ok = ReadGCodeReference(
@@ -353,11 +460,11 @@ TEST(ReferenceGeometry, OverflowAfterConversionIsRefusedWithItsLine) {
         {'G', "G0 X0 Y0\nG2 X10 Y0 R1" + QByteArray(160, '0') + "\n", 2,
          "R (in millimetres) 1e+160 lies beyond"},
         {'G', "G0 X0 Y0\nG2 X10 Y0 R1" + QByteArray(90, '0') + "\n", 2,
-         "more than 1e+10 times its chord 10"},
+         "makes a whole circle in rounding"},
         {'G', "G20 G0 X0 Y0\nG2 X0 Y0 I" + e307 + "\n", 2,
          "the arc's centre (in millimetres) is not finite"},
         {'G', "G0 X0 Y0\nG2 X10 Y0 I5 J-1" + QByteArray(90, '0') + "\n", 2,
-         "more than 1e+10 times"},
+         "makes a whole circle in rounding"},
         {'G', "G0 X0 Y0\nG1 Z1" + QByteArray(300, '0') + "\n", 2,
          "Z (in millimetres) 1e+300 lies beyond"},
         {'C', "x,y\n-1e99,0\n\n1e308,0\n", 4, "end's first coordinate 1e+308 lies beyond"},

@@ -236,8 +236,12 @@ bool CAnalysisDlg::FitReference() {
     m_alignment = a;
     ShowAlignment();
     Refresh();
-    ShowStatus(ResFormat(IDS_ANALYSIS_FITTED, QString::number(a.dx, 'g', 8),
-                         QString::number(a.dy, 'g', 8), QString::number(a.dRotationDeg, 'g', 8)));
+    ShowStatus(a.bRotationDetermined
+                   ? ResFormat(IDS_ANALYSIS_FITTED, QString::number(a.dx, 'g', 8),
+                               QString::number(a.dy, 'g', 8),
+                               QString::number(a.dRotationDeg, 'g', 8))
+                   : ResFormat(IDS_ANALYSIS_FITTED_SHIFT, QString::number(a.dx, 'g', 8),
+                               QString::number(a.dy, 'g', 8)));
     return true;
 }
 

@@ -385,4 +385,6 @@ inline constexpr int IDS_CAUSE_UNIT_SILENT = 413;
 inline constexpr int IDS_CAUSE_UNIT_SILENT_RTU = 414;
 inline constexpr int IDS_NOT_FINITE_ONE = 415;
 inline constexpr int IDS_NOT_FINITE_MANY = 416;
+inline constexpr int IDS_ANALYSIS_FITTED_SHIFT = 417;
+inline constexpr int IDS_CIRCLE_ARC_SHORT = 418;
 inline constexpr int IDS_APP_TITLE = 57344;

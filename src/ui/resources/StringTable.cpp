@@ -211,10 +211,15 @@ const Entry kStrings[] = {
     {IDS_ANALYSIS_ROTATION, u"Rotation (°)", u"旋转（°）"},
     {IDS_ANALYSIS_FIT, u"Fit", u"拟合"},
     {IDS_ANALYSIS_FIT_FAILED,
-     u"The alignment cannot be fitted: the part holds fewer than three points.",
-     u"无法拟合对准：所选区域少于三个点。"},
+     u"The alignment cannot be fitted: the part holds fewer than three points, or they do not "
+     u"fix it.",
+     u"无法拟合对准：所选区域少于三个点，或这些点无法确定对准。"},
     {IDS_ANALYSIS_FITTED, u"Aligned by least squares: offset %s, %s, rotation %s°.",
      u"已按最小二乘对准：偏移 %s, %s，旋转 %s°。"},
+    {IDS_ANALYSIS_FITTED_SHIFT,
+     u"Aligned by least squares: offset %s, %s; rotation not determined (the reference turned "
+     u"about its centre is the same), 0° applied.",
+     u"已按最小二乘对准：偏移 %s, %s；旋转无法确定（参考路径绕其中心旋转后不变），按 0° 计。"},
     {IDS_ANALYSIS_REMOVE_REFERENCE, u"Remove", u"移除"},
     {IDS_ANALYSIS_COLOR_CONTOUR, u"Contour error", u"轮廓误差"},
     {IDS_ANALYSIS_CONTOUR_SCALE, u"Contour error (left of the programmed direction +)",

@@ -576,6 +576,72 @@ TEST_F(AnalysisWindow, AReferencePathGivesTheContourErrorAndItsAlignment) {
     EXPECT_FALSE(dlg->ShowsContourPanel());
 }
 
+// The window's Fit reports what the reference fixes: a circle only its shift, with the turn
+// said to be undetermined and none applied; a square and an L their shift and turn.
+TEST_F(AnalysisWindow, TheFitReportsOnlyWhatTheReferenceFixes) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* program;
+        std::vector<std::pair<double, double>> corners; // a polygon walked; none: the circle
+        double dx, dy, deg;
+        bool determined;
+    } const cases[] = {
+        {"G0 X100 Y0\nG3 X100 Y0 I-100 J0\n", {}, 1.0, -2.0, 0.0, false},
+        {"G0 X0 Y0\nG1 X100\nY100\nX0\nY0\n",
+         {{0, 0}, {100, 0}, {100, 100}, {0, 100}},
+         0.5,
+         -0.3,
+         1.5,
+         true},
+        {"G0 X0 Y0\nG1 X100\nY20\nX20\nY80\nX0\nY0\n",
+         {{0, 0}, {100, 0}, {100, 20}, {20, 20}, {20, 80}, {0, 80}},
+         -2.0,
+         1.0,
+         -20.0,
+         true},
+    };
+    for (const Case& c : cases) {
+        const double r = c.deg * kPi / 180.0;
+        track.RemoveAll();
+        auto add = [&](double h, double v) {
+            track.Add(tagTrackItem{std::uint32_t(track.GetSize()),
+                                   std::cos(r) * h - std::sin(r) * v + c.dx,
+                                   std::sin(r) * h + std::cos(r) * v + c.dy, 0});
+        };
+        if (c.corners.empty()) {
+            for (int i = 0; i < kPerTurn; ++i) {
+                const double a = 2.0 * kPi * i / kPerTurn;
+                add(100 * std::cos(a), 100 * std::sin(a));
+            }
+        }
+        for (std::size_t k = 0; k < c.corners.size(); ++k) {
+            const auto [h0, v0] = c.corners[k];
+            const auto [h1, v1] = c.corners[(k + 1) % c.corners.size()];
+            for (int i = 0; i < 500; ++i) {
+                add(h0 + (h1 - h0) * i / 500.0, v0 + (v1 - v0) * i / 500.0);
+            }
+        }
+        ++view.nRevision;
+        dlg->Refresh();
+        QFile f(dir.filePath(QStringLiteral("part.nc")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.program);
+        f.close();
+        ASSERT_TRUE(dlg->LoadReference(f.fileName())) << dlg->StatusText().toStdString();
+        ASSERT_TRUE(dlg->FitReference()) << c.program;
+        const kestrace::analysis::Alignment& a = dlg->ReferenceAlignment();
+        EXPECT_EQ(a.bRotationDetermined, c.determined) << c.program;
+        EXPECT_NEAR(a.dx, c.dx, 1e-6) << c.program;
+        EXPECT_NEAR(a.dy, c.dy, 1e-6) << c.program;
+        EXPECT_NEAR(a.dRotationDeg, c.deg, 1e-6) << c.program;
+        EXPECT_EQ(dlg->StatusText().contains(QStringLiteral("rotation not determined")),
+                  !c.determined)
+            << dlg->StatusText().toStdString();
+        EXPECT_LT(dlg->Contour().whole.Rms(), 1e-6) << c.program;
+        dlg->ClearReference();
+    }
+}
+
 // Another recording as the ghost: its last run is the reference, fitted onto the part; its
 // constant speed gives no time match, and says so; a file that is no track changes nothing.
 TEST_F(AnalysisWindow, AGhostRecordingIsTheReference) {
