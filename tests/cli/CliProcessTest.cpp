@@ -846,6 +846,42 @@ TEST_F(CliProcess, ContourErrorAgainstAGCodeSquare) {
     EXPECT_EQ(r.exitCode, 5);
     EXPECT_TRUE(r.err.contains(QStringLiteral("bad.nc, line 3: G41 is not supported")))
         << r.err.toStdString();
+
+    // A circle shifted by (1, -2) fixes no turn: the shift alone, said so.
+    tagTrackFile round;
+    for (int i = 0; i < 8001; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * i / 8000.0;
+        round.track.Add(
+            tagTrackItem{std::uint32_t(i), 1.0 + 50 * std::cos(a), -2.0 + 50 * std::sin(a), 0.0});
+    }
+    ASSERT_TRUE(SaveTrackFile(Path("round.data"), round, error));
+    QFile circle(Path("circle.nc"));
+    ASSERT_TRUE(circle.open(QIODevice::WriteOnly));
+    circle.write("G0 X50 Y0\nG3 X50 Y0 I-50 J0\n");
+    circle.close();
+    r = Cli({QStringLiteral("contour"), QStringLiteral("--reference"), Path("circle.nc"),
+             QStringLiteral("--align"), QStringLiteral("fit"), QStringLiteral("--json"),
+             Path("round.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject fit =
+        QJsonDocument::fromJson(r.out.toUtf8()).object()[QStringLiteral("alignment")].toObject();
+    EXPECT_NEAR(fit[QStringLiteral("dx")].toDouble(), 1.0, 1e-6) << r.out.toStdString();
+    EXPECT_NEAR(fit[QStringLiteral("dy")].toDouble(), -2.0, 1e-6);
+    EXPECT_EQ(fit[QStringLiteral("rotation_deg")].toDouble(), 0.0);
+    EXPECT_FALSE(fit[QStringLiteral("rotation_determined")].toBool(true));
+    r = Cli({QStringLiteral("contour"), QStringLiteral("--reference"), Path("circle.nc"),
+             QStringLiteral("--align"), QStringLiteral("fit"), Path("round.data")});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("rotation not determined"))) << r.out.toStdString();
+    // A coordinate that overflows in millimetres is refused with its line (exit 5).
+    QFile inches(Path("inches.nc"));
+    ASSERT_TRUE(inches.open(QIODevice::WriteOnly));
+    inches.write("G20 G0 X0 Y0\nG1 X1" + QByteArray(307, '0') + "\n");
+    inches.close();
+    r = Cli({QStringLiteral("contour"), QStringLiteral("--reference"), Path("inches.nc"),
+             QStringLiteral("--align"), QStringLiteral("fit"), Path("round.data")});
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("inches.nc, line 2: the move's end X")))
+        << r.err.toStdString();
 }
 
 // A recording with a NaN in Z and an infinity in X, exported as CSV: the circle in a plane
