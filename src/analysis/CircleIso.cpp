@@ -21,7 +21,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kTurn = 2.0 * kPi;
 // A change of direction counts once the path has gone back this far from its furthest angle:
 // smaller back-and-forth is noise or a standstill.
-constexpr double kReversalRadians = 10.0 * kPi / 180.0;
+constexpr double kReversalRadians = kLeastArcDegrees * kPi / 180.0;
 // Bins of the angle for the arc covered and the hysteresis.
 constexpr int kBins = 360;
 
@@ -310,6 +310,14 @@ private:
     std::vector<Segment> m_segments;
 };
 
+double LongestTravelDegrees(const std::vector<Segment>& segments) {
+    double most = 0.0;
+    for (const Segment& s : segments) {
+        most = std::max(most, std::fabs(s.Travelled()));
+    }
+    return most * 180.0 / kPi;
+}
+
 // A direction's data arc: its whole turns, the overshoot beyond them cut from both ends alike.
 // Its points are those from the first at or past `from` to the last not past `to`.
 struct DataArc {
@@ -332,6 +340,41 @@ DataArc ArcOf(const Segment& s) {
     arc.first = s.last; // none found yet
     arc.last = s.first;
     return arc;
+}
+
+// The angle the data arcs cover together, from their first and last points' angles: the
+// union of their intervals on the circle (a count of the 1-degree bins they touch adds up to a
+// degree at each end: 12 for an arc of 10).
+double CoveredDegrees(const std::vector<DataArc>& arcs) {
+    std::vector<std::pair<double, double>> spans;
+    for (const DataArc& arc : arcs) {
+        if (arc.nDirection < 0 || arc.last <= arc.first) {
+            continue;
+        }
+        const double width = std::fabs(arc.dLastAngle - arc.dFirstAngle);
+        if (width >= kTurn) {
+            return 360.0;
+        }
+        double lo = std::fmod(std::min(arc.dFirstAngle, arc.dLastAngle), kTurn);
+        lo += lo < 0.0 ? kTurn : 0.0;
+        if (lo + width > kTurn) {
+            spans.push_back({lo, kTurn});
+            spans.push_back({0.0, lo + width - kTurn});
+        } else {
+            spans.push_back({lo, lo + width});
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    double total = 0.0;
+    double reach = -1.0; // the end of what is counted so far
+    for (const auto& [lo, hi] : spans) {
+        const double from = std::max(lo, reach);
+        if (hi > from) {
+            total += hi - from;
+            reach = hi;
+        }
+    }
+    return std::min(360.0, total * 180.0 / kPi);
 }
 
 // The model's columns (docs/circle-diagnostics.md).
@@ -609,6 +652,7 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     WalkAngles(track, sel, fit.dCentreH, fit.dCentreV, first, last,
                [&](std::size_t k, double, double, double angle) { split.Next(k, angle); });
     std::vector<Segment> segments = split.Finish();
+    result.dTravelledDegrees = LongestTravelDegrees(segments);
     std::vector<DataArc> arcs;
     double travelled[2] = {0.0, 0.0};
     for (const Segment& s : segments) {
@@ -892,7 +936,7 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
     }
     // A whole turn in either direction covers the circle though its samples may miss a bin.
     result.bFullTurn = covered == kBins || std::max(travelled[0], travelled[1]) >= kTurn;
-    result.dArcDegrees = result.bFullTurn ? 360.0 : 360.0 * covered / kBins;
+    result.dArcDegrees = result.bFullTurn ? 360.0 : CoveredDegrees(arcs);
     result.bBidirectional = result.ccw.bPresent && result.cw.bPresent && hSeen;
     if (result.bBidirectional) {
         result.dGBidirectional = hi[2] - lo[2];

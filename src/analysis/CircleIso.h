@@ -70,6 +70,11 @@ struct CircleDiagnostics {
     std::vector<ReversalSpike> spikes;
 };
 
+// The least arc a direction of travel must cover to count: the path is split where it turns
+// back by this much, and less is a waver. Below it in both directions there is no circle
+// test; the diagnostics need a whole turn.
+inline constexpr double kLeastArcDegrees = 10.0;
+
 struct CircleIsoResult {
     bool bValid = false;          // a circle could be fitted
     std::size_t nLeftOut = 0;     // points of the approach, the leaving and the overshoot arcs
@@ -82,6 +87,11 @@ struct CircleIsoResult {
     bool bFullTurn = false;       // the path covers the whole circle
     double dFeedPerMinute = -1.0; // path speed in units a minute; below 0 when unknown
     double dSamplesPerDegree = 0.0;
+    // The longest stretch the path travels about the fitted centre without turning back, in
+    // degrees: what an arc too short for the test covers.
+    double dTravelledDegrees = 0.0;
+    // A circle was fitted, but neither direction covers kLeastArcDegrees.
+    bool ArcTooShort() const { return bValid && !ccw.bPresent && !cw.bPresent; }
     CircleDiagnostics diagnostics;
     // The radial error about the common centre and radius by direction (0 counter-clockwise,
     // 1 clockwise) and whole degree of the angle from the horizontal axis; NaN where the

@@ -205,6 +205,14 @@ QString IsoText(const CircleIsoResult& iso, double dPeriodMs, int nPlane) {
     return out + DiagnosticsText(iso.diagnostics, nPlane);
 }
 
+QString ArcTooShortText(const CircleIsoResult& iso) {
+    return QStringLiteral("no circle test: the path travels %1 degrees about its fitted circle "
+                          "before it ends or turns back; the test needs %2 degrees in one "
+                          "direction, the diagnostics a whole turn")
+        .arg(iso.dTravelledDegrees, 0, 'f', 1)
+        .arg(kLeastArcDegrees, 0, 'f', 0);
+}
+
 QJsonValue OrNull(bool bKnown, double value) {
     return bKnown ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
 }
@@ -222,6 +230,9 @@ QString CircleText(const tagCircleReport& report, int nPlane, const tagCircleRun
     if (!c.bValid) {
         return out + QStringLiteral("no circle: fewer than three points, or all on one line\n") +
                runLine;
+    }
+    if (report.iso.ArcTooShort()) {
+        return out + ArcTooShortText(report.iso) + QStringLiteral("\n") + runLine;
     }
     out += QStringLiteral("center: %1 %2\n").arg(Number(c.dCentreH), Number(c.dCentreV));
     out += QStringLiteral("radius: %1\n").arg(Number(c.dRadius));
@@ -252,6 +263,15 @@ QString CircleJson(const tagCircleReport& report, int nPlane, const tagCircleRun
                   {QStringLiteral("valid"), c.bValid},
                   {QStringLiteral("run"), run.nRun},
                   {QStringLiteral("runs"), run.nRuns}};
+    if (c.bValid && iso.ArcTooShort()) {
+        // No figure of a circle the path does not show.
+        o.insert(QStringLiteral("valid"), false);
+        o.insert(QStringLiteral("arc_too_short"), true);
+        o.insert(QStringLiteral("travelled_degrees"), iso.dTravelledDegrees);
+        o.insert(QStringLiteral("least_arc_degrees"), kLeastArcDegrees);
+        o.insert(QStringLiteral("reason"), ArcTooShortText(iso));
+        return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
+    }
     if (c.bValid) {
         o.insert(QStringLiteral("center"), QJsonArray{c.dCentreH, c.dCentreV});
         o.insert(QStringLiteral("radius"), c.dRadius);

@@ -426,7 +426,7 @@ int Circle(const QStringList& args) {
     const QString text = options->bJson ? CircleJson(report, options->nPlane, which)
                                         : CircleText(report, options->nPlane, which);
     std::fputs(text.toUtf8().constData(), stdout);
-    return report.circle.bValid ? EXIT_DONE : EXIT_NO_CIRCLE;
+    return report.circle.bValid && !report.iso.ArcTooShort() ? EXIT_DONE : EXIT_NO_CIRCLE;
 }
 
 int Contour(const QStringList& args) {

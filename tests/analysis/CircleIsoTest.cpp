@@ -100,6 +100,29 @@ TEST(CircleIso, OneDirectionAPartialArcAndAnUnknownPeriod) {
     }
 }
 
+// Arcs shorter than a direction needs are fitted a circle but no test: they say how far they
+// travel; one just past it is a test.
+TEST(CircleIso, AnArcTooShortForTheTestSaysWhatItCovers) {
+    const struct {
+        double degrees;
+        bool tooShort;
+    } cases[] = {{1.0, true}, {5.0, true}, {9.5, true}, {15.0, false}, {90.0, false}};
+    for (const auto& c : cases) {
+        const CircleIsoResult r = RunCircleIso(
+            Record(false, {{c.degrees / 360.0, 500.0}}, 0.0, 10.0), PathSelection{}, 2.0);
+        ASSERT_TRUE(r.bValid) << c.degrees;
+        EXPECT_EQ(r.ArcTooShort(), c.tooShort) << c.degrees;
+        // The samples a quarter degree apart: the last one short of the arc's end.
+        EXPECT_NEAR(r.dTravelledDegrees, c.degrees - 0.25, 0.01) << c.degrees;
+        EXPECT_FALSE(r.diagnostics.bValid) << c.degrees;
+        if (!c.tooShort) {
+            // The arc covered is its own angle, not the count of degree bins it touches.
+            EXPECT_NEAR(r.dArcDegrees, c.degrees - 0.25, 0.01) << c.degrees;
+        }
+    }
+    EXPECT_FALSE(CircleIsoResult{}.ArcTooShort()); // no circle is not a short arc
+}
+
 TEST(CircleIso, TooFewPointsOrALineAreNoCircle) {
     CTrackStore track;
     EXPECT_FALSE(RunCircleIso(track, PathSelection{}, 10.0).bValid);

@@ -683,6 +683,32 @@ TEST_F(CliProcess, CircleTestOfAFile) {
     r = Cli({QStringLiteral("circle"), Path("circle.data")});
     EXPECT_EQ(r.exitCode, 4);
     EXPECT_TRUE(r.out.contains(QStringLiteral("no circle")));
+    // Arcs of 1 and 5 degrees: a circle fits them, but no test; they say what they cover and
+    // what is needed, and exit as no circle does.
+    for (const double degrees : {1.0, 5.0}) {
+        tagTrackFile arc;
+        for (int i = 0; i <= 400; ++i) {
+            const double a = degrees * 3.14159265358979323846 / 180.0 * i / 400.0;
+            arc.track.Add(
+                tagTrackItem{std::uint32_t(i), 100.0 * std::cos(a), 100.0 * std::sin(a), 0.0});
+        }
+        tagStorageFault fault;
+        ASSERT_TRUE(SaveTrackFile(Path("arc.data"), arc, fault));
+        r = Cli({QStringLiteral("circle"), Path("arc.data")});
+        EXPECT_EQ(r.exitCode, 4) << degrees;
+        EXPECT_TRUE(r.out.contains(
+            QStringLiteral("no circle test: the path travels %1 degrees").arg(degrees, 0, 'f', 1)))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("needs 10 degrees in one direction")));
+        EXPECT_FALSE(r.out.contains(QStringLiteral("radius"))) << r.out.toStdString();
+        r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), Path("arc.data")});
+        EXPECT_EQ(r.exitCode, 4);
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        EXPECT_FALSE(o.value(QStringLiteral("valid")).toBool(true));
+        EXPECT_TRUE(o.value(QStringLiteral("arc_too_short")).toBool());
+        EXPECT_NEAR(o.value(QStringLiteral("travelled_degrees")).toDouble(), degrees, 1e-6);
+        EXPECT_FALSE(o.contains(QStringLiteral("radius")));
+    }
     r = Cli({QStringLiteral("circle"), Path("missing.csv")});
     EXPECT_EQ(r.exitCode, 3);
 }

@@ -50,6 +50,13 @@ std::vector<tagReportLine> CircleReport(const CircleResult& circle, const Circle
         lines.push_back({LoadResString(IDS_ANALYSIS_NO_CIRCLE), QString()});
         return lines;
     }
+    if (iso.ArcTooShort()) {
+        lines.push_back(
+            {ResFormat(IDS_CIRCLE_ARC_SHORT, QString::number(iso.dTravelledDegrees, 'f', 1),
+                       QString::number(kLeastArcDegrees, 'f', 0)),
+             QString()});
+        return lines;
+    }
     lines.push_back({LoadResString(IDS_ANALYSIS_CENTER), Pair(circle.dCentreH, circle.dCentreV)});
     lines.push_back({LoadResString(IDS_ANALYSIS_RADIUS), AnalysisNumber(circle.dRadius)});
     lines.push_back({LoadResString(IDS_ANALYSIS_NOMINAL_USED), AnalysisNumber(circle.dNominal)});

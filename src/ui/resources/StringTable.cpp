@@ -216,6 +216,11 @@ const Entry kStrings[] = {
      u"无法拟合对准：所选区域少于三个点，或这些点无法确定对准。"},
     {IDS_ANALYSIS_FITTED, u"Aligned by least squares: offset %s, %s, rotation %s°.",
      u"已按最小二乘对准：偏移 %s, %s，旋转 %s°。"},
+    {IDS_CIRCLE_ARC_SHORT,
+     u"No circle test: the path travels %s° about its fitted circle before it ends or turns "
+     u"back; the test needs %s° in one direction, the causes a whole turn.",
+     u"无法进行圆测试：路径在结束或折返前绕拟合圆只走了 %s°；测试需要单一方向至少 %s°，误差原因需要"
+     u"完整的一圈。"},
     {IDS_ANALYSIS_FITTED_SHIFT,
      u"Aligned by least squares: offset %s, %s; rotation not determined (the reference turned "
      u"about its centre is the same), 0° applied.",

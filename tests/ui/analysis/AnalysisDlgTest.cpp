@@ -3,6 +3,7 @@
 #include "display/ChartCustomAxisX.h"
 #include "lib/support/ColorRefQt.h"
 #include "storage/TrackFile.h"
+#include "ui/analysis/AnalysisReport.h"
 #include "ui/analysis/CausePanel.h"
 #include "ui/analysis/ContourPanel.h"
 #include "ui/analysis/WindowPlacement.h"
@@ -574,6 +575,31 @@ TEST_F(AnalysisWindow, AReferencePathGivesTheContourErrorAndItsAlignment) {
     dlg->ClearReference();
     EXPECT_FALSE(dlg->Contour().bValid);
     EXPECT_FALSE(dlg->ShowsContourPanel());
+}
+
+// An arc too short for the circle test: the window says what it covers and what the test
+// needs, in both languages, and shows no circle's figures.
+TEST_F(AnalysisWindow, AnArcTooShortSaysSoInBothLanguages) {
+    track.RemoveAll();
+    for (int i = 0; i <= 400; ++i) {
+        const double a = 1.0 * kPi / 180.0 * i / 400.0;
+        track.Add(tagTrackItem{std::uint32_t(i), 100.0 * std::cos(a), 100.0 * std::sin(a), 0});
+    }
+    ++view.nRevision;
+    dlg->Refresh();
+    for (const int lang : {LANGID_ENGLISH, LANGID_CHINESE}) {
+        SetUiLanguage(lang);
+        const auto lines =
+            CircleReport(dlg->Circle(), dlg->Iso(), kestrace::analysis::GapSummary{});
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_TRUE(lines[2].strLabel.contains(QStringLiteral("1.0°"))) << lang;
+        EXPECT_TRUE(lines[2].strLabel.contains(QStringLiteral("10°"))) << lang;
+        EXPECT_TRUE(lines[2].strLabel.contains(lang == LANGID_ENGLISH
+                                                   ? QStringLiteral("No circle test")
+                                                   : QStringLiteral("无法进行圆测试")))
+            << lines[2].strLabel.toStdString();
+    }
+    SetUiLanguage(LANGID_ENGLISH);
 }
 
 // The window's Fit reports what the reference fixes: a circle only its shift, with the turn
