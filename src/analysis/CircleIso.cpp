@@ -480,9 +480,43 @@ bool NearReversal(double theta) {
 // perfect circle's residual is 1e-15 of it, and its standard errors as small.
 constexpr double kNumericFloor = 1e-9;
 
-// dFloor: the radial size (units) a significant cause must exceed besides its error.
+// What a cause must stand above besides its standard errors, which take the residual for
+// independent noise. Noise-free data leave a residual that is the model's own approximation
+// (its first order, the second order put back only for the steps) and the samples' rounding:
+// correlated from bin to bin, it can put as much as |e| sqrt(inverse[j]) into a column, far
+// more than the standard error says.
+struct SignificanceFloor {
+    double dNumeric = 0.0;    // the doubles' rounding, radial units
+    double dResolution = 0.0; // the samples' step: a cause must move the radius by more
+    double dSystematic = 0.0; // RMS of the residual beyond what the noise explains
+};
+
+// The largest value a column takes: the radius a coefficient of 1 moves.
+double ColumnPeak(int term) {
+    switch (term) {
+    case T_BACKLASH_H_POS:
+    case T_BACKLASH_H_NEG:
+    case T_BACKLASH_V_POS:
+    case T_BACKLASH_V_NEG:
+    case T_LATERAL_H:
+    case T_LATERAL_V:
+        return 0.5;
+    default:
+        return 1.0;
+    }
+}
+
+// Whether coefficient j stands `factor` standard errors from zero and above every floor.
+bool Significant(const CLeastSquares<T_COUNT>::Solution& fit, std::size_t j, double factor,
+                 const SignificanceFloor& floor) {
+    const double c = std::fabs(fit.c[j]);
+    const double bias = floor.dSystematic * std::sqrt(double(fit.nObservations) * fit.inverse[j]);
+    return c > factor * fit.se[j] && c > floor.dNumeric && c > factor * bias &&
+           2.0 * c * ColumnPeak(int(j)) > floor.dResolution;
+}
+
 DiagnosticValue Value(const CLeastSquares<T_COUNT>::Solution& fit, int term, double scale,
-                      double dFloor) {
+                      const SignificanceFloor& floor) {
     DiagnosticValue v;
     if (!fit.bValid || !fit.determined[std::size_t(term)]) {
         return v;
@@ -490,15 +524,14 @@ DiagnosticValue Value(const CLeastSquares<T_COUNT>::Solution& fit, int term, dou
     v.bKnown = true;
     v.dValue = fit.c[std::size_t(term)] * scale;
     v.dError = fit.se[std::size_t(term)] * std::fabs(scale);
-    v.bSignificant =
-        std::fabs(v.dValue) > 3.0 * v.dError && std::fabs(fit.c[std::size_t(term)]) > dFloor;
+    v.bSignificant = Significant(fit, std::size_t(term), 3.0, floor);
     return v;
 }
 
 // An axis's cyclic error from its two columns. Its pitch was the best of a scan over some
 // hundreds, which would find three standard errors in noise: significant at five.
 CyclicError Cyclic(const CLeastSquares<T_COUNT>::Solution& fit, int axis, double dPitch,
-                   double dFloor) {
+                   const SignificanceFloor& floor) {
     CyclicError out;
     const std::size_t col = axis == 0 ? T_CYCLIC_H_SIN : T_CYCLIC_V_SIN;
     if (!fit.bValid || dPitch <= 0.0 || !fit.determined[col] || !fit.determined[col + 1]) {
@@ -514,8 +547,110 @@ CyclicError Cyclic(const CLeastSquares<T_COUNT>::Solution& fit, int axis, double
     out.amplitude.dError = amplitude > 0.0
                                ? std::hypot(a * fit.se[col], b * fit.se[col + 1]) / amplitude
                                : std::max(fit.se[col], fit.se[col + 1]);
-    out.amplitude.bSignificant = amplitude > 5.0 * out.amplitude.dError && amplitude > dFloor;
+    const double bias =
+        floor.dSystematic *
+        std::sqrt(double(fit.nObservations) * std::max(fit.inverse[col], fit.inverse[col + 1]));
+    out.amplitude.bSignificant = amplitude > 5.0 * out.amplitude.dError &&
+                                 amplitude > floor.dNumeric && amplitude > 5.0 * bias &&
+                                 2.0 * amplitude > floor.dResolution;
     return out;
+}
+
+// The residual split into noise and what lies beyond it. The noise is told from the model's error
+// by how the residual changes between neighbouring bins of a direction (bins hold a point or two,
+// so the scatter within them says little): white noise changes by its whole size from one sample to
+// the next, a model's error hardly. The noise's variance from those changes is taken three of its
+// own standard errors high, so that noise alone leaves nothing.
+struct ResidualSplit {
+    double dNoise = 0.0;      // RMS of a point's noise
+    double dSystematic = 0.0; // RMS of the residual beyond it
+};
+template <class Residual, class Bins>
+ResidualSplit SplitResidual(const Residual& residual, const Bins& errors,
+                            const CLeastSquares<T_COUNT>::Solution& fit) {
+    ResidualSplit out;
+    if (!fit.bValid || fit.nObservations == 0) {
+        return out;
+    }
+    constexpr int kNeighbourBins = kModelBins / 360; // within a degree
+    double changes = 0.0;
+    double weights = 0.0;
+    double pairs = 0.0;
+    for (std::size_t d = 0; d < 2; ++d) {
+        int previous = -1;
+        double before = 0.0;
+        for (int b = 0; b < kModelBins; ++b) {
+            double value = 0.0;
+            const double theta = (double(b) + 0.5) * kTurn / kModelBins;
+            if (NearReversal(theta)) {
+                previous = -1; // the steps and spikes live there, between the fit's stretches
+                continue;
+            }
+            if (!residual(d, std::size_t(b), value)) {
+                continue;
+            }
+            if (previous >= 0 && b - previous <= kNeighbourBins) {
+                changes += (value - before) * (value - before);
+                weights += 1.0 / double(errors[d][std::size_t(b)].n) +
+                           1.0 / double(errors[d][std::size_t(previous)].n);
+                pairs += 1.0;
+            }
+            previous = b;
+            before = value;
+        }
+    }
+    if (!(pairs > 0.0)) {
+        return out;
+    }
+    const double noise = changes / weights;
+    out.dNoise = std::sqrt(noise);
+    out.dSystematic = std::sqrt(
+        std::max(0.0, fit.dRms * fit.dRms - noise * (1.0 + 3.0 * std::sqrt(2.0 / pairs))));
+    return out;
+}
+
+// The samples' step counts where the noise does not spread the rounding: below about half a
+// step of noise of its own (beyond the rounding's q / sqrt(12)), the rounding follows the path
+// and can put up to about half a step into a column; more noise makes it noise too.
+double ResolutionFloor(double dStep, double dNoise) {
+    const double own = dNoise * dNoise - dStep * dStep / 12.0;
+    return own >= 0.25 * dStep * dStep ? 0.0 : dStep;
+}
+
+// The step of the recorded positions: the least change between two neighbouring samples, on
+// the coarser of the plane's axes (a REAL channel's rounding, an INT channel's unit); from
+// at most 65,536 pairs spread over the selected positions.
+double SampleStep(const CTrackStore& track, const PathSelection& sel) {
+    const std::size_t size = track.GetSize();
+    const std::size_t from = std::min(sel.nFirst, size);
+    const std::size_t to = std::min(sel.nLast, size == 0 ? 0 : size - 1);
+    if (to <= from) {
+        return 0.0;
+    }
+    int hc = 0;
+    int vc = 1;
+    PlaneCoordinates(sel.nPlane, hc, vc);
+    double tagTrackItem::*const hm = CoordinateMember(hc);
+    double tagTrackItem::*const vm = CoordinateMember(vc);
+    const std::size_t pairs = to - from;
+    const std::size_t every = std::max<std::size_t>(1, pairs / 65536);
+    double least[2] = {std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::infinity()};
+    for (std::size_t i = from; i < to; i += every) {
+        const tagTrackItem& a = track[i];
+        const tagTrackItem& b = track[i + 1];
+        const double steps[2] = {std::fabs(b.*hm - a.*hm), std::fabs(b.*vm - a.*vm)};
+        for (int k = 0; k < 2; ++k) {
+            if (steps[k] > 0.0 && steps[k] < least[k]) {
+                least[k] = steps[k];
+            }
+        }
+    }
+    double step = 0.0;
+    for (const double l : least) {
+        step = std::isfinite(l) ? std::max(step, l) : step;
+    }
+    return step;
 }
 
 // The angle within one turn, 0 to 2 pi. std::floor is a library call without SSE 4.1; this is
@@ -536,10 +671,9 @@ std::size_t FineBinOf(double dAngle) {
 
 // The causes from the model's coefficients (docs/circle-diagnostics.md).
 void Diagnose(const CLeastSquares<T_COUNT>::Solution& fit, const ModelShape& shape,
-              double dFeedPerSecond, CircleDiagnostics& out) {
+              double dFeedPerSecond, const SignificanceFloor& dFloor, CircleDiagnostics& out) {
     const double r0 = shape.dRadius;
     const bool bBothDirections = shape.bBothDirections;
-    const double dFloor = kNumericFloor * r0;
     if (!fit.bValid || r0 <= 0.0) {
         return;
     }
@@ -980,7 +1114,12 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
             shape.dPitch[axis] = scans[axis].bFound ? scans[axis].dPitch : 0.0;
         }
         solution = fitModel();
-        Diagnose(solution, shape, result.dFeedPerMinute / 60.0, result.diagnostics);
+        SignificanceFloor floor;
+        floor.dNumeric = kNumericFloor * centre.dRadius;
+        const ResidualSplit split = SplitResidual(residual, errors, solution);
+        floor.dResolution = ResolutionFloor(SampleStep(track, sel), split.dNoise);
+        floor.dSystematic = split.dSystematic;
+        Diagnose(solution, shape, result.dFeedPerMinute / 60.0, floor, result.diagnostics);
     }
     if (result.diagnostics.bValid) {
         FindSpikes(residual, errors, solution.dRms, kNumericFloor * centre.dRadius,

@@ -35,6 +35,10 @@ public:
         std::array<double, N> se{}; // standard errors; a column the data do not reach: 0, unset
         std::array<bool, N> determined{};
         double dRms = 0.0; // of the residuals
+        // The diagonal of (A'A)^-1: a residual e that is no noise moves coefficient j by up
+        // to |e| sqrt(inverse[j]) (|e| over all the observations).
+        std::array<double, N> inverse{};
+        std::size_t nObservations = 0;
     };
 
     // Columns the data never reach are left out (their coefficient 0, not determined).
@@ -96,9 +100,11 @@ public:
         const double variance = rss / double(m_n - k);
         for (std::size_t r = 0; r < k; ++r) {
             s.se[cols[r]] = std::sqrt(std::max(0.0, variance * m[r][k + r]));
+            s.inverse[cols[r]] = std::max(0.0, m[r][k + r]);
             s.determined[cols[r]] = true;
         }
         s.dRms = std::sqrt(rss / double(m_n));
+        s.nObservations = m_n;
         s.bValid = true;
         return s;
     }

@@ -265,6 +265,54 @@ TEST(CircleDiagnostics, EachInjectedCauseIsNamedAndSized) {
     }
 }
 
+// Without noise the residual is the model's own approximation and the samples' rounding,
+// correlated along the path: the standard errors shrink with it, and ppm-level terms stood
+// three of them from zero. Only what is injected is named, at the samples' step too, and a
+// cause that moves the radius by less than one step of unspread rounding is not.
+TEST(CircleDiagnostics, NoiseFreeDataNameOnlyWhatIsInjected) {
+    using C = Cause;
+    struct Case {
+        const char* what;
+        Injected injected;
+        double step; // the samples rounded to it; 0 as computed
+        std::vector<std::pair<C, int>> named;
+    } const cases[] = {
+        {"backlash 10", {10.0}, 0.0, {{C::Backlash, 0}, {C::Backlash, 0}}},
+        {"squareness 100 urad", {0, 100e-6}, 0.0, {{C::Squareness, -1}}},
+        {"scale mismatch 100 ppm", {0, 0, 100e-6}, 0.0, {{C::ScaleMismatch, -1}}},
+        {"servo lag 2 ms on X", {0, 0, 0, 0.002}, 0.0, {{C::ServoMismatch, -1}}},
+        {"X's path bowed by 5", {0, 0, 0, 0, 0, 0, 5.0}, 0.0, {{C::Straightness, 0}}},
+        {"cyclic error 0.1 on X", {0, 0, 0, 0, 0, 0, 0, 0.1, 10.0}, 0.0, {{C::CyclicError, 0}}},
+        {"backlash 10 in steps of 0.001", {10.0}, 0.001, {{C::Backlash, 0}, {C::Backlash, 0}}},
+        {"scale mismatch 20 ppm in steps of 0.001", {0, 0, 20e-6}, 0.001, {{C::ScaleMismatch, -1}}},
+        {"a perfect circle in steps of 1", {}, 1.0, {}},
+        {"backlash 0.3 in steps of 1", {0.3}, 1.0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTrackStore track = Machine(c.injected);
+        if (c.step > 0.0) {
+            CTrackStore rounded;
+            for (std::size_t i = 0; i < track.GetSize(); ++i) {
+                tagTrackItem p = track[i];
+                p.dX = std::round(p.dX / c.step) * c.step;
+                p.dY = std::round(p.dY / c.step) * c.step;
+                rounded.Add(p);
+            }
+            track = std::move(rounded);
+        }
+        const CircleIsoResult r = RunCircleIso(track, PathSelection{}, 10.0);
+        ASSERT_TRUE(r.diagnostics.bValid);
+        std::vector<std::pair<C, int>> named;
+        for (const CauseRow& row : CauseRows(r, 100.0)) {
+            if (row.value.bSignificant) {
+                named.push_back({row.eCause, row.nAxis});
+            }
+        }
+        EXPECT_EQ(named, c.named);
+    }
+}
+
 // A noise band names nothing, nor does a perfect circle (its residual is the doubles' rounding).
 TEST(CircleDiagnostics, ANoiseBandNamesNothingAndAQuarterArcNoCause) {
     const CircleIsoResult perfect = RunCircleIso(Machine({}), PathSelection{}, 10.0);

@@ -717,6 +717,38 @@ TEST_F(CliProcess, CircleTestOfAFile) {
 
 namespace {
 
+// Without the simulator's jitter the recording is its INT channels' rounding alone, which
+// follows the path: a backlash of 20 on X is found, and nothing else (the scale mismatch stood
+// at a few ppm "significant", cyclic errors of a twentieth of a unit too).
+TEST_F(CliProcess, ANoiseFreeRecordingNamesOnlyItsBacklash) {
+    ASSERT_TRUE(sim.Start({"--tcp", "0", "--speed", "16", "--set", "D11=1", "--set", "D19=1",
+                           "--set", "D13=20", "--set", "D21=0"}))
+        << sim.Error();
+    CliRun r = Cli({QStringLiteral("record"), QStringLiteral("--link"),
+                    QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()),
+                    QStringLiteral("--period"), QStringLiteral("2"), QStringLiteral("--duration"),
+                    QStringLiteral("2.2"), QStringLiteral("--out"), Path("still.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), Path("still.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject d = QJsonDocument::fromJson(r.out.toUtf8())
+                              .object()
+                              .value(QStringLiteral("diagnostics"))
+                              .toObject();
+    const QJsonObject significant = d.value(QStringLiteral("significant")).toObject();
+    for (auto it = significant.begin(); it != significant.end(); ++it) {
+        EXPECT_EQ(it.value().toBool(), it.key().startsWith(QLatin1String("backlash.X")))
+            << it.key().toStdString() << r.out.toStdString();
+    }
+    EXPECT_NEAR(d.value(QStringLiteral("backlash"))
+                    .toObject()
+                    .value(QStringLiteral("X"))
+                    .toObject()
+                    .value(QStringLiteral("pos"))
+                    .toDouble(),
+                20.0, 0.5);
+}
+
 // A machine with a backlash of 20 on X, a squareness of 300 urad and a lag of 2 ms on Y,
 // circling out and back a pass at a time: record it, and the circle test names the three.
 TEST_F(CliProcess, InjectedMachineErrorsAreRecoveredFromARecording) {
