@@ -362,7 +362,7 @@ namespace {
 RefPoint DistanceNormal(const RefElement& e, const RefProjection& proj, const RefPoint& q) {
     const double along = proj.dAlong;
     const bool across = along > 0.0 && along < e.Length();
-    if (!across && proj.dDistance > 0.0) {
+    if ((!across || (e.eKind == RefElement::Arc && !(e.dRadius > 0.0))) && proj.dDistance > 0.0) {
         return {(q.h - proj.at.h) / proj.dDistance, (q.v - proj.at.v) / proj.dDistance};
     }
     RefPoint left;

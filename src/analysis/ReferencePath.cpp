@@ -136,6 +136,9 @@ QString GeometryFault(const RefElement& e) {
             }
         }
     }
+    if (arc && !(e.dRadius > 0.0)) {
+        return QStringLiteral("the arc's radius is 0");
+    }
     return arc ? ArcRoundingFault(e) : QString();
 }
 

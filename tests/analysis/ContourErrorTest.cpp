@@ -467,6 +467,7 @@ TEST(ReferenceGeometry, OverflowAfterConversionIsRefusedWithItsLine) {
          "makes a whole circle in rounding"},
         {'G', "G0 X0 Y0\nG1 Z1" + QByteArray(300, '0') + "\n", 2,
          "Z (in millimetres) 1e+300 lies beyond"},
+        {'G', "G0 X5 Y5\nG2 X5 Y5 I0 J0\n", 2, "the arc's radius is 0"},
         {'C', "x,y\n-1e99,0\n\n1e308,0\n", 4, "end's first coordinate 1e+308 lies beyond"},
         {'D', dxfHead + "0\nLINE\n8\n0\n10\n-1e308\n20\n0\n11\n1e308\n21\n0\n" + dxfTail, 6,
          "a line: the start's first coordinate -1e+308 lies beyond"},

@@ -13,7 +13,7 @@ std::vector<int> ExpectedIds() {
     for (int id = IDS_MENU_LANGUAGE; id <= IDS_PEER_ETHERNET_MODULE; ++id) {
         ids.push_back(id);
     }
-    for (int id = IDS_CAUSE_PORT; id <= IDS_NOT_FINITE_MANY; ++id) {
+    for (int id = IDS_CAUSE_PORT; id <= IDS_CIRCLE_ARC_SHORT; ++id) {
         ids.push_back(id);
     }
     ids.push_back(IDS_APP_TITLE);
