@@ -85,7 +85,7 @@ bool FitAlignmentOf(const std::vector<RefPoint>& points, const ReferencePath& re
 
 // How far a turn of the points at alignment `a` does what no shift does: what is left of the
 // rotation's column of the fit's Jacobian (in lengths, times the points' spread) once the
-// shifts' columns have taken their part, against the shifts' columns. 1 for a square, 0 to
+// shifts' columns have taken their part, against the shifts' columns. 0.7 for a square, 0 to
 // rounding for a circle or arcs about one centre, about the chord's angle for a polygon drawn
 // through a circle's points.
 // With `pPivot`, the reference-frame point a turn of the weakest kind turns about (a

@@ -264,6 +264,7 @@ TEST(ContourError, AlignmentReportsOnlyWhatTheReferenceDetermines) {
     ASSERT_TRUE(read.bOk) << read.strError.toStdString();
     const ReferencePath& drawn = read.path;
     const ReferencePath ghost = PathOfTrack(Walked(circle, 3600, 0, 0, 0, 1e-3, 7), {});
+    const ReferencePath ghostAside = PathOfTrack(Walked(arcs, 3600, 0, 0, 0, 1e-3, 5), {});
     const ReferencePath square = Read(kSquareCcw);
     // A circle with a flat at the top: the flat fixes the turn.
     const ReferencePath dee = Read(
@@ -274,13 +275,15 @@ TEST(ContourError, AlignmentReportsOnlyWhatTheReferenceDetermines) {
         const ReferencePath& ref;
         double dx, dy, deg, noise;
         bool determined;
+        RefPoint centre{}; // a circle's, where the turn is not determined
     } const cases[] = {
         {"circle about the origin", circle, 1.0, -2.0, 0.0, 0.0, false},
         {"circle, the track turned", circle, 1.0, -2.0, 30.0, 0.0, false},
-        {"four arcs about (30, 40)", arcs, 1.0, -2.0, 0.0, 0.0, false},
-        {"four arcs, noise", arcs, -3.0, 0.5, 0.0, 0.01, false},
-        {"DXF circle about (30, 40)", drawn, 1.0, -2.0, 0.0, 0.0, false},
+        {"four arcs about (30, 40)", arcs, 1.0, -2.0, 0.0, 0.0, false, {30.0, 40.0}},
+        {"four arcs, noise", arcs, -3.0, 0.5, 0.0, 0.01, false, {30.0, 40.0}},
+        {"DXF circle about (30, 40)", drawn, 1.0, -2.0, 0.0, 0.0, false, {30.0, 40.0}},
         {"ghost of a circle", ghost, 1.0, -2.0, 0.0, 1e-3, false},
+        {"ghost about (30, 40)", ghostAside, 1.0, -2.0, 20.0, 1e-3, false, {30.0, 40.0}},
         {"square", square, 0.37, -0.21, 0.4, 0.0, true},
         {"square turned far", square, 3.0, 2.0, -25.0, 0.0, true},
         {"square, noise", square, -1.0, 1.5, 2.0, 0.01, true},
@@ -305,9 +308,7 @@ TEST(ContourError, AlignmentReportsOnlyWhatTheReferenceDetermines) {
             // No turn applied; the shift brings the reference's centre onto the track's.
             EXPECT_EQ(a.dRotationDeg, 0.0) << c.name;
             const double r = c.deg * kPi / 180.0;
-            const RefPoint centre = c.ref.elements.back().eKind == RefElement::Arc
-                                        ? c.ref.elements.back().c
-                                        : RefPoint{0.0, 0.0};
+            const RefPoint& centre = c.centre;
             EXPECT_NEAR(a.dx, std::cos(r) * centre.h - std::sin(r) * centre.v + c.dx - centre.h,
                         tolerance)
                 << c.name;
