@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the frame assembler and every payload decoder on arbitrary bytes.
-// The first byte picks what to feed: the assembler in chunks, or one decoder directly (so that
-// the payload decoders are reached without the fuzzer having to find checksums).
+// The first byte picks what to feed: the assembler in chunks (every frame it gives goes through
+// every decoder: a peer may send any payload with any command), or one decoder directly (so
+// that the payload decoders are reached without the fuzzer having to find checksums).
 
 #include "lib/communicater/protocol/Frame.h"
 #include "lib/communicater/protocol/Messages.h"
@@ -75,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (frame.payload.size() > kMaxPayload) {
                     std::abort();
                 }
-                DecodeAll(frame.payload, frame.command);
+                for (unsigned which = 0; which < 11; ++which) {
+                    DecodeAll(frame.payload, which);
+                }
             }
             if (assembler.Pending() > kMaxFrame + chunk) {
                 std::abort(); // the assembler must not grow without bound

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The journal reader on any bytes, handed out in pieces of any size: it never reads outside
-// what it was given, never loops, and holds at most one record.
+// what it was given, never loops, and holds at most one record. Every record it gives goes
+// through its own decoder (the set-up through the state file's).
 
 #include "storage/JournalFormat.h"
+#include "storage/StateDocument.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,6 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (type == kestrace::journal::RecordType::Base) {
             tagFileIdentity base;
             kestrace::journal::DecodeBase(payload, length, base);
+        } else if (type == kestrace::journal::RecordType::Fields) {
+            tagStateFields fields;
+            if (kestrace::journal::DecodeFields(payload, length, fields) &&
+                fields.arrElems.size() != tagStateFields().arrElems.size()) {
+                std::abort(); // the set-up keeps its number of channels
+            }
+        } else if (type == kestrace::journal::RecordType::ImportBegin) {
+            std::uint64_t points = 0;
+            kestrace::journal::DecodeImportBegin(payload, length, points);
         }
     }
     return sum == 1.5 && reader.ValidEnd() > size ? 1 : 0;
