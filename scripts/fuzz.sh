@@ -9,6 +9,7 @@
 #
 #   scripts/fuzz.sh [options] SECONDS [TARGET...]   (TARGET: every one under tests/fuzz/corpus)
 #     --merge      add the inputs that reach new code to the tree's corpus (libFuzzer -merge=1)
+#     --keep-going go on after a find (libFuzzer -fork=1 -ignore_crashes=1 ...): every find kept
 #     --jobs N     targets run at once (default: half the cores, at most 8)
 #     --runs N     stop a target after N inputs, if its time has not run out first
 #     --seed N     the fuzzer's random seed (default: a new one each run)
@@ -19,6 +20,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 merge=0
+keep_going=0
 jobs=$(($(nproc) / 2))
 jobs=$((jobs > 8 ? 8 : jobs < 1 ? 1 : jobs))
 runs=""
@@ -28,6 +30,7 @@ build=1
 while [[ $# -gt 0 && "$1" == --* ]]; do
   case "$1" in
     --merge) merge=1 ;;
+    --keep-going) keep_going=1 ;;
     --jobs) jobs="$2"; shift ;;
     --runs) runs="$2"; shift ;;
     --seed) seed="$2"; shift ;;
@@ -81,10 +84,13 @@ run_one() {
     -artifact_prefix="$dir/" -print_final_stats=1)
   [[ -n "$runs" ]] && args+=(-runs="$runs")
   [[ -n "$seed" ]] && args+=(-seed="$seed")
+  [[ $keep_going -eq 1 ]] && args+=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
   local status=0
+  touch "$dir/.start"
   "$program" "${args[@]}" "$corpus" >"$log" 2>&1 || status=$?
   local found
-  found=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log")
+  found=$(find "$dir" -maxdepth 1 -type f -newer "$dir/.start" \( -name 'crash-*' -o \
+    -name 'oom-*' -o -name 'timeout-*' -o -name 'leak-*' \) | sort | tr '\n' ' ')
   if [[ $status -ne 0 || -n "$found" ]]; then
     echo "fuzz_$t: FOUND (status $status): ${found:-no reproducer written}"
     grep -m 3 -E '^==[0-9]+==ERROR|^SUMMARY|runtime error|ERROR: libFuzzer' "$log" | sed 's/^/  /'
@@ -93,6 +99,7 @@ run_one() {
   fi
   local executed coverage
   executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  executed=${executed:-$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')}
   coverage=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
   echo "fuzz_$t: no find in ${executed:-?} inputs, ${coverage:-?} edges, corpus $seeds -> $(ls "$corpus" | wc -l)"
   if [[ $merge -eq 1 ]]; then

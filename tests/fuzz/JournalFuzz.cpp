@@ -1,19 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The journal reader on any bytes, handed out in pieces of any size: it never reads outside
 // what it was given, never loops, and holds at most one record. Every record it gives goes
-// through its own decoder (the set-up through the state file's).
+// through its own decoder (the set-up through the state file's). The same bytes as a file are
+// then read as `kestrace-cli` reads a journal on its own: the track it gives holds the points
+// the replay counts.
 
 #include "storage/JournalFormat.h"
+#include "storage/JournalReplay.h"
 #include "storage/StateDocument.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// The journal as a file in memory, through its /proc path.
+void Replay(const std::uint8_t* data, std::size_t size) {
+    static const int fd = memfd_create("journal", 0);
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size)) {
+        std::abort();
+    }
+    tagStateFields fields;
+    CTrackStore track;
+    kestrace::journal::tagReplayResult result;
+    tagStorageFault fault;
+    if (kestrace::journal::LoadJournalTrack(QStringLiteral("/proc/self/fd/%1").arg(fd), fields,
+                                            track, result, fault) &&
+        (track.GetSize() != result.nPoints || result.nValidEnd > size)) {
+        std::abort();
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
         return 0;
     }
+    Replay(data + 1, size - 1);
     const std::size_t piece = std::size_t(data[0]) + 1;
     std::size_t at = 1;
     kestrace::journal::CReader reader([&](std::uint8_t* buffer, std::size_t n) {
