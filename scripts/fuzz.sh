@@ -60,8 +60,11 @@ for t in "${targets[@]}"; do
 done
 
 if [[ $build -eq 1 ]]; then
-  (cd "$root" && cmake --preset default >/dev/null &&
-    cmake --build --preset default -j 4 --target "${targets[@]/#/fuzz_}" >/dev/null)
+  if ! built=$(cd "$root" && cmake --preset default 2>&1 &&
+    cmake --build --preset default -j 4 --target "${targets[@]/#/fuzz_}" 2>&1); then
+    echo "$built" >&2
+    exit 2
+  fi
 fi
 
 out="$(cd "$bin/.." && pwd)/fuzz"
@@ -93,14 +96,14 @@ run_one() {
     -name 'oom-*' -o -name 'timeout-*' -o -name 'leak-*' \) | sort | tr '\n' ' ')
   if [[ $status -ne 0 || -n "$found" ]]; then
     echo "fuzz_$t: FOUND (status $status): ${found:-no reproducer written}"
-    grep -m 3 -E '^==[0-9]+==ERROR|^SUMMARY|runtime error|ERROR: libFuzzer' "$log" | sed 's/^/  /'
+    grep -m 3 -E '^==[0-9]+==ERROR|^SUMMARY|runtime error|ERROR: libFuzzer' "$log" | sed 's/^/  /' || true
     echo "  log: $log"
     return 1
   fi
   local executed coverage
   executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  executed=${executed:-$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')}
-  coverage=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
+  executed=${executed:-$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)}
+  coverage=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2 || true)
   echo "fuzz_$t: no find in ${executed:-?} inputs, ${coverage:-?} edges, corpus $seeds -> $(ls "$corpus" | wc -l)"
   if [[ $merge -eq 1 ]]; then
     "$program" "${limits[@]}" -merge=1 "$root/tests/fuzz/corpus/$t" "$corpus" >>"$log" 2>&1
