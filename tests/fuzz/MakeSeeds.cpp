@@ -7,6 +7,7 @@
 
 #include "acquisition/TriggerSetup.h"
 #include "cli/TriggerOptions.h"
+#include "lib/communicater/modbus/ModbusElement.h"
 #include "lib/communicater/protocol/Frame.h"
 #include "lib/communicater/protocol/Messages.h"
 #include "storage/JournalFormat.h"
@@ -102,7 +103,25 @@ void FrameSeeds() {
         {EncodeStatusOnly(ST_BAD_ELEMENT), "status"},
     };
     // A first byte of 22 + k gives the payload to decoder k alone.
+    // Each decoder must take its payload.
+    const bool decoded[] = {
+        DecodeOscilloSet(payloads[0].first).has_value(),
+        DecodeOscilloRun(payloads[1].first).has_value(),
+        DecodePoll(payloads[2].first).has_value(),
+        DecodeElemWrite(payloads[3].first).has_value(),
+        DecodeElemRead(payloads[4].first).has_value(),
+        DecodeStateReply(payloads[5].first).has_value(),
+        DecodeProbeReply(payloads[6].first).has_value(),
+        DecodePeriodReply(payloads[7].first).has_value(),
+        DecodePollReply(payloads[8].first).has_value(),
+        DecodeValueReply(payloads[9].first).has_value(),
+        ReplyStatus(payloads[10].first) == ST_BAD_ELEMENT,
+    };
     for (std::size_t k = 0; k < payloads.size(); ++k) {
+        if (!decoded[k]) {
+            Fail(QStringLiteral("the payload seed is refused: ") +
+                 QLatin1String(payloads[k].second));
+        }
         Write("frame", (std::string("payload-") + payloads[k].second).c_str(),
               Prefixed(std::uint8_t(22 + k), ToQt(payloads[k].first)));
     }
@@ -211,23 +230,35 @@ void CsvSeeds(const QString& scratch) {
         if (!ReadTrackCsvFile(path, channels, back) || back.GetSize() != e.points) {
             Fail(QStringLiteral("the CSV seed does not import: ") + QLatin1String(e.name));
         }
-        const QByteArray bytes = ReadBack(path);
+        // The bytes the parser gets: the file reader takes off the byte order mark.
+        QByteArray bytes = ReadBack(path);
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            bytes.remove(0, 3);
+        }
         Write("csv", e.name, Prefixed(0xFF, bytes));
         if (e.points == 12) {
             Write("csv", "export-d-pieces", Prefixed(0x05, bytes));
         }
     }
-    // As spreadsheets save it: quotes around fields, CRLF, a byte order mark, numbers in
-    // exponent form, a trailing empty field and a quoted field across a line.
+    // As spreadsheets save it: quotes around fields, CRLF, numbers in exponent form, empty
+    // fields and a quoted field across a line. (The file reader takes off a byte order mark
+    // before the parser sees the bytes.)
     const std::pair<const char*, const char*> sheets[] = {
         {"sheet-quoted-crlf", "\"Index\",\"D0:INT\",\"D1:INT\",\"D2:INT\"\r\n"
                               "\"0\",\"1.5\",\"-2.25\",\"0\"\r\n1,1.5E+02,-3e-1,7\r\n"},
-        {"sheet-bom", "\xEF\xBB\xBFIndex,D0:REAL,D1:REAL,D2:REAL\n0,0.5,0.25,0\n1,0.75,,0,\n"},
+        {"sheet-empty-fields", "Index,D0:REAL,D1:REAL,D2:REAL\n0,0.5,0.25,0\n1,0.75,,0,\n"},
         {"sheet-axis-quoted-newline",
          "Index,\"AXIS1(Input1-ActPosition):DINT\",\"AXIS2(Input1-ActPosition):DINT\",D5:WORD\n"
          "0,100,200,\"3\n4\"\n1,\"1,5\",2,\"\"\"q\"\n"},
     };
     for (const auto& [name, text] : sheets) {
+        QFile file(path);
+        std::array<tagCsvChannel, kCsvChannels> channels;
+        CTrackStore back;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) < 0 ||
+            !file.flush() || !ReadTrackCsvFile(path, channels, back) || back.GetSize() != 2) {
+            Fail(QStringLiteral("the CSV seed does not import: ") + QLatin1String(name));
+        }
         Write("csv", name, Prefixed(0xFF, QByteArray(text)));
     }
 }
@@ -387,6 +418,10 @@ void TriggerSeeds() {
             if (k < 3 && (!TakeTriggerOption(cases[k], i, o, ok, error) || !ok)) {
                 Fail(QStringLiteral("the trigger seed is refused: ") + error);
             }
+            if (k == 3 && !ParseTriggerCondition(cases[k][i], error) &&
+                !ParseTriggerLength(cases[k][i])) {
+                Fail(QStringLiteral("the trigger text is refused: ") + cases[k][i]);
+            }
         }
         Write("trigger", names[k], cases[k].join(QLatin1Char('\n')).toUtf8() + '\n');
     }
@@ -418,6 +453,13 @@ void TextSeeds() {
     const char* modbusNames[] = {"int-registers", "dint-areas", "real-high", "bool-bits",
                                  "dword-wide"};
     for (std::size_t k = 0; k < std::size(modbus); ++k) {
+        const QList<QByteArray> names = QByteArray(modbus[k].second).split('\n');
+        for (int n = 0; n < 3; ++n) {
+            if (!kestrace::modbus::ParseElement(names[n].toStdString())) {
+                Fail(QStringLiteral("the Modbus seed names no element: ") +
+                     QString::fromLatin1(names[n]));
+            }
+        }
         Write("modbus_element", modbusNames[k], Prefixed(modbus[k].first, modbus[k].second));
     }
 }
