@@ -77,7 +77,7 @@ run_one() {
   local program="$bin/fuzz_$t"
   local corpus="$scratch/$t"
   local dir="$out/$t"
-  local log="$dir/fuzz.log"
+  local log="$scratch/$t.log" # this run's own, though another run of the target goes on
   mkdir -p "$corpus" "$dir"
   cp "$root/tests/fuzz/corpus/$t"/* "$corpus"/
   local seeds
@@ -89,15 +89,16 @@ run_one() {
   [[ -n "$seed" ]] && args+=(-seed="$seed")
   [[ $keep_going -eq 1 ]] && args+=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
   local status=0
-  touch "$dir/.start"
+  touch "$scratch/$t.start"
   "$program" "${args[@]}" "$corpus" >"$log" 2>&1 || status=$?
+  cp "$log" "$dir/fuzz.log"
   local found
-  found=$(find "$dir" -maxdepth 1 -type f -newer "$dir/.start" \( -name 'crash-*' -o \
+  found=$(find "$dir" -maxdepth 1 -type f -newer "$scratch/$t.start" \( -name 'crash-*' -o \
     -name 'oom-*' -o -name 'timeout-*' -o -name 'leak-*' \) | sort | tr '\n' ' ')
   if [[ $status -ne 0 || -n "$found" ]]; then
     echo "fuzz_$t: FOUND (status $status): ${found:-no reproducer written}"
     grep -m 3 -E '^==[0-9]+==ERROR|^SUMMARY|runtime error|ERROR: libFuzzer' "$log" | sed 's/^/  /' || true
-    echo "  log: $log"
+    echo "  log: $dir/fuzz.log"
     return 1
   fi
   local executed coverage
@@ -106,7 +107,7 @@ run_one() {
   coverage=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2 || true)
   echo "fuzz_$t: no find in ${executed:-?} inputs, ${coverage:-?} edges, corpus $seeds -> $(ls "$corpus" | wc -l)"
   if [[ $merge -eq 1 ]]; then
-    "$program" "${limits[@]}" -merge=1 "$root/tests/fuzz/corpus/$t" "$corpus" >>"$log" 2>&1
+    "$program" "${limits[@]}" -merge=1 "$root/tests/fuzz/corpus/$t" "$corpus" >>"$dir/fuzz.log" 2>&1
     echo "  merged into tests/fuzz/corpus/$t: $(ls "$root/tests/fuzz/corpus/$t" | wc -l) files"
   fi
 }

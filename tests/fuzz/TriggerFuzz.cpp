@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -115,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     for (std::size_t k = 0; k < one.size(); ++k) {
-        if (one[k].dwIndex != many[k].dwIndex || one[k].dX != many[k].dX) {
+        if (one[k].dwIndex != many[k].dwIndex ||
+            std::memcmp(&one[k].dX, &many[k].dX, 3 * sizeof(double)) != 0) {
             std::abort();
         }
     }
