@@ -289,12 +289,34 @@ const char* CountedItems(const QByteArray& entity, int group) {
     return nullptr;
 }
 
+// Whether a group code's value is a number in a text DXF (the ranges of the format).
+bool IsNumberGroup(int group) {
+    const auto in = [group](int lo, int hi) { return group >= lo && group <= hi; };
+    return in(10, 99) || in(110, 149) || in(160, 179) || in(210, 239) || in(270, 299) ||
+           in(370, 389) || in(400, 409) || in(420, 429) || in(440, 469) || in(1010, 1071);
+}
+
+// The library leaves a number it cannot read unset and reads "1e309" as the largest double:
+// such a value is refused here instead of becoming a random or enormous coordinate.
+bool IsFiniteNumber(const QByteArray& value) {
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    return ok && std::isfinite(d);
+}
+
 } // namespace
 
 tagReferenceRead ReadDxfReference(const QByteArray& bytes) {
     tagReferenceRead out;
     // Group codes and values in pairs of lines: a code that is no number is refused here, with
     // its line, before the library reads the file.
+    // A text DXF holds no NUL; the library stops reading a line at one while the checks below
+    // would read on past it.
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
+        out.nErrorLine = int(bytes.left(nul).count('\n')) + 1;
+        out.strError = QStringLiteral("the line holds a NUL byte: not a text DXF");
+        return out;
+    }
     const QList<QByteArray> lines = bytes.split('\n');
     // The library reads a line into 1024 bytes; a longer one stops its reading without an
     // end, and it would wait for the end for ever.
@@ -336,6 +358,13 @@ tagReferenceRead ReadDxfReference(const QByteArray& bytes) {
         }
         const char* counted = CountedItems(entity, group);
         if (!counted) {
+            if (IsNumberGroup(group) && !IsFiniteNumber(value)) {
+                out.nErrorLine = i + 2;
+                out.strError = QStringLiteral("group %1 needs a finite number, not \"%2\"")
+                                   .arg(group)
+                                   .arg(QString::fromUtf8(value.left(40)));
+                return out;
+            }
             continue;
         }
         const long long count = value.toLongLong(&ok);

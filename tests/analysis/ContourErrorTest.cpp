@@ -540,6 +540,32 @@ TEST(ReferenceDxf, CountsBeyondWhatAFileCanHoldAreRefused) {
     EXPECT_EQ(two.path.elements.size(), 1u);
 }
 
+// What the library would read as something else: past a NUL it stops a line the checks read
+// on through (a count unchecked), an empty or overflowing number it leaves unset or makes the
+// largest double. Each is refused with its line.
+TEST(ReferenceDxf, ValuesTheLibraryMisreadsAreRefused) {
+    struct Case {
+        QByteArray dxf;
+        int line;
+        const char* says;
+    };
+    const QByteArray head = "0\nSECTION\n2\nENTITIES\n0\n";
+    const QByteArray tail = "0\nENDSEC\n0\nEOF\n";
+    const Case cases[] = {
+        {head + QByteArray("LWPOLYLINE\0\n90\n100000000\n10\n0\n20\n0\n", 35) + tail, 6, "NUL"},
+        {head + "CIRCLE\n8\n0\n10\n1.0\n20\n5.0\n40\n\n" + tail, 14, "group 40 needs"},
+        {head + "LINE\n8\n0\n10\n1e309\n20\n0\n11\n1\n21\n1\n" + tail, 10, "1e309"},
+        {head + "LINE\n8\n0\n10\n0\n20\nnan\n11\n1\n21\n1\n" + tail, 12, "nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const tagReferenceRead read = ReadDxfReference(c.dxf);
+        EXPECT_FALSE(read.bOk);
+        EXPECT_EQ(read.nErrorLine, c.line);
+        EXPECT_TRUE(read.strError.contains(QLatin1String(c.says))) << read.strError.toStdString();
+    }
+}
+
 // Many elements in the drawing's order, each found by its end: the chain is the one the
 // element-by-element search made (the same elements, turned the same way, in the same order).
 TEST(ReferenceDxf, ChainingByEndsKeepsTheOrderAndTurns) {
