@@ -58,7 +58,7 @@ std::vector<CauseRow> CauseRows(const CircleIsoResult& iso, double dRadius) {
         row.nAxis = spike.nAxis;
         row.nAngle = spike.nAngle;
         row.nDirection = spike.nDirection;
-        row.value = {true, spike.dHeight, 0.0, true};
+        row.value = {true, spike.dHeight, spike.dHeightError, true};
         row.dRadialEffect = std::fabs(spike.dHeight);
         rows.push_back(row);
     }

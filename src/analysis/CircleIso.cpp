@@ -704,6 +704,27 @@ void Diagnose(const CLeastSquares<T_COUNT>::Solution& fit, const ModelShape& sha
     }
 }
 
+// The spike's height as the mean of the points in its bins between lo and hi (offsets from
+// the reversal's bin): the largest bin alone takes the noise's peak with it (12.2 for an
+// injected 10 at a noise of 1.4). Its error is the noise over those points.
+template <class Residual, class Bins>
+void SpikeTop(const Residual& residual, const Bins& errors, std::size_t d, int nCentre, double lo,
+              double hi, double dRms, ReversalSpike& spike) {
+    double sum = 0.0;
+    double points = 0.0;
+    for (int off = int(std::ceil(lo)); off <= int(std::floor(hi)); ++off) {
+        const std::size_t b = std::size_t((nCentre + off + kModelBins) % kModelBins);
+        double value = 0.0;
+        if (residual(d, b, value)) {
+            const double n = double(errors[d][b].n);
+            sum += value * n;
+            points += n;
+        }
+    }
+    spike.dHeight = points > 0.0 ? sum / points : 0.0;
+    spike.dHeightError = points > 0.0 ? dRms / std::sqrt(points) : 0.0;
+}
+
 // The reversal spikes from the residual by bin (see ReversalSpike). residual(d, b, value) is
 // false for a bin no point fell into.
 template <class Residual, class Bins>
@@ -754,7 +775,7 @@ void FindSpikes(const Residual& residual, const Bins& errors, double dRms, doubl
             spike.nAxis = c % 2;
             spike.nAngle = c * 90;
             spike.nDirection = int(d);
-            spike.dHeight = height;
+            SpikeTop(residual, errors, d, c * kQuarter, lo, hi, dRms, spike);
             spike.dWidthDegrees = (hi - lo) * 360.0 / kModelBins;
             const std::size_t n = errors[d][wrap(c * kQuarter + peak)].n;
             // A step of the model meeting the path a sample early or late (an axis's lag moves
@@ -1084,7 +1105,9 @@ CircleIsoResult RunCircleIso(const CTrackStore& track, const PathSelection& sel,
         // steps' lengths would count the noise across the path as travel too).
         result.dFeedPerMinute = arcRadians * centre.dRadius / (double(steps) * dPeriodMs) * 60000.0;
     }
-    if (result.bFullTurn && solution.bValid) {
+    result.dRadialSpread = std::max(result.ccw.dG, result.cw.dG);
+    result.bNotCircle = result.dRadialSpread > kNotCircleSpread * centre.dRadius;
+    if (result.bFullTurn && solution.bValid && !result.bNotCircle) {
         // The cyclic errors' pitches from what the model leaves, then the model with them.
         std::vector<ResidualBin> left;
         left.reserve(2 * std::size_t(kModelBins));

@@ -33,15 +33,16 @@ struct DiagnosticValue {
     bool bSignificant = false;
 };
 
-// What the model leaves within 5 degrees of an axis reversal, per direction: the peak of the
-// residual in 0.1-degree bins, its width where it stays above half the peak, and whether it
+// What the model leaves within 5 degrees of an axis reversal, per direction: the height of the
+// residual in 0.1-degree bins where it stays above half its peak, that width, and whether it
 // stands out of the noise (five times the noise of its bin: eight windows of a hundred bins
 // are looked at).
 struct ReversalSpike {
-    int nAxis = 0;      // 0 the horizontal axis (reversing at 0 and 180), 1 the vertical
-    int nAngle = 0;     // 0, 90, 180 or 270 degrees
-    int nDirection = 0; // 0 counter-clockwise, 1 clockwise
-    double dHeight = 0.0;
+    int nAxis = 0;             // 0 the horizontal axis (reversing at 0 and 180), 1 the vertical
+    int nAngle = 0;            // 0, 90, 180 or 270 degrees
+    int nDirection = 0;        // 0 counter-clockwise, 1 clockwise
+    double dHeight = 0.0;      // the mean of the points where it stands above half its peak
+    double dHeightError = 0.0; // the noise's standard error on that mean
     double dWidthDegrees = 0.0;
     bool bSignificant = false;
 };
@@ -75,6 +76,10 @@ struct CircleDiagnostics {
 // test; the diagnostics need a whole turn.
 inline constexpr double kLeastArcDegrees = 10.0;
 
+// A path whose radial span in a direction exceeds this share of its radius is not a circle
+// (a square's span is a third of it): the model's causes would only name its corners.
+inline constexpr double kNotCircleSpread = 0.2;
+
 struct CircleIsoResult {
     bool bValid = false;          // a circle could be fitted
     std::size_t nLeftOut = 0;     // points of the approach, the leaving and the overshoot arcs
@@ -92,6 +97,10 @@ struct CircleIsoResult {
     double dTravelledDegrees = 0.0;
     // A circle was fitted, but neither direction covers kLeastArcDegrees.
     bool ArcTooShort() const { return bValid && !ccw.bPresent && !cw.bPresent; }
+    // The larger direction's G, and whether it is too large against the radius for the path
+    // to be a circle: then there are no diagnostics.
+    double dRadialSpread = 0.0;
+    bool bNotCircle = false;
     CircleDiagnostics diagnostics;
     // The radial error about the common centre and radius by direction (0 counter-clockwise,
     // 1 clockwise) and whole degree of the angle from the horizontal axis; NaN where the

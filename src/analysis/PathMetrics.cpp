@@ -23,9 +23,11 @@ GapSummary CountGaps(const CTrackStore& track) {
     bool first = true;
     std::uint32_t previous = 0;
     track.ForEach([&](const tagTrackItem& item) {
-        if (!first && IsGap(previous, item.dwIndex)) {
+        // A run's start is no gap: only samples missing within a run count.
+        const std::uint32_t missing = first ? 0u : MissingSamples(previous, item.dwIndex);
+        if (missing > 0) {
             ++summary.nGaps;
-            summary.nMissing += MissingSamples(previous, item.dwIndex);
+            summary.nMissing += missing;
         }
         first = false;
         previous = item.dwIndex;

@@ -22,6 +22,7 @@ inline std::uint32_t MissingSamples(std::uint32_t previous, std::uint32_t curren
     return step >= 2u && step < 0x80000000u ? step - 1u : 0u;
 }
 
+// Gaps within runs: places where samples are missing, not the starts of runs.
 struct GapSummary {
     std::size_t nGaps = 0;
     std::uint64_t nMissing = 0;

@@ -47,6 +47,13 @@ QString DiagnosticText(const DiagnosticValue& d, const char* unit) {
     return text;
 }
 
+QString NotACircleText(const CircleIsoResult& iso, double dRadius) {
+    return QStringLiteral("not a circle: its radial span of %1 is too large against its radius "
+                          "of %2; no causes are named\n")
+        .arg(iso.dRadialSpread, 0, 'f', 0)
+        .arg(dRadius, 0, 'f', 0);
+}
+
 QString DiagnosticsText(const CircleDiagnostics& d, int nPlane) {
     if (!d.bValid) {
         return QStringLiteral("diagnostics: need a whole turn\n");
@@ -92,14 +99,14 @@ QString DiagnosticsText(const CircleDiagnostics& d, int nPlane) {
     int shown = 0;
     for (const ReversalSpike& spike : d.spikes) {
         if (spike.bSignificant) {
+            const DiagnosticValue height{true, spike.dHeight, spike.dHeightError, true};
             out +=
                 QStringLiteral("reversal spike at %1 degrees (%2 reverses, %3): %4 high, %5 "
                                "degrees wide\n")
                     .arg(spike.nAngle)
                     .arg(axes[spike.nAxis],
                          QLatin1String(spike.nDirection == 0 ? "counter-clockwise" : "clockwise"),
-                         QString::number(spike.dHeight, 'f', 3),
-                         QString::number(spike.dWidthDegrees, 'f', 1));
+                         DiagnosticText(height, ""), QString::number(spike.dWidthDegrees, 'f', 1));
             ++shown;
         }
     }
@@ -152,6 +159,7 @@ QJsonObject DiagnosticsJson(const CircleDiagnostics& d, int nPlane) {
             {QStringLiteral("angle"), spike.nAngle},
             {QStringLiteral("direction"), QLatin1String(spike.nDirection == 0 ? "ccw" : "cw")},
             {QStringLiteral("height"), spike.dHeight},
+            {QStringLiteral("height_error"), spike.dHeightError},
             {QStringLiteral("width_deg"), spike.dWidthDegrees},
             {QStringLiteral("significant"), spike.bSignificant}});
     }
@@ -171,7 +179,7 @@ QJsonObject DiagnosticsJson(const CircleDiagnostics& d, int nPlane) {
                        {QStringLiteral("significant"), significant}};
 }
 
-QString IsoText(const CircleIsoResult& iso, double dPeriodMs, int nPlane) {
+QString IsoText(const CircleIsoResult& iso, double dPeriodMs, int nPlane, double dRadius) {
     QString out;
     QStringList directions;
     const std::pair<const char*, const CircleDirection*> both[] = {{"counter-clockwise", &iso.ccw},
@@ -202,7 +210,8 @@ QString IsoText(const CircleIsoResult& iso, double dPeriodMs, int nPlane) {
                                      : QStringLiteral("feed: period unknown\n");
     out += QStringLiteral("samples per degree: %1\n").arg(iso.dSamplesPerDegree, 0, 'f', 2);
     out += QStringLiteral("left out: %1 points (approach, leaving, overshoot)\n").arg(iso.nLeftOut);
-    return out + DiagnosticsText(iso.diagnostics, nPlane);
+    return out + (iso.bNotCircle ? NotACircleText(iso, dRadius)
+                                 : DiagnosticsText(iso.diagnostics, nPlane));
 }
 
 QString ArcTooShortText(const CircleIsoResult& iso) {
@@ -240,16 +249,18 @@ QString CircleText(const tagCircleReport& report, int nPlane, const tagCircleRun
     out += QStringLiteral("G: %1\n").arg(Number(c.dG));
     out += QStringLiteral("F max: %1\n").arg(Number(c.dFMax));
     out += QStringLiteral("F min: %1\n").arg(Number(c.dFMin));
-    out += QStringLiteral("direction: %1\n")
-               .arg(QLatin1String(c.bClockwise ? "clockwise" : "counter-clockwise"));
-    for (int k = 0; k < kQuadrantCrossings; ++k) {
-        out += QStringLiteral("spike at %1 degrees: %2\n")
-                   .arg(kCrossingDegrees[k])
-                   .arg(c.arrSpikeSeen[std::size_t(k)] ? Number(c.arrSpike[std::size_t(k)])
-                                                       : QStringLiteral("not passed"));
-    }
     if (report.iso.bValid) {
-        out += IsoText(report.iso, report.dPeriodMs, nPlane);
+        out += IsoText(report.iso, report.dPeriodMs, nPlane, c.dRadius);
+    } else {
+        // The plain test's direction and spikes only where there are none by direction.
+        out += QStringLiteral("direction: %1\n")
+                   .arg(QLatin1String(c.bClockwise ? "clockwise" : "counter-clockwise"));
+        for (int k = 0; k < kQuadrantCrossings; ++k) {
+            out += QStringLiteral("spike at %1 degrees: %2\n")
+                       .arg(kCrossingDegrees[k])
+                       .arg(c.arrSpikeSeen[std::size_t(k)] ? Number(c.arrSpike[std::size_t(k)])
+                                                           : QStringLiteral("not passed"));
+        }
     }
     return out + runLine;
 }
@@ -279,6 +290,8 @@ QString CircleJson(const tagCircleReport& report, int nPlane, const tagCircleRun
         o.insert(QStringLiteral("G"), c.dG);
         o.insert(QStringLiteral("F_max"), c.dFMax);
         o.insert(QStringLiteral("F_min"), c.dFMin);
+    }
+    if (c.bValid && !iso.bValid) {
         o.insert(QStringLiteral("direction"),
                  QLatin1String(c.bClockwise ? "clockwise" : "counter-clockwise"));
         QJsonObject spikes;
@@ -310,6 +323,8 @@ QString CircleJson(const tagCircleReport& report, int nPlane, const tagCircleRun
         o.insert(QStringLiteral("full_turn"), iso.bFullTurn);
         o.insert(QStringLiteral("samples_per_degree"), iso.dSamplesPerDegree);
         o.insert(QStringLiteral("left_out"), double(iso.nLeftOut));
+        o.insert(QStringLiteral("radial_spread"), iso.dRadialSpread);
+        o.insert(QStringLiteral("not_a_circle"), iso.bNotCircle);
         o.insert(QStringLiteral("diagnostics"),
                  iso.diagnostics.bValid ? QJsonValue(DiagnosticsJson(iso.diagnostics, nPlane))
                                         : QJsonValue(QJsonValue::Null));

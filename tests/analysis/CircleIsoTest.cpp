@@ -376,27 +376,34 @@ TEST(CircleDiagnostics, ALargeBacklashLeavesTheOtherCausesClear) {
 }
 
 // A spike 10 high and a degree wide at 0 degrees: found there in both directions, its height
-// and width; nothing at the other reversals.
+// within its stated error and its width; nothing at the other reversals. (Four samples a
+// degree: the simulator's case of many samples and more jitter is CliProcess's.)
 TEST(CircleDiagnostics, AReversalSpikeIsFoundWithItsHeightAndWidth) {
-    Injected spiky;
-    spiky.dNoise = 0.2;
-    spiky.dSpike = 10.0;
-    const CircleIsoResult r = RunCircleIso(Machine(spiky), PathSelection{}, 10.0);
-    ASSERT_TRUE(r.diagnostics.bValid);
-    int found = 0;
-    for (const ReversalSpike& spike : r.diagnostics.spikes) {
-        SCOPED_TRACE(spike.nAngle);
-        if (spike.nAngle == 0) {
-            ++found;
-            EXPECT_EQ(spike.nAxis, 0);
-            EXPECT_TRUE(spike.bSignificant);
-            EXPECT_NEAR(spike.dHeight, 10.0, 1.0);
-            EXPECT_NEAR(spike.dWidthDegrees, 1.0, 0.3);
-        } else {
-            EXPECT_FALSE(spike.bSignificant) << spike.dHeight;
+    for (const double noise : {0.0, 0.2}) {
+        SCOPED_TRACE(noise);
+        Injected spiky;
+        spiky.dNoise = noise;
+        spiky.dSpike = 10.0;
+        const CircleIsoResult r = RunCircleIso(Machine(spiky), PathSelection{}, 10.0);
+        ASSERT_TRUE(r.diagnostics.bValid);
+        int found = 0;
+        for (const ReversalSpike& spike : r.diagnostics.spikes) {
+            SCOPED_TRACE(spike.nAngle);
+            if (spike.nAngle == 0) {
+                ++found;
+                EXPECT_EQ(spike.nAxis, 0);
+                EXPECT_TRUE(spike.bSignificant);
+                EXPECT_GE(spike.dHeightError, 0.0);
+                EXPECT_LT(spike.dHeightError, 0.1 * noise + 0.05);
+                EXPECT_NEAR(spike.dHeight, 10.0, 3.0 * spike.dHeightError + 0.05)
+                    << spike.dHeightError;
+                EXPECT_NEAR(spike.dWidthDegrees, 1.0, 0.3);
+            } else {
+                EXPECT_FALSE(spike.bSignificant) << spike.dHeight;
+            }
         }
+        EXPECT_EQ(found, 2);
     }
-    EXPECT_EQ(found, 2);
 }
 
 namespace {
@@ -413,8 +420,8 @@ TEST(CircleCauses, EachCauseCarriesTheRadialErrorItAccountsFor) {
     d.squarenessUrad = {true, 200.0, 5.0, true};   // 0.1
     d.servoMismatchMs = {true, 2.0, 0.1, true};    // 100 units/s * 2 ms / 2: 0.1
     d.straightness[1] = {true, 0.5, 0.6, false};
-    d.spikes.push_back({0, 0, 1, 3.0, 1.0, true});
-    d.spikes.push_back({1, 90, 0, 9.0, 1.0, false}); // not significant: not listed
+    d.spikes.push_back({0, 0, 1, 3.0, 0.2, 1.0, true});
+    d.spikes.push_back({1, 90, 0, 9.0, 0.2, 1.0, false}); // not significant: not listed
     const std::vector<CauseRow> rows = CauseRows(iso, 1000.0);
     struct Want {
         Cause cause;

@@ -30,9 +30,10 @@ TEST(PathMetrics, GapsCountedByIndex) {
     const Case cases[] = {
         {"none", {0, 1, 2, 3}, 0, 0},
         {"dropped samples", {0, 1, 5, 6, 9}, 2, 5},
-        {"a second run starting again", {10, 11, 12, 0, 1}, 1, 0},
+        {"a second run starting again is no gap", {10, 11, 12, 0, 1}, 0, 0},
+        {"three runs, samples missing in the last", {5, 6, 0, 1, 0, 1, 4}, 1, 2},
         {"index wraps", {0xFFFFFFFEu, 0xFFFFFFFFu, 0, 1}, 0, 0},
-        {"repeated index", {4, 4, 5}, 1, 0},
+        {"repeated index starts a run", {4, 4, 5}, 0, 0},
         {"empty", {}, 0, 0},
     };
     for (const Case& c : cases) {

@@ -585,7 +585,7 @@ TEST_F(CliProcess, CircleTestOfAFile) {
                                                 "G: 0.000000\n"
                                                 "F max: -0.250000\n"
                                                 "F min: -0.250000\n"
-                                                "direction: clockwise\n")))
+                                                "directions: clockwise 1.00 turns")))
         << r.out.toStdString();
 
     r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), QStringLiteral("--plane"),
@@ -593,7 +593,10 @@ TEST_F(CliProcess, CircleTestOfAFile) {
              Path("circle.data")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("\"points\": 360"))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("\"direction\": \"clockwise\"")));
+    // The direction by the figures per direction, not the plain test's beside them.
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\"cw\": {"))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("\"direction\":"))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("\"spikes\":"))) << r.out.toStdString();
 
     // Two runs in one file (indexes start again): the last by default, or the one asked for.
     tagTrackFile twoRuns;
@@ -795,6 +798,49 @@ TEST_F(CliProcess, InjectedMachineErrorsAreRecoveredFromARecording) {
         EXPECT_FALSE(spike.toObject().value(QStringLiteral("significant")).toBool())
             << r.out.toStdString();
     }
+}
+
+// A spike of 10 at the simulator's default jitter: the largest bin alone read 12.2 (the
+// noise's peak with it); the height is 10 within its stated error, its digits by that error.
+TEST_F(CliProcess, ASpikeAtTheDefaultJitterReadsItsHeight) {
+    ASSERT_TRUE(sim.Start(
+        {"--tcp", "0", "--speed", "16", "--set", "D11=1", "--set", "D19=1", "--set", "D20=10"}))
+        << sim.Error();
+    CliRun r = Cli({QStringLiteral("record"), QStringLiteral("--link"),
+                    QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()),
+                    QStringLiteral("--period"), QStringLiteral("2"), QStringLiteral("--duration"),
+                    QStringLiteral("2.2"), QStringLiteral("--out"), Path("spike10.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), Path("spike10.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject d = QJsonDocument::fromJson(r.out.toUtf8())
+                              .object()
+                              .value(QStringLiteral("diagnostics"))
+                              .toObject();
+    int found = 0;
+    for (const QJsonValue& value : d.value(QStringLiteral("reversal_spikes")).toArray()) {
+        const QJsonObject spike = value.toObject();
+        if (!spike.value(QStringLiteral("significant")).toBool()) {
+            continue;
+        }
+        ++found;
+        const double height = spike.value(QStringLiteral("height")).toDouble();
+        const double error = spike.value(QStringLiteral("height_error")).toDouble();
+        EXPECT_GT(error, 0.0) << r.out.toStdString();
+        EXPECT_LT(error, 1.0) << r.out.toStdString();
+        EXPECT_NEAR(height, 10.0, 3.0 * error) << error << r.out.toStdString();
+    }
+    EXPECT_EQ(found, 4) << r.out.toStdString();
+    // The text gives the height with its error (0.3: two decimals, as every cause), and no plain
+    // single-direction figures beside the per-direction ones.
+    r = Cli({QStringLiteral("circle"), Path("spike10.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    static const QRegularExpression height(
+        QStringLiteral("reversal spike at 0 degrees \\(X reverses, [a-z-]+\\): "
+                       "[0-9]+\\.[0-9]{2} \\+- 0\\.[0-9]{2} high"));
+    EXPECT_TRUE(height.match(r.out).hasMatch()) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("direction: "))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("spike at 90 degrees:"))) << r.out.toStdString();
 }
 
 // A spike of 30 where X reverses and a leadscrew error of 3 on a pitch of 500, little jitter:

@@ -735,7 +735,8 @@ void CAnalysisDlg::UpdateTexts() {
     m_pResults->setMinimumHeight(m_reference ? 0 : m_nCircleResultsHeight);
     m_pResults->setText(ReportHtml(lines));
     m_pCauses->SetLines(CauseReport(m_iso, m_circle.dRadius, m_view.nPlane),
-                        LoadResString(IDS_DIAG_NEEDS_TURN));
+                        m_iso.bNotCircle ? NotACircleText(m_iso, m_circle.dRadius)
+                                         : LoadResString(IDS_DIAG_NEEDS_TURN));
     if (m_measurement && m_measureA && m_measureB) {
         m_pMeasureText->setText(ReportHtml(MeasurementReport(
             *m_measureA, *m_measureB, *m_measurement, m_view.nPlane, PeriodSeconds() > 0)));

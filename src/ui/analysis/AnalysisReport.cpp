@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <utility>
 
 using namespace kestrace::analysis;
@@ -28,7 +29,26 @@ void AddNotFinite(std::vector<tagReportLine>& lines, std::size_t nPassedBy) {
     }
 }
 
+// The plain test's direction and spikes, where there are no figures by direction: beside
+// them a single direction and a spike that is noise's peak would contradict those.
+void AddPlainDirection(std::vector<tagReportLine>& lines, const CircleResult& circle) {
+    lines.push_back({LoadResString(IDS_ANALYSIS_DIRECTION),
+                     LoadResString(circle.bClockwise ? IDS_ANALYSIS_CW : IDS_ANALYSIS_CCW)});
+    QStringList spikes;
+    for (int k = 0; k < kQuadrantCrossings; ++k) {
+        spikes << (circle.arrSpikeSeen[std::size_t(k)]
+                       ? AnalysisNumber(circle.arrSpike[std::size_t(k)])
+                       : QStringLiteral("-"));
+    }
+    lines.push_back({LoadResString(IDS_ANALYSIS_SPIKES), spikes.join(QStringLiteral(" / "))});
+}
+
 } // namespace
+
+QString NotACircleText(const CircleIsoResult& iso, double dRadius) {
+    return ResFormat(IDS_CIRCLE_NOT_A_CIRCLE, QString::number(iso.dRadialSpread, 'f', 0),
+                     QString::number(dRadius, 'f', 0));
+}
 
 QString AnalysisNumber(double dValue) {
     if (dValue == 0.0) {
@@ -63,17 +83,12 @@ std::vector<tagReportLine> CircleReport(const CircleResult& circle, const Circle
     lines.push_back({LoadResString(IDS_ANALYSIS_G), AnalysisNumber(circle.dG)});
     lines.push_back({LoadResString(IDS_ANALYSIS_FMAX), AnalysisNumber(circle.dFMax)});
     lines.push_back({LoadResString(IDS_ANALYSIS_FMIN), AnalysisNumber(circle.dFMin)});
-    lines.push_back({LoadResString(IDS_ANALYSIS_DIRECTION),
-                     LoadResString(circle.bClockwise ? IDS_ANALYSIS_CW : IDS_ANALYSIS_CCW)});
-    QStringList spikes;
-    for (int k = 0; k < kQuadrantCrossings; ++k) {
-        spikes << (circle.arrSpikeSeen[std::size_t(k)]
-                       ? AnalysisNumber(circle.arrSpike[std::size_t(k)])
-                       : QStringLiteral("-"));
-    }
-    lines.push_back({LoadResString(IDS_ANALYSIS_SPIKES), spikes.join(QStringLiteral(" / "))});
     if (!iso.bValid) {
+        AddPlainDirection(lines, circle);
         return lines;
+    }
+    if (iso.bNotCircle) {
+        lines.push_back({NotACircleText(iso, circle.dRadius), QString()});
     }
     const std::pair<int, const CircleDirection*> directions[] = {{IDS_ANALYSIS_CCW, &iso.ccw},
                                                                  {IDS_ANALYSIS_CW, &iso.cw}};
@@ -149,13 +164,11 @@ std::vector<tagCauseLine> CauseReport(const CircleIsoResult& iso, double dRadius
                           LoadResString(row.nDirection == 0 ? IDS_ANALYSIS_CCW : IDS_ANALYSIS_CW));
             break;
         }
-        const int decimals = row.eCause == Cause::Spike ? 2 : DiagnosticDecimals(row.value);
+        const int decimals = DiagnosticDecimals(row.value);
         line.bSignificant = row.value.bSignificant;
         line.dShare = line.bSignificant ? row.dShare : 0.0;
         if (!line.bSignificant) {
             line.strValue = LoadResString(IDS_DIAG_NOT_SIGNIFICANT);
-        } else if (row.eCause == Cause::Spike) {
-            line.strValue = QString::number(row.value.dValue, 'f', decimals);
         } else {
             line.strValue =
                 QStringLiteral("%1 ± %2%3")
@@ -202,16 +215,19 @@ std::vector<tagReportLine> ContourReport(const ContourResult& contour) {
                      AnalysisNumber(contour.whole.dMax) + QStringLiteral(" / ") +
                          AnalysisNumber(contour.whole.dMin)});
     lines.push_back({LoadResString(IDS_ANALYSIS_CONTOUR_RMS), AnalysisNumber(contour.whole.Rms())});
+    // The corner off by most either way: one cut by 54.7 says more than one overshot by 2.2.
     const CornerResult* worst = nullptr;
     for (const CornerResult& c : contour.corners) {
-        if (c.bSeen && (!worst || c.dDeviation > worst->dDeviation)) {
+        if (c.bSeen && (!worst || std::fabs(c.dDeviation) > std::fabs(worst->dDeviation))) {
             worst = &c;
         }
     }
     if (worst) {
         lines.push_back(
             {LoadResString(IDS_ANALYSIS_CORNERS),
-             ResFormat(IDS_ANALYSIS_CORNER_AT, AnalysisNumber(worst->dDeviation),
+             ResFormat(IDS_ANALYSIS_CORNER_AT,
+                       (worst->dDeviation > 0.0 ? QStringLiteral("+") : QString()) +
+                           AnalysisNumber(worst->dDeviation),
                        QStringLiteral("(%1, %2)")
                            .arg(AnalysisNumber(worst->at.h), AnalysisNumber(worst->at.v)))});
     }

@@ -19,6 +19,9 @@ struct tagReportLine {
 // A number in the channels' units, four decimals, the point as decimal separator.
 QString AnalysisNumber(double dValue);
 
+// A path too far from round for the causes: its span against its radius.
+QString NotACircleText(const kestrace::analysis::CircleIsoResult& iso, double dRadius);
+
 // The circle test, its ISO 230-4 figures when they could be taken, and the gaps.
 // The contour error's lines: max and min, RMS, the corner of the largest overshoot.
 std::vector<tagReportLine> ContourReport(const kestrace::analysis::ContourResult& contour);

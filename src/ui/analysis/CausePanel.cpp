@@ -26,28 +26,43 @@ void CCausePanel::SetLines(std::vector<tagCauseLine> lines, const QString& strEm
     update();
 }
 
-int CCausePanel::HeightFor(const QFontMetrics& fm) const {
-    return fm.lineSpacing() * (2 + int(std::max<std::size_t>(1, m_lines.size()))) + 4;
+int CCausePanel::HeightFor(const QFontMetrics& fm, int nWidth) const {
+    if (m_lines.empty()) {
+        // The reason wraps at the panel's width.
+        const QRect wrapped = fm.boundingRect(QRect(0, 0, std::max(1, nWidth - 8), 100000),
+                                              Qt::TextWordWrap, m_strEmpty);
+        return fm.lineSpacing() * 2 + std::max(wrapped.height(), fm.lineSpacing()) + 4;
+    }
+    return fm.lineSpacing() * (2 + int(m_lines.size())) + 4;
 }
 
 QSize CCausePanel::sizeHint() const {
     const QFontMetrics fm = fontMetrics();
     // As wide as the widest lines a result can give, whatever this one holds: the polar plot
     // beside it keeps its size.
-    int labelWidth = fm.horizontalAdvance(LoadResString(IDS_DIAG_TITLE));
+    QFont bold = font();
+    bold.setBold(true);
+    int labelWidth = QFontMetrics(bold).horizontalAdvance(LoadResString(IDS_DIAG_TITLE));
     for (const QString& label :
          {ResFormat(IDS_DIAG_SPIKE, QStringLiteral("X"), 270, LoadResString(IDS_ANALYSIS_CCW)),
           ResFormat(IDS_DIAG_CYCLIC_PITCH, QStringLiteral("X"), QStringLiteral("0.0001")),
           ResFormat(IDS_DIAG_LATERAL, QStringLiteral("X")), LoadResString(IDS_DIAG_OVALITY)}) {
         labelWidth = std::max(labelWidth, fm.horizontalAdvance(label));
     }
-    int valueWidth = fm.horizontalAdvance(QStringLiteral("-0000.000 ± 000.000 µrad"));
+    int valueWidth = std::max(fm.horizontalAdvance(QStringLiteral("-0000.000 ± 000.000 µrad")),
+                              fm.horizontalAdvance(LoadResString(IDS_DIAG_NOT_SIGNIFICANT)));
     for (const tagCauseLine& line : m_lines) {
         labelWidth = std::max(labelWidth, fm.horizontalAdvance(line.strLabel));
         valueWidth = std::max(valueWidth, fm.horizontalAdvance(line.strValue));
     }
-    return {std::max(minimumWidth(), 8 + labelWidth + valueWidth + kBarWidth + 3 * kGap),
-            HeightFor(fm)};
+    const int width = std::max(minimumWidth(), 8 + labelWidth + valueWidth + kBarWidth + 3 * kGap);
+    return {width, HeightFor(fm, width)};
+}
+
+// A layout short of room must not squeeze the panel below its texts: they would run off
+// its edge.
+QSize CCausePanel::minimumSizeHint() const {
+    return sizeHint();
 }
 
 void CCausePanel::paintEvent(QPaintEvent*) {

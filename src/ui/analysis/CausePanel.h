@@ -18,10 +18,11 @@ public:
 
     // Draws the panel into `rect` with the painter's font.
     void Paint(QPainter& painter, const QRect& rect) const;
-    // The height the lines need at this font.
-    int HeightFor(const QFontMetrics& fm) const;
+    // The height the lines need at this font and width.
+    int HeightFor(const QFontMetrics& fm, int nWidth) const;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

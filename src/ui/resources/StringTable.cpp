@@ -387,6 +387,10 @@ const Entry kStrings[] = {
     {IDS_ANALYSIS_DIRECTION, u"Direction", u"方向"},
     {IDS_ANALYSIS_CW, u"Clockwise", u"顺时针"},
     {IDS_ANALYSIS_CCW, u"Counter-clockwise", u"逆时针"},
+    {IDS_CIRCLE_NOT_A_CIRCLE,
+     u"Not a circle: its radial span of %s is too large against its radius of %s; no causes "
+     u"are named.",
+     u"不是圆：径向跨度 %s 相对于半径 %s 过大；不给出误差原因。"},
     {IDS_ANALYSIS_SPIKES, u"Reversal spikes 0°/90°/180°/270°", u"反向尖峰 0°/90°/180°/270°"},
     {IDS_ANALYSIS_NO_CIRCLE, u"No circle: fewer than three points, or all on one line.",
      u"无法拟合圆：点数少于三个，或全部在一条直线上。"},
