@@ -100,6 +100,44 @@ TEST(CircleIso, OneDirectionAPartialArcAndAnUnknownPeriod) {
     }
 }
 
+// A path far from round is not a circle and names no causes (a square run named a lateral
+// play of -4,743 and a cyclic error of pitch 3,640); a circle with large errors still is one.
+TEST(CircleIso, APathThatIsNotACircleNamesNoCauses) {
+    struct Case {
+        const char* name;
+        double dSquare; // 0 a circle of radius 100, 1 a square of side 200, between a blend
+        double dBacklash;
+        bool bNotCircle;
+    };
+    const Case cases[] = {
+        {"square", 1.0, 0.0, true},
+        {"square with rounded corners", 0.7, 0.0, true},
+        {"circle", 0.0, 0.0, false},
+        {"circle with a backlash a tenth of its radius", 0.0, 10.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTrackStore track;
+        std::uint32_t index = 0;
+        for (int lap = 0; lap < 2; ++lap) {
+            for (int i = 0; i < 3600; ++i) {
+                const double a = 2.0 * kPi * i / 3600.0;
+                // The square's point on the same ray: the larger coordinate at 100.
+                const double toSquare =
+                    1.0 / std::max(std::fabs(std::cos(a)), std::fabs(std::sin(a)));
+                const double r = 100.0 * (1.0 + c.dSquare * (toSquare - 1.0));
+                const double h = r * std::cos(a) - 0.5 * c.dBacklash * (std::sin(a) > 0 ? -1 : 1);
+                track.Add({index++, kCx + h, kCy + r * std::sin(a), 0.0});
+            }
+        }
+        const CircleIsoResult r = RunCircleIso(track, PathSelection{}, 10.0);
+        ASSERT_TRUE(r.bValid);
+        EXPECT_EQ(r.bNotCircle, c.bNotCircle) << r.dRadialSpread;
+        EXPECT_EQ(r.diagnostics.bValid, !c.bNotCircle);
+        EXPECT_EQ(CauseRows(r, 100.0).empty(), c.bNotCircle);
+    }
+}
+
 // Arcs shorter than a direction needs are fitted a circle but no test: they say how far they
 // travel; one just past it is a test.
 TEST(CircleIso, AnArcTooShortForTheTestSaysWhatItCovers) {
