@@ -11,12 +11,21 @@ double CRoundTickAxis::TickStep(double dSpan, int nPixels, int nMinTickPixels) {
     const int ticks = std::max(1, nPixels / std::max(1, nMinTickPixels));
     const double raw = dSpan / ticks;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0, 10.0}) {
+    double step = 10.0 * power;
+    for (double m : {1.0, 2.0, 5.0}) {
         if (m * power >= raw) {
-            return m * power;
+            step = m * power;
+            break;
         }
     }
-    return 10.0 * power;
+    // Rounding up can leave one tick in a short chart (only "0" on +-8,000): any range of two
+    // steps holds two ticks, so the step is never more than half the span.
+    const double half = 0.5 * dSpan;
+    if (step > half) {
+        const double p = std::pow(10.0, std::floor(std::log10(half)));
+        step = 5.0 * p <= half ? 5.0 * p : 2.0 * p <= half ? 2.0 * p : p;
+    }
+    return step;
 }
 
 int CRoundTickAxis::StepDecimals(double dStep) {

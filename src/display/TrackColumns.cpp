@@ -103,7 +103,24 @@ bool CTrackColumns::GetColumnExtent(int nColumn, double& dMin, double& dMax) con
     }
     dMin = m_dExtent[c][0];
     dMax = m_dExtent[c][1];
+    WidenToFloor(c, dMin, dMax);
     return true;
+}
+
+void CTrackColumns::WidenToFloor(int nColumn, double& dMin, double& dMax) const {
+    double lo = 0.0;
+    double hi = 0.0;
+    if (!m_track.GetExtent(nColumn, lo, hi)) {
+        return;
+    }
+    const double floor = kTrailLeastShare * (hi - lo);
+    if (!(dMax - dMin < floor)) {
+        return;
+    }
+    // About the trail's middle, inside the track's extent.
+    const double mid = std::clamp(0.5 * (dMin + dMax), lo + 0.5 * floor, hi - 0.5 * floor);
+    dMin = mid - 0.5 * floor;
+    dMax = mid + 0.5 * floor;
 }
 
 CChartColumnSource::Run CTrackColumns::GetRun(std::size_t first) const {

@@ -2,7 +2,8 @@
 #pragma once
 // The track seen by the chart: its X, Y and Z as columns 0, 1 and 2, read in place by the six
 // plane series, with the extents the track keeps. With a trail, only the points of the last
-// seconds are shown, and the extents are theirs (the axis range follows them).
+// seconds are shown, and the extents are theirs (the axis range follows them), at least a
+// tenth of the whole track's.
 
 #include "acquisition/Track.h"
 #include "platform/chart/ChartColumnSource.h"
@@ -16,6 +17,10 @@ std::size_t TrailStart(const CTrack& track, double dWindowSamples);
 
 // `color` as seen through alpha over the chart's white plot.
 QRgb FadedColor(QRgb color, double dAlpha);
+
+// A trail's extent on an axis is at least this share of the whole track's: a second at a
+// standstill or along one edge of a square would frame the jitter.
+inline constexpr double kTrailLeastShare = 0.1;
 
 class CTrackColumns : public CChartColumnSource {
 public:
@@ -48,6 +53,7 @@ public:
 private:
     bool Trailing() const;
     void Look() const;
+    void WidenToFloor(int nColumn, double& dMin, double& dMax) const;
 
     const CTrack& m_track;
     double m_dTrailSeconds = 0.0;

@@ -234,11 +234,13 @@ TEST(RoundTickAxis, StepsAndLabels) {
         double step;
         int decimals;
     } const cases[] = {
-        {24.0, 800, 90, 5.0, 0},       // 8 ticks at most: 3 s would do, 5 is the round one
-        {24.0, 2000, 90, 2.0, 0},      //
-        {0.7, 800, 90, 0.1, 1},        //
-        {17600.0, 95, 24, 10000.0, 0}, // a short chart: room for three, two fall in it
-        {0.003, 400, 90, 0.001, 3},    //
+        {24.0, 800, 90, 5.0, 0},      // 8 ticks at most: 3 s would do, 5 is the round one
+        {24.0, 2000, 90, 2.0, 0},     //
+        {0.7, 800, 90, 0.1, 1},       //
+        {17600.0, 95, 24, 5000.0, 0}, // a short chart: room for three; any range holds two
+        {17600.0, 30, 24, 5000.0, 0}, // room for one: still two
+        {1.0, 10, 24, 0.5, 1},        //
+        {0.003, 400, 90, 0.001, 3},   //
     };
     for (const Case& c : cases) {
         const double step = CRoundTickAxis::TickStep(c.span, c.pixels, c.minPixels);
@@ -255,6 +257,17 @@ TEST(RoundTickAxis, StepsAndLabels) {
         labels.push_back(axis.TickLabel(next));
     }
     EXPECT_EQ(labels, (std::vector<QString>{"0", "5", "10", "15", "20"}));
+    // The time view's X of +-8,000 with its margin on a short chart: more than "0".
+    CRoundTickAxis value(24);
+    value.SetAxisSize(0, 95);
+    value.SetRange(-8800.0, 8800.0);
+    labels.clear();
+    tick = value.FirstTick();
+    labels.push_back(value.TickLabel(tick));
+    for (double next = 0; value.NextTick(tick, next); tick = next) {
+        labels.push_back(value.TickLabel(next));
+    }
+    EXPECT_EQ(labels, (std::vector<QString>{"-5000", "0", "5000"}));
     axis.ZoomTo(5.0, 10.0);
     axis.ZoomTo(6.0, 7.0);
     axis.ZoomBack();

@@ -4,6 +4,7 @@
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,38 @@ TEST(TrackTrail, TheLastSecondsOfTheNewestRun) {
         ASSERT_TRUE(columns.GetColumnExtent(0, lo, hi));
         EXPECT_EQ(lo, c.firstIndex);
         EXPECT_EQ(hi, 4999.0);
+    }
+}
+
+// A trail along one edge of a square (X moves, Y only jitters) or at a standstill: its extent
+// is at least a tenth of the track's on that axis, about the trail and inside the track's.
+TEST(TrackTrail, AnExtentHasAFloorOfATenthOfTheTrack) {
+    struct Case {
+        const char* what;
+        double trailY; // Y of the last second's points, +-1 of jitter about it
+        double lo, hi; // Y extent the trail gives
+    } const cases[] = {
+        {"along the edge in the middle", 5000.0, 4000.0, 6000.0},
+        {"along the bottom edge", -10000.0, -10000.0, -8000.0},
+        {"along the top edge", 10000.0, 8000.0, 10000.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTrack track;
+        std::uint32_t index = 0;
+        track.Add({index++, 0.0, -10000.0, 0.0}); // the square's extent: Y from -10,000
+        track.Add({index++, 0.0, 10000.0, 0.0});  // to 10,000
+        for (int i = 0; i < 500; ++i) {
+            const double y = std::clamp(c.trailY + (i % 2 ? 1.0 : -1.0), -10000.0, 10000.0);
+            track.Add({index++, double(i), y, 0.0});
+        }
+        CTrackColumns columns(track);
+        double period = 2.0;
+        columns.SetTrail(0.5, &period); // the last 250 samples
+        double lo = 0, hi = 0;
+        ASSERT_TRUE(columns.GetColumnExtent(1, lo, hi));
+        EXPECT_DOUBLE_EQ(lo, c.lo);
+        EXPECT_DOUBLE_EQ(hi, c.hi);
     }
 }
 
