@@ -10,14 +10,14 @@ namespace {
 
 constexpr int kBarWidth = 70;
 constexpr int kGap = 8;
+constexpr int kLeastWidth = 200;
 const QColor kBarColor(40, 90, 200);
 const QColor kQuiet(140, 140, 140);
 
 } // namespace
 
-CCausePanel::CCausePanel(QWidget* parent) : QWidget(parent) {
-    setMinimumWidth(200);
-}
+// No setMinimumWidth: a minimum set by hand would stand in for minimumSizeHint.
+CCausePanel::CCausePanel(QWidget* parent) : QWidget(parent) {}
 
 void CCausePanel::SetLines(std::vector<tagCauseLine> lines, const QString& strEmpty) {
     m_lines = std::move(lines);
@@ -55,7 +55,7 @@ QSize CCausePanel::sizeHint() const {
         labelWidth = std::max(labelWidth, fm.horizontalAdvance(line.strLabel));
         valueWidth = std::max(valueWidth, fm.horizontalAdvance(line.strValue));
     }
-    const int width = std::max(minimumWidth(), 8 + labelWidth + valueWidth + kBarWidth + 3 * kGap);
+    const int width = std::max(kLeastWidth, 8 + labelWidth + valueWidth + kBarWidth + 3 * kGap);
     return {width, HeightFor(fm, width)};
 }
 

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -137,10 +138,12 @@ TEST_F(AnalysisWindow, TwoClicksMeasureDiameterAndTime) {
     EXPECT_NEAR(std::fabs(m.dH), 200.0, 2 * unitsPerPixel);
     // The turns lie on each other: either turn's point may be the nearest. The time is the
     // index difference times the period.
+    // A pixel's worth of angle on the radius of 100, in samples.
+    const double slack = 2.0 * unitsPerPixel / 100.0 * kPerTurn / (2.0 * kPi) + 1.0;
     const double steps = m.dSeconds / 0.002;
-    EXPECT_TRUE(std::fabs(steps - 1800) < 3 || std::fabs(steps - 1850) < 3 ||
-                std::fabs(steps - 5450) < 3)
-        << steps;
+    EXPECT_TRUE(std::fabs(steps - 1800) < slack || std::fabs(steps - 1850) < slack ||
+                std::fabs(steps - 5450) < slack)
+        << steps << " " << slack;
     EXPECT_TRUE(dlg->findChild<QLabel*>() != nullptr);
 
     // A click away from the path measures nothing and says so.
@@ -472,6 +475,118 @@ TEST_F(AnalysisWindow, TheCausesPanelNamesTheErrorsAndTheReportIsOnePdfPage) {
     // A folder that cannot be written: the reason, and no file.
     EXPECT_FALSE(dlg->SaveReport(QStringLiteral("/proc/no/report.pdf"), error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// What a machine gives, and the figures the window shows for it: gaps only within runs, no
+// plain single-direction table beside the directions' figures, no causes of a square.
+TEST_F(AnalysisWindow, TheFiguresOfTracksAMachineGives) {
+    struct Case {
+        const char* name;
+        int runs;     // each a turn of radius 100, indexes starting again
+        int dropped;  // samples missing in the last run
+        bool square;  // a square of side 200 in place of the circle
+        QString gaps; // the Gaps line
+    };
+    const Case cases[] = {
+        {"three runs of a circle", 3, 0, false, QStringLiteral("0 (0 samples missing)")},
+        {"two runs, samples dropped in the second", 2, 50, false,
+         QStringLiteral("1 (50 samples missing)")},
+        {"a square", 1, 0, true, QStringLiteral("0 (0 samples missing)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        track.RemoveAll();
+        for (int r = 0; r < c.runs; ++r) {
+            for (int i = 0; i < 2 * kPerTurn; ++i) {
+                const double a = 2.0 * kPi * i / kPerTurn;
+                const double toSquare =
+                    c.square ? 1.0 / std::max(std::fabs(std::cos(a)), std::fabs(std::sin(a))) : 1.0;
+                const bool last = r + 1 == c.runs;
+                const std::uint32_t index =
+                    std::uint32_t(last && i >= kPerTurn ? i + c.dropped : i);
+                track.Add(tagTrackItem{index, 100 * toSquare * std::cos(a),
+                                       100 * toSquare * std::sin(a), 0});
+            }
+        }
+        ++view.nRevision;
+        dlg->Refresh();
+        const std::vector<tagReportLine> lines =
+            CircleReport(dlg->Circle(), dlg->Iso(), dlg->Gaps());
+        const auto has = [&](const QString& start) {
+            return std::any_of(lines.begin(), lines.end(), [&](const tagReportLine& l) {
+                return l.strLabel.startsWith(start);
+            });
+        };
+        for (const tagReportLine& line : lines) {
+            if (line.strLabel == QStringLiteral("Gaps")) {
+                EXPECT_EQ(line.strValue, c.gaps);
+            }
+        }
+        EXPECT_FALSE(has(QStringLiteral("Direction")));
+        EXPECT_FALSE(has(QStringLiteral("Reversal spikes")));
+        EXPECT_TRUE(has(QStringLiteral("Counter-clockwise")));
+        EXPECT_EQ(has(QStringLiteral("Not a circle")), c.square);
+        EXPECT_EQ(dlg->Iso().bNotCircle, c.square);
+        EXPECT_EQ(dlg->Causes().Lines().empty(), c.square);
+    }
+}
+
+// The causes panel is as wide as its texts in both languages: a window made narrow does not
+// squeeze it ("not si..." at the window's edge).
+TEST_F(AnalysisWindow, TheCausesPanelKeepsRoomForItsTexts) {
+    for (const int lang : {LANGID_ENGLISH, LANGID_CHINESE}) {
+        SetUiLanguage(lang);
+        track = MachineWithErrors();
+        view.dPeriodSeconds = 0.010;
+        ++view.nRevision;
+        CAnalysisDlg narrow([this] { return view; });
+        narrow.resize(700, 600);
+        narrow.show();
+        QApplication::processEvents();
+        const CCausePanel& panel = narrow.Causes();
+        ASSERT_FALSE(panel.Lines().empty()) << lang;
+        const QFontMetrics fm = panel.fontMetrics();
+        for (const tagCauseLine& line : panel.Lines()) {
+            EXPECT_GE(panel.width(), fm.horizontalAdvance(line.strLabel) +
+                                         fm.horizontalAdvance(line.strValue) + 20)
+                << lang << " " << line.strLabel.toStdString();
+        }
+        EXPECT_GE(panel.width(), panel.sizeHint().width()) << lang;
+        narrow.grab().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_narrow_%1.png")
+                               .arg(lang == LANGID_ENGLISH ? "en" : "zh"));
+    }
+    SetUiLanguage(LANGID_ENGLISH);
+}
+
+// The corner summary names the corner off by most either way, with its sign.
+TEST(AnalysisReportLines, TheCornerOffByMostEitherWay) {
+    SetUiLanguage(LANGID_ENGLISH);
+    struct Case {
+        const char* name;
+        std::vector<double> deviations;
+        QString value;
+    };
+    const Case cases[] = {
+        {"a corner cut by more than another overshoots",
+         {2.2, -54.7, 0.4},
+         QStringLiteral("-54.7000 at (1.0000, 0.0000)")},
+        {"an overshoot the largest", {2.2, -0.5}, QStringLiteral("+2.2000 at (0.0000, 0.0000)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kestrace::analysis::ContourResult contour;
+        contour.bValid = true;
+        for (std::size_t i = 0; i < c.deviations.size(); ++i) {
+            kestrace::analysis::CornerResult corner;
+            corner.at.h = double(i);
+            corner.bSeen = true;
+            corner.dDeviation = c.deviations[i];
+            contour.corners.push_back(corner);
+        }
+        const std::vector<tagReportLine> lines = ContourReport(contour);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().strValue, c.value);
+    }
 }
 
 TEST_F(AnalysisWindow, TheLastRunIsTestedUnlessAnotherIsChosen) {
