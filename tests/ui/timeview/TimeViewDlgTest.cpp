@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +54,36 @@ protected:
 };
 
 } // namespace
+
+// The value axes of a circle of +-8,000 on the window's short charts, at 1366 x 768 too: two
+// labels at least on every chart (one "0" alone told nothing of the range).
+TEST_F(TimeView, EveryValueAxisHasTwoLabelsAtLeast) {
+    track.RemoveAll();
+    for (std::uint32_t i = 0; i < 3600; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * i / 3600.0;
+        track.Add({i, 8000.0 * std::cos(a), 8000.0 * std::sin(a), 0.0});
+    }
+    for (const QSize size : {QSize(1000, 820), QSize(900, 640)}) {
+        dlg->resize(size);
+        QApplication::processEvents();
+        dlg->Refresh();
+        for (int c = CTimeViewDlg::CURVE_X; c <= CTimeViewDlg::CURVE_Y; ++c) {
+            const CChartAxis* left = dlg->Chart(c).GetLeftAxis();
+            int labels = 0;
+            double tick = left->FirstTick();
+            for (double next = 0.0; tick <= left->GetMax(); tick = next) {
+                labels += tick >= left->GetMin();
+                if (!left->NextTick(tick, next)) {
+                    break;
+                }
+            }
+            EXPECT_GE(labels, 2) << c << " " << size.height() << " " << left->GetMin() << " "
+                                 << left->GetMax();
+        }
+    }
+    QDir().mkpath(QStringLiteral(KESTRACE_SCREENSHOT_DIR));
+    dlg->grab().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/timeview_ticks.png"));
+}
 
 // A click places A, the next B; a press on a cursor drags it; the arrow keys move the last one
 // a sample; the readout gives the time between them.
