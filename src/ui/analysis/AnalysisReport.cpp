@@ -88,7 +88,10 @@ std::vector<tagReportLine> CircleReport(const CircleResult& circle, const Circle
         return lines;
     }
     if (iso.bNotCircle) {
-        lines.push_back({NotACircleText(iso, circle.dRadius), QString()});
+        // Short in the table; the causes panel says it whole.
+        lines.push_back({LoadResString(IDS_CIRCLE_NOT_A_CIRCLE_LINE),
+                         QStringLiteral("%1 / %2").arg(QString::number(iso.dRadialSpread, 'f', 0),
+                                                       QString::number(circle.dRadius, 'f', 0))});
     }
     const std::pair<int, const CircleDirection*> directions[] = {{IDS_ANALYSIS_CCW, &iso.ccw},
                                                                  {IDS_ANALYSIS_CW, &iso.cw}};

@@ -388,4 +388,5 @@ inline constexpr int IDS_NOT_FINITE_MANY = 416;
 inline constexpr int IDS_ANALYSIS_FITTED_SHIFT = 417;
 inline constexpr int IDS_CIRCLE_ARC_SHORT = 418;
 inline constexpr int IDS_CIRCLE_NOT_A_CIRCLE = 600;
+inline constexpr int IDS_CIRCLE_NOT_A_CIRCLE_LINE = 601;
 inline constexpr int IDS_APP_TITLE = 57344;

@@ -391,6 +391,8 @@ const Entry kStrings[] = {
      u"Not a circle: its radial span of %s is too large against its radius of %s; no causes "
      u"are named.",
      u"不是圆：径向跨度 %s 相对于半径 %s 过大；不给出误差原因。"},
+    {IDS_CIRCLE_NOT_A_CIRCLE_LINE, u"Not a circle: radial span / radius",
+     u"不是圆：径向跨度 / 半径"},
     {IDS_ANALYSIS_SPIKES, u"Reversal spikes 0°/90°/180°/270°", u"反向尖峰 0°/90°/180°/270°"},
     {IDS_ANALYSIS_NO_CIRCLE, u"No circle: fewer than three points, or all on one line.",
      u"无法拟合圆：点数少于三个，或全部在一条直线上。"},

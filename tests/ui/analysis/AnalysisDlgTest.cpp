@@ -528,6 +528,10 @@ TEST_F(AnalysisWindow, TheFiguresOfTracksAMachineGives) {
         EXPECT_EQ(has(QStringLiteral("Not a circle")), c.square);
         EXPECT_EQ(dlg->Iso().bNotCircle, c.square);
         EXPECT_EQ(dlg->Causes().Lines().empty(), c.square);
+        if (c.square) {
+            QApplication::processEvents();
+            dlg->grab().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_square.png"));
+        }
     }
 }
 

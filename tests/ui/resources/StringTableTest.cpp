@@ -16,7 +16,7 @@ std::vector<int> ExpectedIds() {
     for (int id = IDS_CAUSE_PORT; id <= IDS_CIRCLE_ARC_SHORT; ++id) {
         ids.push_back(id);
     }
-    for (int id = IDS_CIRCLE_NOT_A_CIRCLE; id <= IDS_CIRCLE_NOT_A_CIRCLE; ++id) {
+    for (int id = IDS_CIRCLE_NOT_A_CIRCLE; id <= IDS_CIRCLE_NOT_A_CIRCLE_LINE; ++id) {
         ids.push_back(id);
     }
     ids.push_back(IDS_APP_TITLE);
