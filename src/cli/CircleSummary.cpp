@@ -95,7 +95,8 @@ QString DiagnosticsText(const CircleDiagnostics& d, int nPlane) {
                        .arg(axes[a], DiagnosticText(d.cyclic[a].amplitude, ""));
         }
     }
-    out += QStringLiteral("noise (RMS): %1\n").arg(Number(d.dNoiseRms));
+    // Three digits, as the window: the noise's own spread allows no more.
+    out += QStringLiteral("noise (RMS): %1\n").arg(QString::number(d.dNoiseRms, 'g', 3));
     int shown = 0;
     for (const ReversalSpike& spike : d.spikes) {
         if (spike.bSignificant) {
