@@ -6,9 +6,12 @@
 #include "common/PlcSimProcess.h"
 #include "common/ScriptedPrompts.h"
 #include "common/WaitFor.h"
+#include "lib/communicater/Communicater.h"
+#include "lib/support/SoftAddrMap.h"
 #include "storage/TrackFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <arpa/inet.h>
 #include <cmath>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -882,6 +886,76 @@ TEST_F(CliProcess, AReversalSpikeAndACyclicErrorAreFoundInARecording) {
         }
     }
     EXPECT_EQ(found, 4);
+}
+
+// Writes Dn over a link of its own while a recording runs, as Element Write does.
+bool WriteRegisters(int port, const std::vector<std::pair<const char*, const char*>>& writes) {
+    CCommunicater::Instance();
+    tagSerialInfo info;
+    info.dwIPAddress = std::int32_t(htonl(INADDR_LOOPBACK));
+    info.nNetPort = port;
+    CCommunicater::SetInterface(INTERFACE_ETHERNET);
+    bool ok = CCommunicater::OpenCPPSerialPort(&info) == 1;
+    for (const auto& [name, value] : writes) {
+        CSoftAddrMap map;
+        const QString n = QString::fromLatin1(name);
+        map.SetAt(CSoftAddrMap::MakeKey(GCM_INT, n),
+                  new tagSoftAddr(n, QString::fromLatin1(value), GCM_INT));
+        ok = ok && CCommunicater::OscilloWriteElem(&map) == 1;
+    }
+    CCommunicater::Destroy();
+    return ok;
+}
+
+// A spike of 10 and a cyclic error written while the run goes on: the samples after the
+// write carry both (the simulator once took them only with a later write of D10 to D19).
+TEST_F(CliProcess, ErrorsWrittenDuringARunAreFoundByCircle) {
+    ASSERT_TRUE(sim.Start(
+        {"--tcp", "0", "--speed", "8", "--set", "D11=1", "--set", "D19=1", "--set", "D21=1"}))
+        << sim.Error();
+    QProcess record;
+    QElapsedTimer clock;
+    clock.start();
+    record.start(QStringLiteral(KESTRACE_CLI),
+                 {QStringLiteral("record"), QStringLiteral("--link"),
+                  QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()), QStringLiteral("--period"),
+                  QStringLiteral("2"), QStringLiteral("--duration"), QStringLiteral("5"),
+                  QStringLiteral("--out"), Path("written.data")});
+    ASSERT_TRUE(record.waitForStarted());
+    QThread::msleep(400);
+    ASSERT_TRUE(WriteRegisters(sim.TcpPort(), {{"D20", "10"}, {"D23", "500"}, {"D22", "3"}}))
+        << CCommunicater::LastError();
+    // The run began after the process did: every sample from here on follows the writes.
+    const qint64 from = clock.elapsed() / 2 + 50;
+    ASSERT_TRUE(record.waitForFinished(30000));
+    ASSERT_EQ(record.exitCode(), 0) << record.readAllStandardError().toStdString();
+
+    CliRun r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), QStringLiteral("--from"),
+                    QString::number(from), Path("written.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject d = QJsonDocument::fromJson(r.out.toUtf8())
+                              .object()
+                              .value(QStringLiteral("diagnostics"))
+                              .toObject();
+    const QJsonObject x =
+        d.value(QStringLiteral("cyclic_error")).toObject().value(QStringLiteral("X")).toObject();
+    EXPECT_NEAR(x.value(QStringLiteral("amplitude")).toDouble(), 3.0, 0.3) << r.out.toStdString();
+    EXPECT_NEAR(x.value(QStringLiteral("pitch")).toDouble(), 500.0, 10.0) << r.out.toStdString();
+    int found = 0;
+    for (const QJsonValue& value : d.value(QStringLiteral("reversal_spikes")).toArray()) {
+        const QJsonObject spike = value.toObject();
+        const int angle = spike.value(QStringLiteral("angle")).toInt();
+        const bool atX = angle == 0 || angle == 180;
+        EXPECT_EQ(spike.value(QStringLiteral("significant")).toBool(), atX)
+            << angle << r.out.toStdString();
+        if (atX) {
+            ++found;
+            // Within the jitter of 1 on either side of the spike's samples.
+            EXPECT_NEAR(spike.value(QStringLiteral("height")).toDouble(), 10.0, 2.0)
+                << angle << r.out.toStdString();
+        }
+    }
+    EXPECT_EQ(found, 4) << r.out.toStdString();
 }
 
 } // namespace

@@ -141,7 +141,8 @@ const char* UsageText() {
            "(microradians), D16 scale mismatch of X (ppm), D17, D18 lag of X, Y (0.1 ms),\n"
            "D20 spike at X's reversals, D21 jitter (2), D22, D23 cyclic error of X:\n"
            "amplitude and pitch (units), D24 Z's motion (0 a wave, 1 a helix: up a fifth of\n"
-           "the size each pass for five passes, then down; 2 still).\n"
+           "the size each pass for five passes, then down; 2 still). Every one of D10 to D24\n"
+           "applies when written, during a run too.\n"
            "Modbus: HR0-HR5 and IR0-IR5 the positions X, Y, Z as DINT, HR10-HR15 as REAL,\n"
            "HR100+n the register Dn, coil n the relay Mn, discrete input n the input Xn.\n";
 }

@@ -26,6 +26,9 @@ constexpr std::uint32_t kSpikeRegister = 20;
 constexpr std::uint32_t kNoiseRegister = 21;
 constexpr std::uint32_t kCyclicRegister = 22;
 constexpr std::uint32_t kZMotionRegister = 24;
+// D10 to D24 drive the motion and its errors; a write to any of them applies at once.
+constexpr std::uint32_t kFirstMotionRegister = kSpeedRegister;
+constexpr std::uint32_t kLastMotionRegister = kZMotionRegister;
 constexpr int kDefaultNoise = 2;
 // A spike stands within half a degree of a reversal: where the axis's speed is below this
 // share of the path's.
@@ -64,22 +67,43 @@ std::uint16_t Plc::GrantPeriod(std::uint16_t requested) const {
 }
 
 void Plc::ApplyMotionParameters(double t) {
-    const auto word = [&](std::uint32_t address) {
-        return double(std::int16_t(m_memory.GetWord("D", address)));
-    };
-    m_motion.SetParameters(t, int(word(kSpeedRegister)), int(word(kFigureRegister)),
-                           int(word(kSizeRegister)), int(word(kReverseRegister)),
-                           int(word(kZMotionRegister)));
-    m_errors.backlash[0] = word(kBacklashXRegister);
-    m_errors.backlash[1] = word(kBacklashXRegister + 1);
-    m_errors.squareness = word(kBacklashXRegister + 2) * 1e-6;
-    m_errors.scale = word(kBacklashXRegister + 3) * 1e-6;
-    m_errors.lag[0] = word(kBacklashXRegister + 4) * 1e-4;
-    m_errors.lag[1] = word(kBacklashXRegister + 5) * 1e-4;
-    m_errors.spike = word(kSpikeRegister);
-    m_errors.noise = word(kNoiseRegister);
-    m_errors.cyclic = word(kCyclicRegister);
-    m_errors.pitch = word(kCyclicRegister + 1);
+    m_motion.SetParameters(t, int(Register(kSpeedRegister)), int(Register(kFigureRegister)),
+                           int(Register(kSizeRegister)), int(Register(kReverseRegister)),
+                           int(Register(kZMotionRegister)));
+    ApplyErrors();
+}
+
+void Plc::ApplyErrors() {
+    m_errors.backlash[0] = Register(kBacklashXRegister);
+    m_errors.backlash[1] = Register(kBacklashXRegister + 1);
+    m_errors.squareness = Register(kBacklashXRegister + 2) * 1e-6;
+    m_errors.scale = Register(kBacklashXRegister + 3) * 1e-6;
+    m_errors.lag[0] = Register(kBacklashXRegister + 4) * 1e-4;
+    m_errors.lag[1] = Register(kBacklashXRegister + 5) * 1e-4;
+    m_errors.spike = Register(kSpikeRegister);
+    m_errors.noise = Register(kNoiseRegister);
+    m_errors.cyclic = Register(kCyclicRegister);
+    m_errors.pitch = Register(kCyclicRegister + 1);
+}
+
+double Plc::Register(std::uint32_t address) const {
+    return double(std::int16_t(m_memory.GetWord("D", address)));
+}
+
+// The figure's own registers restart its phase; the errors' registers leave the motion alone
+// (restarting it would turn an out-and-back figure round in mid-leg).
+void Plc::RegistersWritten(double t, std::uint32_t first, std::uint32_t last) {
+    if (last < kFirstMotionRegister || first > kLastMotionRegister) {
+        return;
+    }
+    const auto covers = [&](std::uint32_t n) { return first <= n && n <= last; };
+    if (covers(kSpeedRegister) || covers(kFigureRegister) || covers(kSizeRegister) ||
+        covers(kReverseRegister) || covers(kZMotionRegister)) {
+        ApplyMotionParameters(t);
+    } else {
+        ApplyErrors();
+    }
+    UpdatePositions(t, 0, false);
 }
 
 // Where the axes are: each follows its command late by its lag, short by half its lost motion
@@ -282,20 +306,14 @@ void Plc::ModbusRead(double wallSeconds, bool lowWordFirst, ModbusImage& image) 
 void Plc::ModbusWritten(double wallSeconds, const ModbusImage& before, const ModbusImage& after) {
     std::lock_guard<std::mutex> lock(m_mutex);
     const double t = wallSeconds * m_config.speed;
-    bool motion = false;
     for (std::uint32_t n = 0; n < 100; ++n) {
         if (after.holding[100 + n] != before.holding[100 + n]) {
             m_memory.SetWord("D", n, after.holding[100 + n]);
-            motion =
-                motion || (n >= kSpeedRegister && n <= kReverseRegister) || n == kZMotionRegister;
+            RegistersWritten(t, n, n);
         }
         if (after.coils[n] != before.coils[n]) {
             m_memory.Write("M", n, kNoBit, GCM_BOOL, after.coils[n] ? "1" : "0");
         }
-    }
-    if (motion) {
-        ApplyMotionParameters(t);
-        UpdatePositions(t, 0, false);
     }
 }
 
@@ -383,14 +401,10 @@ std::vector<std::uint8_t> Plc::OnWrite(const std::vector<std::uint8_t>& payload,
     }
     const Status status = m_memory.Write(request->letters, request->address, request->bit,
                                          request->dataType, request->value);
-    // A DINT write covers two registers.
-    const auto covers = [&](std::uint32_t first, std::uint32_t last) {
-        return request->address <= last && request->address + 1 >= first;
-    };
-    if (status == ST_OK && request->letters == "D" &&
-        (covers(kSpeedRegister, kReverseRegister) || covers(kZMotionRegister, kZMotionRegister))) {
-        ApplyMotionParameters(t);
-        UpdatePositions(t, 0, false);
+    if (status == ST_OK && request->letters == "D") {
+        // A DINT or REAL write covers two registers.
+        const bool wide = IsWide(request->dataType) && request->bit == kNoBit;
+        RegistersWritten(t, request->address, request->address + (wide ? 1 : 0));
     }
     return EncodeStatusOnly(status);
 }

@@ -83,6 +83,10 @@ private:
     void AdvanceTo(double t);
     void UpdatePositions(double t, std::uint32_t noiseIndex, bool withNoise);
     void ApplyMotionParameters(double t);
+    void ApplyErrors();
+    double Register(std::uint32_t address) const; // Dn as a signed word
+    // Applies what a write of D`first` to D`last` changed in the motion or its errors.
+    void RegistersWritten(double t, std::uint32_t first, std::uint32_t last);
     Position MeasuredAt(double t) const;
     std::uint32_t SampleWord(const Channel& c) const;
     std::int32_t AxisValue(int axis, std::uint16_t objCode) const;
