@@ -20,6 +20,7 @@ inline constexpr tagElemType kElemTypes[] = {
 };
 inline constexpr int kElemTypeCount = int(std::size(kElemTypes));
 inline constexpr int kTimerItem = 1;
+inline constexpr int kDefaultChannelItem = 2;         // D, the family of the default channels
 inline constexpr int kAxisParamItem = kElemTypeCount; // the list item after the element types
 inline constexpr int kAxisCount = 32;
 

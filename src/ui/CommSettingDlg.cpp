@@ -5,6 +5,7 @@
 #include "lib/support/Delay.h"
 #include "link/CommSettingRules.h"
 #include "link/ModbusSettings.h"
+#include "link/ModbusWordOrder.h"
 #include "platform/win/IpAddressCtrl.h"
 #include "platform/win/WaitCursor.h"
 #include "ui/LinkFaultText.h"
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <arpa/inet.h>
@@ -65,7 +67,10 @@ void CCommSettingDlg::ConnectMessageMap() {
     connect(Item<QCheckBox>(IDC_CHECK_HIGH_DELAY), &QCheckBox::clicked, this,
             [this] { OnHighDelayClicked(); });
     connect(Item<QComboBox>(IDC_COMBO_MODBUS_MODE), qOverload<int>(&QComboBox::activated), this,
-            [this] { EnableLinkControls(); });
+            [this] {
+                ClearTestResults(); // an answer over TCP says nothing of the serial line
+                EnableLinkControls();
+            });
     connect(Item<QPushButton>(IDC_MODBUS_TEST), &QPushButton::clicked, this,
             [this] { OnBnClickedModbusTest(); });
     // The port's device path shows as the list's tooltip.
@@ -95,7 +100,11 @@ void CCommSettingDlg::OnInitDialog() {
     m_comboPeer->setEnabled(false);
     m_nPeerDevice = 0;
     EnumSerialPorts();
-    if (m_comboBaud->count() > 1) {
+    // The list shows the rate the link runs at (the search and Modbus RTU change it).
+    const int rate = m_comboBaud->findText(QString::number(m_pSerialInfo->nBaudRate));
+    if (rate >= 0) {
+        m_comboBaud->setCurrentIndex(rate);
+    } else if (m_comboBaud->count() > 1) {
         m_comboBaud->setCurrentIndex(1);
     }
     auto* order = Item<QComboBox>(IDC_COMBO_WORD_ORDER);
@@ -113,6 +122,7 @@ void CCommSettingDlg::OnInitDialog() {
             format->setCurrentIndex(i);
         }
     }
+    PlaceModbusHostNote();
     LoadFromSettings();
     UpdateData(false);
     OnLinkTypeClicked();
@@ -273,6 +283,30 @@ void CCommSettingDlg::EnableLinkControls() {
         GetDlgItem(id)->setEnabled(modbus);
     }
     GetDlgItem(IDC_COMBO_MODBUS_FORMAT)->setEnabled(rtu);
+    if (m_labelModbusHost) {
+        m_labelModbusHost->setVisible(tcp);
+    }
+}
+
+void CCommSettingDlg::PlaceModbusHostNote() {
+    const QRect ip = m_ipAddress->geometry();
+    const QRect port = GetDlgItem(IDC_EDIT_NET_PORT)->geometry();
+    const QRect group = GetDlgItem(IDC_RADIO_MODBUS)->geometry(); // its left edge, the groups'
+    m_labelModbusHost = new QLabel(LoadResString(IDS_MODBUS_TCP_HOST), this);
+    m_labelModbusHost->setWordWrap(true);
+    const int left = ip.right() + ip.height() / 2;
+    m_labelModbusHost->setGeometry(left, ip.top(), width() - group.left() - left,
+                                   port.bottom() - ip.top());
+    m_labelModbusHost->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_labelModbusHost->hide();
+}
+
+void CCommSettingDlg::ClearTestResults() {
+    auto* result = Item<QLabel>(IDC_LABEL_MODBUS_RESULT);
+    result->clear();
+    result->setToolTip(QString());
+    m_strProgress.clear();
+    Item<QLabel>(IDC_LABEL_PROGRESS)->clear();
 }
 
 bool CCommSettingDlg::ReadModbusControls(tagSerialInfo& info, tagModbusInfo& modbus) {
@@ -337,10 +371,14 @@ void CCommSettingDlg::OnBnClickedModbusTest() {
     if (CCommunicater::ModbusProbe(&ms, &exception) == 1) {
         const QString took = QString::number(ms, 'f', 1);
         const char* name = kestrace::link::ModbusExceptionName(exception);
-        result->setText(exception == 0 ? ResFormat(IDS_MODBUS_TEST_ANSWER, took)
+        QString warning;
+        result->setText(exception == 0 ? ModbusValueText(took, warning)
                                        : ResFormat(IDS_MODBUS_TEST_EXCEPTION, took, exception,
                                                    QString::fromLatin1(name ? name : "")));
-        result->setToolTip(QString());
+        result->setToolTip(warning);
+        if (!warning.isEmpty()) {
+            ResMessageBoxText(this, warning);
+        }
     } else {
         const kestrace::link::LinkFault fault = CCommunicater::LastFault();
         result->setText(LoadResString(IDS_MODBUS_TEST_FAILED) + QStringLiteral(": ") +
@@ -351,6 +389,28 @@ void CCommSettingDlg::OnBnClickedModbusTest() {
     const tagModbusInfo saved = LoadModbusSettings();
     CCommunicater::SetCommunicatCPPCfg(m_pSerialInfo, nullptr);
     CCommunicater::SetModbusCfg(&saved);
+}
+
+QString CCommSettingDlg::ModbusValueText(const QString& strTook, QString& strWarning) const {
+    QString first, second;
+    bool ok1 = false, ok2 = false;
+    if (CCommunicater::OscilloReadElem(QStringLiteral("HR0"), GCM_INT, first) == 1 &&
+        CCommunicater::OscilloReadElem(QStringLiteral("HR1"), GCM_INT, second) == 1) {
+        const auto w1 = std::uint16_t(first.toShort(&ok1));
+        const auto w2 = std::uint16_t(second.toShort(&ok2));
+        if (ok1 && ok2) {
+            const tagWordOrderCheck check =
+                CheckWordOrder(w1, w2, Item<QComboBox>(IDC_COMBO_WORD_ORDER)->currentIndex() == 1);
+            const QLocale grouped(QLocale::English);
+            if (check.bSuspect) {
+                strWarning =
+                    ResFormat(IDS_MODBUS_WORD_ORDER_SUSPECT, grouped.toString(check.nChosen),
+                              grouped.toString(check.nOther));
+            }
+            return ResFormat(IDS_MODBUS_TEST_VALUE, strTook, grouped.toString(check.nChosen));
+        }
+    }
+    return ResFormat(IDS_MODBUS_TEST_ANSWER, strTook); // HR0 alone: no DINT to show
 }
 
 void CCommSettingDlg::OnOkModbus() {
@@ -387,7 +447,11 @@ void CCommSettingDlg::OnLinkTypeClicked() {
         UpdateData(false); // the radios stay as they were while the search runs
         return;
     }
+    const int before = m_nLinkType;
     UpdateData(true);
+    if (before >= 0 && m_nLinkType != before) {
+        ClearTestResults(); // a result of another link type
+    }
     EnableLinkControls();
     if (m_nLinkType >= 0 && *m_pInterface != m_nLinkType) {
         // The library follows the radio buttons at once.

@@ -74,6 +74,12 @@ private:
     // The Modbus group's and the used groups' values into copies; false with a message.
     bool ReadModbusControls(tagSerialInfo& info, tagModbusInfo& modbus);
     void OnOkModbus();
+    // After an answer: HR0 and HR1 as a DINT, with a warning when the word order looks wrong.
+    QString ModbusValueText(const QString& strTook, QString& strWarning) const;
+    void ClearTestResults();
+    // Modbus TCP takes its host from the Ethernet group: a note there says so.
+    void PlaceModbusHostNote();
+    QLabel* m_labelModbusHost = nullptr;
 
     bool m_bInitialised = false;
 };

@@ -5,6 +5,7 @@
 #include "acquisition/DriveObjects.h"
 #include "lib/support/ColorRefQt.h"
 #include "lib/support/GcmDataType.h"
+#include "link/ChannelFamily.h"
 #include "link/ElemSelectRules.h"
 #include "ui/resources/DialogTemplates.h"
 #include "ui/resources/ResMessageBox.h"
@@ -105,7 +106,9 @@ void CElemSelectDlg::LoadElemToControls() {
         }
         m_strAddr = item >= 0 ? rest : QStringLiteral("0");
         if (item < 0) {
-            item = 0;
+            // A Modbus channel kept from a Modbus link opens on D, the PLC's usual channel
+            // family; on a Modbus link the first item is HR.
+            item = !m_bModbus && IsModbusChannelName(m_strElem) ? kDefaultChannelItem : 0;
         }
     }
     m_cmbElemType->setCurrentIndex(item);

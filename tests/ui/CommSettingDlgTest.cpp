@@ -81,7 +81,7 @@ TEST_F(CommSetting, OpensWithPortsPeerAndTimeout) {
     EXPECT_TRUE(dlg->m_comboPort.toolTip().startsWith(QStringLiteral("/dev/")));
     EXPECT_EQ(dlg->m_comboPort.ItemHeight(), 22);
     EXPECT_TRUE(dlg->Item<QRadioButton>(IDC_RADIO_SERIAL)->isChecked());
-    EXPECT_EQ(dlg->m_comboBaud->currentText(), QStringLiteral("2400"));
+    EXPECT_EQ(dlg->m_comboBaud->currentText(), QStringLiteral("19200")); // the rate in force
     EXPECT_FALSE(dlg->m_comboBaud->isEnabled());
     EXPECT_TRUE(dlg->Item<QCheckBox>(IDC_CHECK_HIGH_DELAY)->isChecked());
     EXPECT_EQ(dlg->Item<QLineEdit>(IDC_EDIT_TIMEOUT)->text(), QStringLiteral("7"));
@@ -371,6 +371,54 @@ TEST_F(CommSetting, ModbusTestReadsAndOkKeepsTheLinkAndItsSettings) {
 }
 
 // The main window's Communicate: the settings come back on OK and the library gets them.
+// Test reads HR0 and HR1 as a DINT (X of the simulator's circle standing at 8000); in the
+// wrong word order the value is doubted, and a switch of link type clears the result.
+TEST_F(CommSetting, ModbusTestShowsTheValueAndDoubtsAWrongWordOrder) {
+    StartSim({"--modbus-tcp", "0", "--set", "D10=0", "--set", "D11=1"});
+    Open();
+    Pick(IDC_RADIO_MODBUS);
+    QLabel* note = nullptr;
+    for (QLabel* label : dlg->findChildren<QLabel*>()) {
+        if (label->text() == LoadResString(IDS_MODBUS_TCP_HOST)) {
+            note = label;
+        }
+    }
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible()); // the host of Modbus TCP is the Ethernet group's
+    dlg->m_ipAddress->SetAddress(INADDR_LOOPBACK);
+    dlg->Item<QLineEdit>(IDC_EDIT_NET_PORT)->setText(QString::number(sim.ModbusTcpPort()));
+    auto* result = dlg->Item<QLabel>(IDC_LABEL_MODBUS_RESULT);
+    struct Case {
+        int order;
+        const char* value;
+        bool doubted;
+    } const cases[] = {{0, "8,000", false}, {1, "524,288,000", true}};
+    for (const Case& c : cases) {
+        prompts.shown.clear();
+        dlg->Item<QComboBox>(IDC_COMBO_WORD_ORDER)->setCurrentIndex(c.order);
+        dlg->Item<QPushButton>(IDC_MODBUS_TEST)->click();
+        EXPECT_TRUE(result->text().endsWith(QStringLiteral("HR0 as DINT: ") + c.value))
+            << result->text().toStdString();
+        const QString doubt = ResFormat(IDS_MODBUS_WORD_ORDER_SUSPECT, QString::fromLatin1(c.value),
+                                        QStringLiteral("8,000"));
+        EXPECT_EQ(prompts.shown, c.doubted ? std::vector<QString>{doubt} : std::vector<QString>{})
+            << c.order;
+        EXPECT_EQ(result->toolTip(), c.doubted ? doubt : QString());
+    }
+    dlg->Item<QComboBox>(IDC_COMBO_MODBUS_MODE)->setCurrentIndex(1);
+    emit dlg->Item<QComboBox>(IDC_COMBO_MODBUS_MODE)->activated(1);
+    EXPECT_TRUE(result->text().isEmpty()); // an answer over TCP says nothing of RTU
+    EXPECT_FALSE(note->isVisible());
+    dlg->Item<QComboBox>(IDC_COMBO_MODBUS_MODE)->setCurrentIndex(0);
+    emit dlg->Item<QComboBox>(IDC_COMBO_MODBUS_MODE)->activated(0);
+    dlg->Item<QPushButton>(IDC_MODBUS_TEST)->click();
+    EXPECT_FALSE(result->text().isEmpty());
+    Pick(IDC_RADIO_SERIAL);
+    EXPECT_TRUE(result->text().isEmpty());
+    EXPECT_FALSE(note->isVisible());
+    SaveModbusSettings(tagModbusInfo());
+}
+
 TEST_F(CommSetting, CommunicateKeepsTheAcceptedLink) {
     StartSim({});
     auto main = MakeStartedDialog();

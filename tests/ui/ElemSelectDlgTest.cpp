@@ -196,6 +196,17 @@ TEST_F(ChannelDialog, OnAModbusLinkItOffersTheFourAreas) {
     EXPECT_EQ(d.dlg.m_nDataType, GCM_REAL);
 }
 
+// A channel kept from the other link family opens on that link's usual family, address 0.
+TEST_F(ChannelDialog, AChannelOfTheOtherLinkOpensOnThisLinksFamily) {
+    Opened modbusOnPlc("HR4", 0, GCM_DINT);
+    EXPECT_EQ(modbusOnPlc.Combo(IDC_COMBO_CHANNEL)->currentText(), QStringLiteral("D(0~7999)"));
+    EXPECT_EQ(modbusOnPlc.Address(), QStringLiteral("0"));
+    EXPECT_EQ(modbusOnPlc.Combo(IDC_COMBO_DATATYPE)->currentText(), QStringLiteral("DINT"));
+    Opened plcOnModbus("D11", 0, GCM_INT, true);
+    EXPECT_EQ(plcOnModbus.Combo(IDC_COMBO_CHANNEL)->currentText(), QStringLiteral("HR(0~65535)"));
+    EXPECT_EQ(plcOnModbus.Address(), QStringLiteral("0"));
+}
+
 TEST_F(ChannelDialog, CancelLeavesTheValues) {
     Opened d("D100", 0, GCM_INT);
     d.Pick(IDC_COMBO_CHANNEL, QStringLiteral("W(0~32767)"));

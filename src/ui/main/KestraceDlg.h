@@ -95,6 +95,9 @@ public:
     void OnBnClickedRun();
     void OnEnKillfocusPeriod();
     void UpdateRunControls(bool bRunning);
+    // False, with a message naming the channel, when a channel is of the other link family.
+    bool ChannelsFitTheLink();
+    QString ChannelAxisName(int nChannel) const; // "Axis X" for channel 0
     void OnMonitorNotify(std::intptr_t wParam, std::intptr_t lParam);
     static unsigned ThreadProc(CCustomThread::tagBlock* pBlock);
     int PollOnce();

@@ -50,6 +50,11 @@ void CKestraceDlg::FillChannelGrid() {
     }
 }
 
+QString CKestraceDlg::ChannelAxisName(int nChannel) const {
+    return nChannel >= 0 && nChannel < kChannelRows ? LoadResString(kAxisNameIds[nChannel])
+                                                    : QString::number(nChannel + 1);
+}
+
 void CKestraceDlg::OnClickChannelGrid() {
     const int row = m_gridChannel.GetRow();
     if (row <= 0 || row > kChannelRows || m_gridChannel.GetCol() != COL_GEAR) {

@@ -9,6 +9,8 @@
 #include "link/ModbusSettings.h"
 #include "platform/win/PostMessage.h"
 #include "ui/CommSettingDlg.h"
+#include "ui/resources/ResMessageBox.h"
+#include "ui/resources/StringTable.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -35,7 +37,12 @@ void CKestraceDlg::OnBnClickedWrite() {
     }
     if (m_strWriteAddr.isEmpty() || m_strWriteValue.isEmpty() || m_nWriteType == 0) {
         m_bWriting = 0;
-        return; // nothing written, nothing said
+        if (m_nInterface == INTERFACE_MODBUS && !m_strWriteAddr.isEmpty() &&
+            !m_strWriteValue.isEmpty()) {
+            // A PLC element name means nothing to a Modbus device: say which names it takes.
+            ResMessageBoxText(this, ResFormat(IDS_MODBUS_WRITE_NAME, m_strWriteAddr));
+        }
+        return; // a PLC link writes nothing and says nothing
     }
     m_strWriteValue = WriteValueText(m_strWriteValue, m_nWriteType);
     if (m_bRunning) {

@@ -6,6 +6,7 @@
 
 #include "lib/communicater/protocol/Messages.h"
 #include "lib/support/LogCategories.h"
+#include "link/ChannelFamily.h"
 #include "platform/win/PostMessage.h"
 #include "platform/win/WaitCursor.h"
 #include "ui/LinkFaultText.h"
@@ -45,6 +46,9 @@ void CKestraceDlg::OnBnClickedRun() {
     }
 
     m_gridChannel.CommitEdit(); // no range edit stays open while sampling
+    if (!ChannelsFitTheLink()) {
+        return;
+    }
     if (!m_runEngine.Begin(m_oscilloSetting, m_nPeriod, m_nInterface == INTERFACE_SERIAL)) {
         const CRunEngine::tagRunFault& fault = m_runEngine.Fault();
         ResMessageBoxDetail(this,
@@ -91,6 +95,23 @@ void CKestraceDlg::OnBnClickedRun() {
         qCWarning(lcSampling).noquote() << text;
         ResMessageBoxText(this, text);
     }
+}
+
+bool CKestraceDlg::ChannelsFitTheLink() {
+    QStringList names;
+    for (const tagOscilloElem& elem : m_oscilloSetting.arrElems) {
+        names << elem.strName;
+    }
+    const bool modbus = m_nInterface == INTERFACE_MODBUS;
+    const int foreign = ForeignChannel(names, modbus);
+    if (foreign < 0) {
+        return true;
+    }
+    // Channels kept from a link of the other family: the device would only say "no such
+    // channel"; name the channel and where it is changed.
+    ResMessageBoxText(this, ResFormat(modbus ? IDS_CHANNEL_NOT_MODBUS : IDS_CHANNEL_MODBUS_ON_PLC,
+                                      ChannelAxisName(foreign), names[foreign]));
+    return false;
 }
 
 void CKestraceDlg::OnEnKillfocusPeriod() {

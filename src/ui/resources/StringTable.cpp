@@ -125,6 +125,26 @@ const Entry kStrings[] = {
     {IDS_MODBUS_TEST_EXCEPTION, u"Answered in %s ms with exception %d (%s)",
      u"%s 毫秒内应答，异常码 %d（%s）"},
     {IDS_MODBUS_TEST_FAILED, u"No answer", u"无应答"},
+    {IDS_MODBUS_WRITE_NAME,
+     u"%s cannot be written over Modbus. A Modbus link writes holding registers HRn (INT, DINT, "
+     u"REAL), their bits HRn.b and coils COn (BOOL), numbered from 0.",
+     u"%s 无法通过Modbus写入。Modbus连接可写保持寄存器 HRn（INT、DINT、REAL）、其位 HRn.b "
+     u"和线圈 COn（BOOL），地址从0起。"},
+    {IDS_CHANNEL_NOT_MODBUS,
+     u"The channel of %s, %s, is no Modbus element, and the link is Modbus. Choose HRn, IRn, COn "
+     u"or DIn for it with the gear in the channel table.",
+     u"%s的通道 %s 不是Modbus元件，而当前连接为Modbus。请点击通道表中的齿轮，为它选择 HRn、IRn、"
+     u"COn 或 DIn。"},
+    {IDS_CHANNEL_MODBUS_ON_PLC,
+     u"The channel of %s, %s, is a Modbus element, and the link is the PLC's own. Choose a PLC "
+     u"element for it with the gear in the channel table.",
+     u"%s的通道 %s 是Modbus元件，而当前连接为PLC自身协议。请点击通道表中的齿轮，为它选择PLC元件。"},
+    {IDS_MODBUS_TEST_VALUE, u"HR0 read in %s ms; HR0 as DINT: %s",
+     u"读取HR0用时 %s 毫秒；HR0 作为 DINT：%s"},
+    {IDS_MODBUS_WORD_ORDER_SUSPECT,
+     u"HR0 as DINT reads %s in this word order and %s in the other: check the word order.",
+     u"HR0 作为 DINT 按此字序为 %s，按另一字序为 %s：请检查字序。"},
+    {IDS_MODBUS_TCP_HOST, u"Modbus TCP: IP address and port", u"Modbus TCP：IP地址和端口"},
     {IDS_CAUSE_MODBUS_EXCEPTION, u"The device refused the request with Modbus exception %d: %s.",
      u"设备以Modbus异常码 %d 拒绝了请求：%s。"},
     {IDS_CAUSE_MODBUS_EXCEPTION_AT,

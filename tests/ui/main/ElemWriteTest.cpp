@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/SimulatorDialogFixture.h"
 #include "common/WaitFor.h"
+#include "link/ModbusSettings.h"
 #include "ui/main/KestraceDlg.h"
 #include "ui/resources/StringTable.h"
 
@@ -116,6 +117,43 @@ TEST_F(ElemWrite, WhileSamplingTheWorkerWritesAndTheTrackStaysWhole) {
         ASSERT_EQ(dlg->Track()[i].dwIndex, i);
     }
     EXPECT_EQ(Read("D11", GCM_INT), QStringLiteral("1"));
+}
+
+// On a Modbus link the Modbus element the user names is written; a PLC element name (the
+// simulator's D11) is refused with the names a Modbus link takes, never silently.
+TEST_F(ElemWrite, OnAModbusLinkWritesModbusElementsAndRefusesThePlcsNames) {
+    Start({"--modbus-tcp", "0"});
+    EditStateFields(*dlg, [&](tagStateFields& f) {
+        f.nInterface = INTERFACE_MODBUS;
+        f.serialInfo.nNetPort = sim.ModbusTcpPort();
+    });
+    SaveModbusSettings(tagModbusInfo());
+    dlg->HandLinkToLibrary();
+    struct Case {
+        const char* address;
+        const char* value;
+        const char* type;
+        const char* readName;
+        EnumGCMDataType readType;
+        const char* readBack;
+    } const cases[] = {
+        {"hr111", "2", "INT", "HR111", GCM_INT, "2"}, // the simulator's D11
+        {"HR150", "-70000", "DINT", "HR150", GCM_DINT, "-70000"},
+        {"CO3", "1", "INT", "CO3", GCM_BOOL, "1"},
+        {"HR120.2", "1", "BOOL", "HR120", GCM_INT, "4"},
+    };
+    for (const Case& c : cases) {
+        Write(c.address, c.value, c.type);
+        EXPECT_EQ(Read(c.readName, c.readType), QString::fromLatin1(c.readBack)) << c.address;
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+    for (const char* name : {"D11", "IR0", "M5"}) {
+        prompts.shown.clear();
+        Write(name, "4", "INT");
+        EXPECT_EQ(prompts.shown, std::vector<QString>{
+                                     ResFormat(IDS_MODBUS_WRITE_NAME, QString::fromLatin1(name))});
+    }
+    EXPECT_EQ(Read("HR111", GCM_INT), QStringLiteral("2"));
 }
 
 // Enter in the value box writes, and Enter anywhere else does not.

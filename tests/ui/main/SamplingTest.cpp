@@ -101,6 +101,46 @@ TEST_F(Sampling, AModbusRunDrawsTheCircleAndSaysAPeriodTheLinkCannotKeep) {
     }
 }
 
+// Channels kept from a link of the other family: Run names the channel and the gear, and
+// nothing runs (the PLC would only answer "no such channel").
+TEST_F(Sampling, ChannelsOfTheOtherLinkFamilyAreNamedAtRun) {
+    Start({"--modbus-tcp", "0"});
+    struct Case {
+        int link;
+        const char* names[3];
+        int message;
+        const char* named;
+    } const cases[] = {
+        {INTERFACE_ETHERNET, {"HR0", "HR2", "HR4"}, IDS_CHANNEL_MODBUS_ON_PLC, "HR0"},
+        {INTERFACE_MODBUS, {"HR0", "D1", "HR4"}, IDS_CHANNEL_NOT_MODBUS, "D1"},
+    };
+    for (const Case& c : cases) {
+        EditStateFields(*dlg, [&](tagStateFields& f) {
+            f.nInterface = c.link;
+            f.serialInfo.nNetPort =
+                c.link == INTERFACE_MODBUS ? sim.ModbusTcpPort() : sim.TcpPort();
+            for (int i = 0; i < 3; ++i) {
+                f.arrElems[std::size_t(i)].strName = QString::fromLatin1(c.names[i]);
+            }
+        });
+        dlg->HandLinkToLibrary();
+        prompts.shown.clear();
+        dlg->OnBnClickedRun();
+        EXPECT_FALSE(dlg->IsRunning());
+        const int axis = std::string(c.named) == "HR0" ? IDS_AXIS_X : IDS_AXIS_Y;
+        EXPECT_EQ(prompts.shown, std::vector<QString>{ResFormat(c.message, LoadResString(axis),
+                                                                QString::fromLatin1(c.named))});
+    }
+    SetUiLanguage(LANGID_CHINESE);
+    prompts.shown.clear();
+    dlg->OnBnClickedRun();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown.front().startsWith(QString::fromUtf16(u"Y轴的通道 D1 ")))
+        << prompts.shown.front().toStdString();
+    SetUiLanguage(LANGID_ENGLISH);
+    SaveModbusSettings(tagModbusInfo());
+}
+
 // The simulator's square that stops at its corners, under a trigger on the speed: Single
 // stops the run by itself with the samples around the first corner; Normal makes a run of each
 // capture; a run stopped while armed keeps nothing and says so.

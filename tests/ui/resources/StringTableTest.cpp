@@ -19,6 +19,9 @@ std::vector<int> ExpectedIds() {
     for (int id = IDS_CIRCLE_NOT_A_CIRCLE; id <= IDS_CIRCLE_NOT_A_CIRCLE_LINE; ++id) {
         ids.push_back(id);
     }
+    for (int id = IDS_MODBUS_WRITE_NAME; id <= IDS_MODBUS_TCP_HOST; ++id) {
+        ids.push_back(id);
+    }
     ids.push_back(IDS_APP_TITLE);
     return ids;
 }
