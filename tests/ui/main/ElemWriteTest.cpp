@@ -17,8 +17,24 @@
 
 namespace {
 
+// A write as the user makes it and the value read back from the element.
+struct WriteCase {
+    const char* address;
+    const char* value;
+    const char* type;
+    const char* readName;
+    EnumGCMDataType readType;
+    const char* readBack;
+};
+
 class ElemWrite : public SimulatorDialogTest {
 protected:
+    template <std::size_t N> void WriteAndReadBack(const WriteCase (&cases)[N]) {
+        for (const WriteCase& c : cases) {
+            Write(c.address, c.value, c.type);
+            EXPECT_EQ(Read(c.readName, c.readType), QString::fromLatin1(c.readBack)) << c.address;
+        }
+    }
     // As the user does it: the address, the value and the type, then Write.
     void Write(const char* address, const char* value, const char* type) {
         dlg->Item<QLineEdit>(IDC_EDIT_ADDRESS)->setText(QString::fromLatin1(address));
@@ -39,14 +55,7 @@ protected:
 // Each write read back from the simulator.
 TEST_F(ElemWrite, WritesAsTheRulesSay) {
     Start();
-    struct Case {
-        const char* address;
-        const char* value;
-        const char* type;
-        const char* readName;
-        EnumGCMDataType readType;
-        const char* readBack;
-    } const cases[] = {
+    const WriteCase cases[] = {
         {"m5", "1", "INT", "M5", GCM_BOOL, "ON"},
         {"T5", "1", "BOOL", "T5", GCM_BOOL, "ON"},
         {"T5", "0", "BOOL", "T5", GCM_BOOL, "OFF"},
@@ -58,10 +67,7 @@ TEST_F(ElemWrite, WritesAsTheRulesSay) {
         {" x17 ", "1", "BOOL", "X17", GCM_BOOL, "ON"}, // octal 17 is element 15
         {"D201.15", "1", "BOOL", "D201.15", GCM_BOOL, "ON"},
     };
-    for (const Case& c : cases) {
-        Write(c.address, c.value, c.type);
-        EXPECT_EQ(Read(c.readName, c.readType), QString::fromLatin1(c.readBack)) << c.address;
-    }
+    WriteAndReadBack(cases);
     EXPECT_EQ(Read("D201", GCM_INT), QStringLiteral("-32768")); // bit 15 of the word
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(dlg->Item<QLineEdit>(IDC_EDIT_VALUE)->text(), QStringLiteral("1")); // boxes keep
@@ -129,23 +135,13 @@ TEST_F(ElemWrite, OnAModbusLinkWritesModbusElementsAndRefusesThePlcsNames) {
     });
     SaveModbusSettings(tagModbusInfo());
     dlg->HandLinkToLibrary();
-    struct Case {
-        const char* address;
-        const char* value;
-        const char* type;
-        const char* readName;
-        EnumGCMDataType readType;
-        const char* readBack;
-    } const cases[] = {
+    const WriteCase cases[] = {
         {"hr111", "2", "INT", "HR111", GCM_INT, "2"}, // the simulator's D11
         {"HR150", "-70000", "DINT", "HR150", GCM_DINT, "-70000"},
         {"CO3", "1", "INT", "CO3", GCM_BOOL, "1"},
         {"HR120.2", "1", "BOOL", "HR120", GCM_INT, "4"},
     };
-    for (const Case& c : cases) {
-        Write(c.address, c.value, c.type);
-        EXPECT_EQ(Read(c.readName, c.readType), QString::fromLatin1(c.readBack)) << c.address;
-    }
+    WriteAndReadBack(cases);
     EXPECT_TRUE(prompts.shown.empty());
     for (const char* name : {"D11", "IR0", "M5"}) {
         prompts.shown.clear();
