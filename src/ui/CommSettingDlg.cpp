@@ -2,6 +2,7 @@
 #include "CommSettingDlg.h"
 
 #include "lib/communicater/SerialPortMap.h"
+#include "lib/communicater/modbus/ModbusElement.h"
 #include "lib/support/Delay.h"
 #include "link/CommSettingRules.h"
 #include "link/ModbusSettings.h"
@@ -392,15 +393,19 @@ void CCommSettingDlg::OnBnClickedModbusTest() {
 }
 
 QString CCommSettingDlg::ModbusValueText(const QString& strTook, QString& strWarning) const {
-    QString first, second;
-    bool ok1 = false, ok2 = false;
-    if (CCommunicater::OscilloReadElem(QStringLiteral("HR0"), GCM_INT, first) == 1 &&
-        CCommunicater::OscilloReadElem(QStringLiteral("HR1"), GCM_INT, second) == 1) {
-        const auto w1 = std::uint16_t(first.toShort(&ok1));
-        const auto w2 = std::uint16_t(second.toShort(&ok2));
-        if (ok1 && ok2) {
-            const tagWordOrderCheck check =
-                CheckWordOrder(w1, w2, Item<QComboBox>(IDC_COMBO_WORD_ORDER)->currentIndex() == 1);
+    // One read of both registers, so that a moving axis cannot tear the value.
+    QString text;
+    bool ok = false;
+    if (CCommunicater::OscilloReadElem(QStringLiteral("HR0"), GCM_DINT, text) == 1) {
+        const std::int32_t value = text.toInt(&ok);
+        if (ok) {
+            const bool lowFirst = Item<QComboBox>(IDC_COMBO_WORD_ORDER)->currentIndex() == 1;
+            std::uint16_t words[2];
+            kestrace::modbus::SplitWord(std::uint32_t(value),
+                                        lowFirst ? kestrace::modbus::WordOrder::LowFirst
+                                                 : kestrace::modbus::WordOrder::HighFirst,
+                                        words);
+            const tagWordOrderCheck check = CheckWordOrder(words[0], words[1], lowFirst);
             const QLocale grouped(QLocale::English);
             if (check.bSuspect) {
                 strWarning =
