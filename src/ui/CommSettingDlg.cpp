@@ -101,13 +101,10 @@ void CCommSettingDlg::OnInitDialog() {
     m_comboPeer->setEnabled(false);
     m_nPeerDevice = 0;
     EnumSerialPorts();
-    // The list shows the rate the link runs at (the search and Modbus RTU change it).
-    const int rate = m_comboBaud->findText(QString::number(m_pSerialInfo->nBaudRate));
-    if (rate >= 0) {
-        m_comboBaud->setCurrentIndex(rate);
-    } else if (m_comboBaud->count() > 1) {
+    if (m_comboBaud->count() > 1) {
         m_comboBaud->setCurrentIndex(1);
     }
+    ShowBaudRate(m_pSerialInfo->nBaudRate); // the rate the link runs at, not the list's 2400
     auto* order = Item<QComboBox>(IDC_COMBO_WORD_ORDER);
     order->addItem(LoadResString(IDS_MODBUS_WORD_HIGH_FIRST));
     order->addItem(LoadResString(IDS_MODBUS_WORD_LOW_FIRST));
@@ -246,15 +243,19 @@ void CCommSettingDlg::LoadFromSettings() {
                 break;
             }
         }
-        const int rate = m_comboBaud->findText(QString::number(m_pSerialInfo->nBaudRate));
-        if (rate >= 0) {
-            m_comboBaud->setCurrentIndex(rate);
-        }
+        ShowBaudRate(m_pSerialInfo->nBaudRate);
         m_nLinkType = kModbusLinkType;
         break;
     }
     default:
         break;
+    }
+}
+
+void CCommSettingDlg::ShowBaudRate(int nRate) {
+    const int item = m_comboBaud->findText(QString::number(nRate));
+    if (item >= 0) {
+        m_comboBaud->setCurrentIndex(item);
     }
 }
 
@@ -548,6 +549,7 @@ void CCommSettingDlg::OnBnClickedTest() {
     const std::int32_t port = info.nComPort; // the chosen port stays
     info = kept;
     info.nComPort = port;
+    ShowBaudRate(info.nBaudRate); // back at the rate in force, not the last one tried
     *m_pInterface = INTERFACE_SERIAL;
     m_bTesting = 0;
 }

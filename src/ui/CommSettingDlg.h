@@ -77,6 +77,7 @@ private:
     // After an answer: HR0 and HR1 as a DINT, with a warning when the word order looks wrong.
     QString ModbusValueText(const QString& strTook, QString& strWarning) const;
     void ClearTestResults();
+    void ShowBaudRate(int nRate); // selects the rate in the (display-only) baud list
     // Modbus TCP takes its host from the Ethernet group: a note there says so.
     void PlaceModbusHostNote();
     QLabel* m_labelModbusHost = nullptr;

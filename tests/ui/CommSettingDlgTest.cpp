@@ -142,7 +142,7 @@ TEST_F(CommSetting, SearchFindsTheRateAndFormat) {
 TEST_F(CommSetting, SilentPortFailsShowingProgressAndRestores) {
     StartSim({"--serial", "COM2", "--serial", "COM3", "--silent"});
     info.nComPort = 2;
-    info.nBaudRate = 4800;
+    info.nBaudRate = 38400;
     info.nParity = 1;
     Open();
     PickPort("COM3");
@@ -167,7 +167,8 @@ TEST_F(CommSetting, SilentPortFailsShowingProgressAndRestores) {
     EXPECT_TRUE(detail.contains(QRegularExpression(QStringLiteral(
         "None of the \\d+ settings tried got an answer. The last: No reply within"))))
         << detail.toStdString();
-    EXPECT_EQ(info.nBaudRate, 4800);
+    EXPECT_EQ(info.nBaudRate, 38400);
+    EXPECT_EQ(dlg->m_comboBaud->currentText(), QStringLiteral("38400")); // not the last tried
     EXPECT_EQ(info.nParity, 1);
     EXPECT_EQ(info.nComPort, 3);
     EXPECT_TRUE(dlg->isVisible());
