@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::vector<int> ExpectedIds() {
@@ -23,6 +25,7 @@ std::vector<int> ExpectedIds() {
         ids.push_back(id);
     }
     ids.push_back(IDS_APP_TITLE);
+    std::sort(ids.begin(), ids.end()); // the table lists its ids in order
     return ids;
 }
 
