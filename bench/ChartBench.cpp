@@ -11,6 +11,8 @@
 // BM_LiveRedraw: a run's redraws, a buffer of 100 points appended to a growing track and the
 // picture brought up to date after each, at 0.5 M and 7.2 M points (goal: within 2 times),
 // beside a full repaint per buffer as before.
+// Both also with the track in ten runs (second argument 10; the line broken at each run's
+// start), within the same goals as one run.
 // BM_View3DFrame: one frame of the 3-D view while turning (the box, the path projected and
 // drawn) against the XY chart's redraw of the same track, both 1200 x 700 (goal: within 2
 // times at every size).
@@ -34,7 +36,9 @@ namespace {
 
 double g_seconds10k = 0.0;
 
-void FillPath(CTrack& track, std::int64_t points, double dNoise = 20.0) {
+// nRuns > 1: the indexes start again nRuns times, as after each Run.
+void FillPath(CTrack& track, std::int64_t points, double dNoise = 20.0, std::int64_t nRuns = 1) {
+    const std::int64_t perRun = std::max<std::int64_t>(points / nRuns, 1);
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> noise(-dNoise, dNoise);
     for (std::int64_t i = 0; i < points; ++i) {
@@ -43,7 +47,7 @@ void FillPath(CTrack& track, std::int64_t points, double dNoise = 20.0) {
         const double r = 8000 * (0.6 + 0.4 * std::cos(5 * phase));
         const double x = r * std::cos(phase) + noise(rng);
         const double y = r * std::sin(phase) + noise(rng);
-        track.Add(tagTrackItem{std::uint32_t(i), x, y, 0.0});
+        track.Add(tagTrackItem{std::uint32_t(i % perRun), x, y, 0.0});
     }
 }
 
@@ -58,7 +62,7 @@ void BM_RedrawRatio(benchmark::State& state) {
     chart.AttachAxis(left, CChartCtrl::LeftAxis);
     CTrack track;
     CTrackColumns columns(track);
-    FillPath(track, state.range(0));
+    FillPath(track, state.range(0), 20.0, state.range(1));
     CChartLineSerie* serie = chart.AddLineSeries();
     serie->SetLineWidth(2);
     serie->ViewColumns(&columns, 0, 1);
@@ -72,7 +76,7 @@ void BM_RedrawRatio(benchmark::State& state) {
     }
     const double perRedraw =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(n);
-    if (state.range(0) == 10000) {
+    if (state.range(0) == 10000 && state.range(1) == 1) {
         g_seconds10k = perRedraw;
     }
     state.counters["ms_per_redraw"] = perRedraw * 1e3;
@@ -279,9 +283,18 @@ void BM_LiveRedraw(benchmark::State& state) {
         const double r = 8000 * (0.6 + 0.4 * std::cos(5 * phase));
         return tagTrackItem{i, r * std::cos(phase), r * std::sin(phase), 0.0};
     };
+    // With runs: the indexes start again at each, and once more halfway through the buffers.
+    const std::uint32_t perRun = std::uint32_t(state.range(0) / state.range(1));
     std::uint32_t next = 0;
+    std::uint32_t runStart = 0;
+    const auto sample = [&](std::uint32_t i) {
+        tagTrackItem item = flower(i);
+        item.dwIndex = i - runStart;
+        return item;
+    };
     for (; next < std::uint32_t(state.range(0)); ++next) {
-        track.Add(flower(next));
+        runStart = next - next % perRun;
+        track.Add(sample(next));
     }
     chart->GetBottomAxis()->SetRange(-8500, 8500);
     chart->GetLeftAxis()->SetRange(-8500, 8500);
@@ -290,8 +303,11 @@ void BM_LiveRedraw(benchmark::State& state) {
     const auto run = [&](bool appended) {
         const auto start = std::chrono::steady_clock::now();
         for (int b = 0; b < kBuffers; ++b) {
+            if (state.range(1) > 1 && b == kBuffers / 2) {
+                runStart = next;
+            }
             for (int k = 0; k < 100; ++k) {
-                track.Add(flower(next++));
+                track.Add(sample(next++));
             }
             if (appended) {
                 chart->RedrawAppended();
@@ -309,7 +325,7 @@ void BM_LiveRedraw(benchmark::State& state) {
         full = run(false);
         state.SetIterationTime(appended);
     }
-    if (state.range(0) == 500000) {
+    if (state.range(0) == 500000 && state.range(1) == 1) {
         g_live500k = appended;
     }
     state.counters["ms_per_buffer"] = appended * 1e3;
@@ -383,8 +399,10 @@ void BM_View3DFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LiveRedraw)
-    ->Arg(500000)
-    ->Arg(7200000)
+    ->Args({500000, 1})
+    ->Args({7200000, 1})
+    ->Args({500000, 10})
+    ->Args({7200000, 10})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -398,10 +416,7 @@ BENCHMARK(BM_TimeViewRedraw)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrailRedraw)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawRatio)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Arg(7200000)
+    ->ArgsProduct({{10000, 100000, 1000000, 7200000}, {1, 10}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_AppendPoint);

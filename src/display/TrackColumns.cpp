@@ -37,18 +37,10 @@ void CTrackColumns::Look() const {
         m_dSeenPeriod == period) {
         return;
     }
-    // The newest run's start: only points that came since can start a later one.
+    // Only points that came since can start a later run.
     const std::size_t size = m_track.GetSize();
-    const bool grown = m_nSeenRevision == m_track.Revision() && size >= m_nSeenSize;
-    const std::size_t from = grown ? std::max<std::size_t>(m_nSeenSize, 1) : 1;
-    if (!grown) {
-        m_nNewestRun = 0;
-    }
-    for (std::size_t i = Fading() ? from : size; i < size; ++i) {
-        if (m_track[i].dwIndex <= m_track[i - 1].dwIndex) {
-            m_nNewestRun = i;
-        }
-    }
+    const std::vector<std::size_t>& starts = m_runs.Update(m_track.Points(), m_track.Revision());
+    m_nNewestRun = starts.empty() ? 0 : starts.back();
     const std::size_t first = m_nFirst;
     m_nChanges += m_nSeenRevision != m_track.Revision() ? 1 : 0;
     m_nSeenSize = size;
@@ -56,6 +48,11 @@ void CTrackColumns::Look() const {
     m_dSeenPeriod = period;
     m_nFirst = Trailing() ? TrailStart(m_track, m_dTrailSeconds * 1000.0 / period) : 0;
     m_nChanges += m_nFirst != first ? 1 : 0;
+    m_breaks.clear();
+    for (auto it = std::upper_bound(starts.begin(), starts.end(), m_nFirst); it != starts.end();
+         ++it) {
+        m_breaks.push_back(*it - m_nFirst);
+    }
     if (!Trailing()) {
         return;
     }

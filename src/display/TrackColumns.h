@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The track seen by the chart: its X, Y and Z as columns 0, 1 and 2, read in place by the six
-// plane series, with the extents the track keeps. With a trail, only the points of the last
+// plane series, with the extents the track keeps, broken where a run starts (no line joins
+// two runs: the machine never moved along it). With a trail, only the points of the last
 // seconds are shown, and the extents are theirs (the axis range follows them), at least a
 // tenth of the whole track's.
 
+#include "RunStarts.h"
 #include "acquisition/Track.h"
 #include "platform/chart/ChartColumnSource.h"
 
@@ -49,6 +51,11 @@ public:
         Look();
         return m_nChanges;
     }
+    // The rows where a run starts after the first row shown.
+    const std::vector<std::size_t>& GetBreaks() const override {
+        Look();
+        return m_breaks;
+    }
 
 private:
     bool Trailing() const;
@@ -64,6 +71,8 @@ private:
     mutable double m_dSeenPeriod = -1.0;
     mutable std::size_t m_nFirst = 0;
     mutable std::size_t m_nNewestRun = 0; // where the newest run starts
+    mutable CRunStarts m_runs;
+    mutable std::vector<std::size_t> m_breaks;
     double m_dFadeTau = 0.0;
     mutable std::uint64_t m_nChanges = 0; // the track's points replaced or the first one moved
     mutable double m_dExtent[3][2] = {};

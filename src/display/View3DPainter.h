@@ -5,6 +5,7 @@
 // the same pen), runs not joined, in one colour or coloured by speed, age or index; and the
 // box of the track's values with ticks and the channels' names.
 
+#include "RunStarts.h"
 #include "View3DCamera.h"
 #include "acquisition/TrackItem.h"
 #include "platform/chart/ChartAxis.h"
@@ -34,19 +35,6 @@ struct tagView3DPath {
     std::vector<QRgb> colors;         // empty: the style's colour
     bool bScale = false;              // the colours' scale, when coloured
     double dLow = 0.0, dHigh = 0.0;
-};
-
-// Positions where a run begins (the index does not rise), kept up to date as points are
-// appended; found again from the start when the track is replaced or trimmed.
-class CRunStarts {
-public:
-    const std::vector<std::size_t>& Update(const CTrackStore& track, std::uint64_t nRevision);
-
-private:
-    std::vector<std::size_t> m_starts;
-    std::size_t m_nScanned = 0;
-    std::uint64_t m_nRevision = ~std::uint64_t(0);
-    std::uint32_t m_dwLast = 0;
 };
 
 // Projects and maps the visited points of `track` into `path` (its vectors reused).

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CChartColumnSource {
 public:
@@ -28,4 +29,11 @@ public:
     // appending rows leaves it. What a series keeps about the rows (its hit index) holds while
     // it stays.
     virtual std::uint64_t GetRevision() const = 0;
+    // Rows (sorted, above 0) that start a line of their own: nothing joins them to the row
+    // before. Rows appended may add some; the ones below the row count stay while the
+    // revision does.
+    virtual const std::vector<std::size_t>& GetBreaks() const {
+        static const std::vector<std::size_t> kNone;
+        return kNone;
+    }
 };

@@ -9,7 +9,9 @@
 #include "VectorState.h"
 #include "lib/support/ColorRefQt.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -124,13 +126,19 @@ void CChartLineSerie::SetPointColorFunction(std::function<QRgb(std::size_t)> col
 
 void CChartLineSerie::SetBreaks(std::vector<std::size_t> starts) {
     m_breaks = std::move(starts);
+    ++m_nBreakChanges;
     RequestRedraw();
+}
+
+const std::vector<std::size_t>& CChartLineSerie::Breaks() const {
+    return m_breaks.empty() ? m_pSource->GetBreaks() : m_breaks;
 }
 
 void CChartLineSerie::ClearPoints() {
     m_own.RemoveAll();
     m_colors.clear();
     m_breaks.clear();
+    ++m_nBreakChanges;
     RequestRedraw();
 }
 
@@ -138,6 +146,7 @@ void CChartLineSerie::TakePoints(CPointColumns&& points) {
     m_own.Replace(std::move(points));
     m_colors.clear();
     m_breaks.clear();
+    ++m_nBreakChanges;
     RequestRedraw();
 }
 
@@ -153,11 +162,13 @@ void CChartLineSerie::RemoveOldestPoints(std::size_t nCount) {
         }
     }
     m_breaks = std::move(kept);
+    ++m_nBreakChanges;
 }
 
 bool CChartLineSerie::BreakBetween(std::size_t older, std::size_t newer) const {
-    const auto it = std::upper_bound(m_breaks.begin(), m_breaks.end(), older);
-    return it != m_breaks.end() && *it <= newer;
+    const std::vector<std::size_t>& breaks = Breaks();
+    const auto it = std::upper_bound(breaks.begin(), breaks.end(), older);
+    return it != breaks.end() && *it <= newer;
 }
 
 bool CChartLineSerie::GetHorzExtent(double& dMin, double& dMax) const {
@@ -231,6 +242,7 @@ bool CChartLineSerie::HitTestPoint(const QPoint& pt, int& nIndex) const {
     // The rule: the first segment, in the points' order, whose nearest place to the mouse
     // lies within 3 pixels of it; the newer end when within 5 pixels of that.
     PointCursor points(*this);
+    const bool unbroken = Breaks().empty();
     // A segment's newer end is the next one's older end: mapped once.
     std::size_t mapped = 0;
     QPoint mappedPixel;
@@ -256,7 +268,7 @@ bool CChartLineSerie::HitTestPoint(const QPoint& pt, int& nIndex) const {
         const double dx = b.x() - x1;
         const double dy = b.y() - y1;
         const double length2 = dx * dx + dy * dy;
-        if (length2 > 0 && (m_breaks.empty() || !BreakBetween(i - 1, i))) {
+        if (length2 > 0 && (unbroken || !BreakBetween(i - 1, i))) {
             const double t = ((px - x1) * dx + (py - y1) * dy) / length2;
             if (t >= 0 && t <= 1 && std::fabs(x1 + t * dx - px) <= 3 &&
                 std::fabs(y1 + t * dy - py) <= 3) {
@@ -282,6 +294,12 @@ bool CChartLineSerie::MapVisitedPoints(F&& f, std::size_t nFirst, bool bGap) con
     QPoint pixels[kBatch];
     const std::size_t count = GetPointsCount();
     const std::size_t step = ReductionStep(count);
+    // A batch ends before a break; the visited point after it starts a line of its own.
+    const std::vector<std::size_t>& breaks = Breaks();
+    if (nFirst >= step && BreakBetween(nFirst - step, nFirst)) {
+        bGap = true;
+    }
+    auto nextBreak = std::upper_bound(breaks.begin(), breaks.end(), nFirst);
     for (std::size_t i = nFirst; i < count;) {
         const PointRun run = RunFrom(i);
         const std::size_t end = i + run.nRows;
@@ -290,7 +308,10 @@ bool CChartLineSerie::MapVisitedPoints(F&& f, std::size_t nFirst, bool bGap) con
         const std::size_t advanceH = step * run.nStrideH;
         const std::size_t advanceV = step * run.nStrideV;
         while (i < end) {
-            const std::size_t n = std::min(kBatch, (end - i + step - 1) / step);
+            std::size_t n = std::min(kBatch, (end - i + step - 1) / step);
+            if (nextBreak != breaks.end()) {
+                n = std::min(n, (*nextBreak - i + step - 1) / step); // above i: at least one
+            }
             if (MapToPixels(h, v, ph, pv, advanceH, advanceV, n, pixels) == 0) [[likely]] {
                 f(pixels, n, bGap);
                 bGap = false;
@@ -300,6 +321,10 @@ bool CChartLineSerie::MapVisitedPoints(F&& f, std::size_t nFirst, bool bGap) con
             i += n * step;
             ph += n * advanceH;
             pv += n * advanceV;
+            if (nextBreak != breaks.end() && i >= *nextBreak) {
+                bGap = true;
+                nextBreak = std::upper_bound(nextBreak, breaks.end(), i);
+            }
         }
     }
     return bGap;
@@ -357,7 +382,8 @@ bool CChartLineSerie::DrawAppended(QImage& image, const QRect& plot) const {
     const std::size_t count = GetPointsCount();
     const bool same =
         d.bValid && m_bVisible && m_pHorizontal && m_pVertical && m_labels.empty() &&
-        m_colors.empty() && m_breaks.empty() && !m_colorOf && CurrentKey() == d.key &&
+        m_colors.empty() && !m_colorOf && CurrentKey() == d.key &&
+        m_nBreakChanges == d.nBreakChanges && BreaksUpTo(d.nLastVisited) == d.nBreaksDrawn &&
         count >= d.nCount && ReductionStep(count) == d.nStep && plot == d.plot &&
         m_pHorizontal->PixelMap() == d.h && m_pVertical->PixelMap() == d.v &&
         ColorRefToQColor(m_crLine).rgb() == d.color && m_nWidth == d.nWidth &&
@@ -406,31 +432,79 @@ void CChartLineSerie::DrawLabels(QPainter& painter, const QRect& plot) const {
     if (n == 0) {
         return;
     }
-    painter.save();
-    painter.setClipRect(plot);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    QFont font = painter.font();
-    font.setBold(true);
-    painter.setFont(font);
+    // Rings that would overlap share one, with the texts of all of them: marks at one place
+    // (a trigger that fires where it fired before) would otherwise print over each other.
+    constexpr int kRadius = 6;
+    struct Ring {
+        QPoint at;
+        std::vector<std::size_t> labels;
+    };
+    std::vector<Ring> rings;
     for (std::size_t i = 0; i < n; ++i) {
         const SChartXYPoint p = GetPoint(i);
         if (!std::isfinite(p.X) || !std::isfinite(p.Y)) {
             continue; // a label with no place
         }
         const QPoint at = PixelOf(i);
+        const auto near = [&](const Ring& r) {
+            const QPoint d = r.at - at;
+            return d.x() * d.x() + d.y() * d.y() < 4 * kRadius * kRadius;
+        };
+        const auto ring = std::find_if(rings.begin(), rings.end(), near);
+        if (ring != rings.end()) {
+            ring->labels.push_back(i);
+        } else {
+            rings.push_back(Ring{at, {i}});
+        }
+    }
+    painter.save();
+    painter.setClipRect(plot);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    std::vector<QRect> texts; // placed so far: a later text moves down until it is clear
+    for (const Ring& ring : rings) {
         painter.setPen(QPen(m_labelColor, 2));
         painter.setBrush(Qt::white);
-        painter.drawEllipse(at, 6, 6);
+        painter.drawEllipse(ring.at, kRadius, kRadius);
+        const QString text = RingText(ring.labels);
+        QPoint origin = ring.at + QPoint(kRadius + 3, -kRadius - 3);
+        QRect box = metrics.boundingRect(text).translated(origin).adjusted(-1, -1, 1, 1);
+        for (int tries = 0; tries < 8; ++tries) {
+            const bool clear = std::none_of(texts.begin(), texts.end(),
+                                            [&](const QRect& r) { return r.intersects(box); });
+            if (clear) {
+                break;
+            }
+            origin.ry() += metrics.height();
+            box.translate(0, metrics.height());
+        }
+        texts.push_back(box);
         // Black on a white halo: readable on any track colour.
-        const QPoint text = at + QPoint(9, -9);
         painter.setPen(Qt::white);
         for (const QPoint& off : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
-            painter.drawText(text + off, m_labels[i]);
+            painter.drawText(origin + off, text);
         }
         painter.setPen(m_labelColor);
-        painter.drawText(text, m_labels[i]);
+        painter.drawText(origin, text);
     }
     painter.restore();
+}
+
+QString CChartLineSerie::RingText(const std::vector<std::size_t>& labels) const {
+    // A few are listed; more go from the first to the last with their count.
+    if (labels.size() > 3) {
+        return QStringLiteral("%1 \u2026 %2 (%3)")
+            .arg(m_labels[labels.front()], m_labels[labels.back()])
+            .arg(labels.size());
+    }
+    QStringList texts;
+    for (std::size_t i : labels) {
+        texts << m_labels[i];
+    }
+    return texts.join(QStringLiteral(", "));
 }
 
 void CChartLineSerie::DrawLine(QPainter& painter, const QRect& plot) const {
@@ -440,7 +514,7 @@ void CChartLineSerie::DrawLine(QPainter& painter, const QRect& plot) const {
     const bool direct =
         image && painter.worldTransform().isIdentity() &&
         (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32);
-    if (!m_colors.empty() || !m_breaks.empty() || m_colorOf) {
+    if (!m_colors.empty() || m_colorOf) {
         DrawSegments(painter, plot, direct ? image : nullptr);
         return;
     }
@@ -502,6 +576,8 @@ void CChartLineSerie::DrawLine(QPainter& painter, const QRect& plot) const {
                             .nCount = GetPointsCount(),
                             .nStep = step,
                             .nLastVisited = lastVisited,
+                            .nBreakChanges = m_nBreakChanges,
+                            .nBreaksDrawn = BreaksUpTo(lastVisited),
                             .lastPixel = head,
                             .bGap = gap,
                             .bHead = m_bHeadMarker,
@@ -515,6 +591,11 @@ void CChartLineSerie::DrawLine(QPainter& painter, const QRect& plot) const {
         DrawHeadMarker(painter, head);
     }
     painter.restore();
+}
+
+std::size_t CChartLineSerie::BreaksUpTo(std::size_t nRow) const {
+    const std::vector<std::size_t>& breaks = Breaks();
+    return std::size_t(std::upper_bound(breaks.begin(), breaks.end(), nRow) - breaks.begin());
 }
 
 void CChartLineSerie::DrawHeadMarker(QPainter& painter, const QPoint& head) const {

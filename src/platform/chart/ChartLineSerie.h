@@ -62,9 +62,13 @@ public:
     // only (a long line is reduced first); empty: the colours above.
     void SetPointColorFunction(std::function<QRgb(std::size_t)> colorOf);
     // Points (sorted positions) that start a new line: nothing joins them to the point before.
+    // They take the place of the breaks the column source gives (GetBreaks); empty: the
+    // source's.
     void SetBreaks(std::vector<std::size_t> starts);
+    const std::vector<std::size_t>& Breaks() const;
     // Marks the first points with a ring and a text beside it each ("A", "B"), drawn over the
-    // line in `color` (the ring and the text); a point of its own is enough.
+    // line in `color` (the ring and the text); a point of its own is enough. Points whose rings
+    // would overlap share one ring ("T1, T2"); a text that would cover another moves below it.
     void SetPointLabels(std::vector<QString> labels, QColor color = Qt::black);
     void ClearPoints();
     // Takes points made elsewhere (on another thread, say) as the own points at once.
@@ -127,11 +131,14 @@ private:
     template <class F>
     static bool SplitAtHoles(const QPoint* pixels, std::size_t n, bool bGap, F& f);
     bool BreakBetween(std::size_t older, std::size_t newer) const;
+    std::size_t BreaksUpTo(std::size_t nRow) const; // how many breaks lie at or before nRow
     // The line point by point, in each point's colour and with its breaks.
     void DrawSegments(QPainter& painter, const QRect& plot, QImage* direct) const;
     void DrawHeadMarker(QPainter& painter, const QPoint& head) const;
     void DrawLine(QPainter& painter, const QRect& plot) const;
     void DrawLabels(QPainter& painter, const QRect& plot) const;
+    // The text of one ring for these labels (their indexes).
+    QString RingText(const std::vector<std::size_t>& labels) const;
     void RequestRedraw();
 
     CChartCtrl* m_pParent;
@@ -152,6 +159,7 @@ private:
     std::vector<QRgb> m_colors;
     std::function<QRgb(std::size_t)> m_colorOf;
     std::vector<std::size_t> m_breaks;
+    std::uint64_t m_nBreakChanges = 0; // the own breaks set or moved
     std::vector<QString> m_labels;
     QColor m_labelColor = Qt::black;
     mutable std::vector<QPoint> m_polyline;            // reused between draws
@@ -178,6 +186,8 @@ private:
         std::size_t nCount = 0;
         std::size_t nStep = 0;
         std::size_t nLastVisited = 0;
+        std::uint64_t nBreakChanges = 0;
+        std::size_t nBreaksDrawn = 0; // up to nLastVisited
         QPoint lastPixel;
         bool bGap = false; // the last visited point had no place: the next is not joined
         bool bHead = false;

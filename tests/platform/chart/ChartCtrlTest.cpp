@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/chart/ChartCtrl.h"
 #include "display/ChartCustomAxisX.h"
+#include "display/TrackColumns.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -404,4 +405,144 @@ TEST_F(ChartFixture, AppendedPointsDrawnAloneGiveTheFullPicture) {
     // Drawn alone except after a range change, a saved picture, a new reduction step, or
     // with the second line.
     EXPECT_GE(chart.AppendedPaintCount(), 25);
+}
+
+// A track of several runs (indexes start again at each) seen through its columns: no line
+// joins one run's last point to the next run's first, drawn as one line, point by point in
+// colours, or as the points arrive; short and reduced (a break between visited points) alike.
+TEST_F(ChartFixture, RunsOfATrackAreNotJoined) {
+    struct Case {
+        const char* name;
+        std::size_t perRun; // points of each of three runs
+        bool coloured;      // drawn point by point
+        std::size_t buffer; // points appended per RedrawAppended; 0: all at once
+    };
+    const Case cases[] = {
+        {"short", 2, false, 0},          {"short coloured", 2, true, 0},
+        {"reduced", 40001, false, 0},    {"reduced coloured", 40001, true, 0},
+        {"appended", 40001, false, 997}, {"appended one by one", 3, false, 1},
+    };
+    bottom->SetRange(0, 100);
+    left->SetRange(0, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTrack track;
+        CTrackColumns columns(track);
+        serie->ViewColumns(&columns, 0, 1);
+        serie->SetLineWidth(2);
+        serie->SetLineColor(MakeColorRef(255, 0, 0));
+        serie->ShowHeadMarker(false);
+        if (c.coloured) {
+            serie->SetPointColorFunction([](std::size_t) { return 0xFFFF0000u; });
+        }
+        CChartCtrl full; // repainted in full every time
+        full.resize(chart.size());
+        full.AttachAxis(new CChartCustomAxisX, CChartCtrl::BottomAxis);
+        full.AttachAxis(new CChartCustomAxisX, CChartCtrl::LeftAxis);
+        full.GetBottomAxis()->SetRange(0, 100);
+        full.GetLeftAxis()->SetRange(0, 100);
+        CChartLineSerie* fullSerie = full.AddLineSeries();
+        fullSerie->ViewColumns(&columns, 0, 1);
+        fullSerie->SetLineWidth(2);
+        fullSerie->SetLineColor(MakeColorRef(255, 0, 0));
+        fullSerie->ShowHeadMarker(false);
+        chart.Redraw();
+        (void)chart.OffscreenImage();
+        // Run k runs along y = 20 + 30 k from x = 10 to 90: a join would cross x = 50 at the
+        // height between two runs.
+        std::size_t added = 0;
+        for (int run = 0; run < 3; ++run) {
+            for (std::size_t i = 0; i < c.perRun; ++i) {
+                const double x = 10.0 + 80.0 * double(i) / double(c.perRun - 1);
+                track.Add(tagTrackItem{std::uint32_t(i), x, 20.0 + 30.0 * run, 0.0});
+                if (c.buffer > 0 && ++added % c.buffer == 0) {
+                    chart.RedrawAppended();
+                    full.Redraw();
+                    ASSERT_EQ(chart.OffscreenImage(), full.OffscreenImage()) << track.GetSize();
+                }
+            }
+        }
+        EXPECT_EQ(serie->Breaks(), (std::vector<std::size_t>{c.perRun, 2 * c.perRun}));
+        chart.Redraw();
+        const QImage image = chart.OffscreenImage();
+        auto at = [&](double x, double y) {
+            return image.pixel(bottom->ValueToPixel(x), left->ValueToPixel(y)) | 0xFF000000u;
+        };
+        for (const double y : {20.0, 50.0, 80.0}) {
+            EXPECT_EQ(at(50, y), 0xFFFF0000u) << y;
+        }
+        EXPECT_EQ(at(50, 35), kWhite);
+        EXPECT_EQ(at(50, 65), kWhite);
+        full.Redraw();
+        EXPECT_EQ(image, full.OffscreenImage());
+        int index = -1;
+        EXPECT_FALSE(
+            serie->HitTestPoint(QPoint(bottom->ValueToPixel(50), left->ValueToPixel(35)), index));
+        if (c.buffer > 0) {
+            EXPECT_GT(chart.AppendedPaintCount(), 0);
+        }
+        serie->SetPointColorFunction({});
+        serie->ViewColumns(nullptr, 0, 1);
+    }
+}
+
+// Labelled points whose rings would overlap are drawn as one ring with every text: the same
+// picture as one point labelled with the texts joined; apart they keep a ring each.
+TEST_F(ChartFixture, LabelsAtOnePlaceShareARing) {
+    struct Case {
+        const char* name;
+        std::vector<QPointF> points;
+        std::vector<QString> labels;
+        std::vector<QPointF> expectPoints;
+        std::vector<QString> expectLabels;
+    };
+    const auto T = [](int k) { return QStringLiteral("T%1").arg(k); };
+    const Case cases[] = {
+        {"one place", {{50, 50}, {50, 50}}, {T(1), T(2)}, {{50, 50}}, {QStringLiteral("T1, T2")}},
+        {"a pixel apart",
+         {{50, 50}, {50.2, 50}},
+         {T(1), T(2)},
+         {{50, 50}},
+         {QStringLiteral("T1, T2")}},
+        {"five at one place",
+         {{50, 50}, {50, 50}, {50, 50}, {50, 50}, {50, 50}},
+         {T(1), T(2), T(3), T(4), T(5)},
+         {{50, 50}},
+         {QStringLiteral("T1 \u2026 T5 (5)")}},
+        {"apart", {{20, 50}, {80, 50}}, {T(1), T(2)}, {{20, 50}, {80, 50}}, {T(1), T(2)}},
+    };
+    CChartCtrl other;
+    other.resize(chart.size());
+    other.AttachAxis(new CChartCustomAxisX, CChartCtrl::BottomAxis);
+    other.AttachAxis(new CChartCustomAxisX, CChartCtrl::LeftAxis);
+    CChartLineSerie* expected = other.AddLineSeries();
+    for (CChartCtrl* c : {&chart, &other}) {
+        c->GetBottomAxis()->SetRange(0, 100);
+        c->GetLeftAxis()->SetRange(0, 100);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CChartLineSerie* s : {serie, expected}) {
+            s->ClearPoints();
+            s->ShowHeadMarker(false);
+            s->SetLineColor(MakeColorRef(255, 255, 255)); // the line vanishes on the white plot
+        }
+        std::vector<std::size_t> breaks;
+        for (const QPointF& p : c.points) {
+            breaks.push_back(breaks.size());
+            serie->AppendPoint(p.x(), p.y());
+        }
+        serie->SetBreaks(breaks);
+        serie->SetPointLabels(c.labels, Qt::red);
+        breaks.clear();
+        for (const QPointF& p : c.expectPoints) {
+            breaks.push_back(breaks.size());
+            expected->AppendPoint(p.x(), p.y());
+        }
+        expected->SetBreaks(breaks);
+        expected->SetPointLabels(c.expectLabels, Qt::red);
+        chart.Redraw();
+        other.Redraw();
+        EXPECT_EQ(chart.OffscreenImage(), other.OffscreenImage());
+    }
 }
