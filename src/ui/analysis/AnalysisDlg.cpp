@@ -467,14 +467,35 @@ void CAnalysisDlg::ResetForView(const tagAnalysisView& view, const tagAnalysisVi
         m_measureB.reset();
         m_measurement.reset();
     }
+    const QString dropped = newTrack && m_nRefreshes > 0 ? DropPartOfOldTrack() : QString();
     if (newTrack || view.dPeriodSeconds != previous.dPeriodSeconds) {
         // A period typed for one track is not another's.
         m_dPeriodEntered = 0.0;
         ShowPeriod();
-        if (!(view.dPeriodSeconds > 0) && nTrackSize > 0) {
-            ShowStatus(LoadResString(IDS_ANALYSIS_PERIOD_ASK));
+        // What the status line said was of the track or period before ("Report saved", a
+        // period to enter).
+        QStringList status;
+        if (!dropped.isEmpty()) {
+            status << dropped;
         }
+        if (!(view.dPeriodSeconds > 0) && nTrackSize > 0) {
+            status << LoadResString(IDS_ANALYSIS_PERIOD_ASK);
+        }
+        ShowStatus(status.join(QLatin1Char(' ')));
     }
+}
+
+QString CAnalysisDlg::DropPartOfOldTrack() {
+    // Indexes, runs and a box name points of the track they were chosen on: on another one
+    // they would pick a part nobody chose.
+    const bool had = m_nRunChoice != -1 || HasIndexRange() || m_selection.bBox;
+    const int plane = m_selection.nPlane;
+    m_nRunChoice = -1;
+    m_selection = PathSelection{};
+    m_selection.nPlane = plane;
+    m_pFrom->clear();
+    m_pTo->clear();
+    return had ? LoadResString(IDS_ANALYSIS_PART_DROPPED) : QString();
 }
 
 void CAnalysisDlg::ApplyComputed(const tagAnalysisView& previous, tagComputed computed) {

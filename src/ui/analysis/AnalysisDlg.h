@@ -175,6 +175,9 @@ private:
     // meaningless.
     void ResetForView(const tagAnalysisView& view, const tagAnalysisView& previous,
                       std::size_t nTrackSize);
+    // The run, index range and box back to the last run; the status line's text when there
+    // was a part chosen.
+    QString DropPartOfOldTrack();
     // Shows what was computed for m_view.
     void ApplyComputed(const tagAnalysisView& previous, tagComputed computed);
     // The runs' list with `nShown` chosen.

@@ -186,6 +186,11 @@ public:
     void SetTriggerSetup(const tagTriggerSetup& setup); // and keeps it in the settings
     // The track positions of the trigger samples captured into this track.
     const std::vector<std::size_t>& TriggerMarks();
+    // Each one's number among the captures of its Run, as the chart's corner counts them.
+    const std::vector<int>& TriggerNumbers() {
+        TriggerMarks();
+        return m_triggerNumbers;
+    }
     // "Armed", "Triggered n", ... on the chart's corner; empty when hidden.
     QString TriggerStateText() const;
 
@@ -254,7 +259,10 @@ private:
     void EndTrigger();   // the run has ended
     void ShowTriggerState(const QString& strText, bool bArmed);
     void ShiftTriggerMarks(std::size_t nRemoved);
+    void ShowTriggerMarks(); // on the chart, each numbered within its Run
     void PlaceTriggerState();
+    // The time view's cursors, none while it has none on this track.
+    CursorPositions TimeViewCursors() const;
 
     // --- State. Released in reverse order: the worker (m_thread) ends before the buffers, the
     // track and everything else it touches. [worker] marks what the sampling worker reads or
@@ -310,6 +318,7 @@ private:
     std::vector<tagTrackItem> m_decoded; // a buffer's samples on their way to the trigger
     std::size_t m_nCapturesSeen = 0;
     std::vector<std::size_t> m_triggerAt; // in the track of this revision
+    std::vector<int> m_triggerNumbers;    // each one's capture within its Run: 1, 2, ...
     std::uint64_t m_nTriggerRevision = 0;
     QLabel* m_pTriggerState = nullptr;
     bool m_bTriggerStateArmed = false; // its colour

@@ -75,8 +75,8 @@ void CKestraceDlg::ApplyPlane() {
         serie->Show(false);
     }
     m_arrSeries[std::size_t(m_nPlane)]->Show(true);
-    m_cursorMarks.Show(m_arrTrack.Points(), m_cursorMarks.Shown(), m_nPlane);
-    m_cursorMarks.ShowTriggers(m_arrTrack.Points(), TriggerMarks(), m_nPlane);
+    UpdateCursorMarks();
+    ShowTriggerMarks();
     UpdateAxisRange(true);
     m_chartCtrl.EnableRedraw(true);
 }
@@ -105,7 +105,8 @@ void CKestraceDlg::ClearTrack() {
     m_chartCtrl.EnableRedraw(false);
     m_arrTrack.RemoveAll();
     ClearTrackSeries();
-    m_cursorMarks.ShowTriggers(m_arrTrack.Points(), TriggerMarks(), m_nPlane);
+    UpdateCursorMarks(); // the time view's cursors were on the points cleared
+    ShowTriggerMarks();
     if (!m_bRunning) {
         ShowTriggerState({}, false);
     }
@@ -126,6 +127,7 @@ void CKestraceDlg::SetTrail(int nSeconds) {
     // The period is read at each look: a Run or a loaded track changes it.
     m_trackColumns.SetTrail(double(nSeconds), &m_dTrackPeriodMs);
     m_chartCtrl.EnableRedraw(false);
+    m_cursorMarks.FollowFirstShown(m_arrTrack.Points(), m_nPlane, m_trackColumns.FirstShown());
     UpdateAxisRange(false);
     m_chartCtrl.Redraw();
     m_chartCtrl.EnableRedraw(true);

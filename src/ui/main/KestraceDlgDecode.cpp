@@ -45,6 +45,7 @@ void CKestraceDlg::DecodeReadyBuffer() {
                 if (captures.size() > m_nCapturesSeen) {
                     m_nCapturesSeen = captures.size();
                     m_triggerAt.push_back(m_arrTrack.GetSize() + captures.back().nPreKept);
+                    m_triggerNumbers.push_back(int(m_nCapturesSeen));
                 }
                 keep(kept);
             });
@@ -56,6 +57,7 @@ void CKestraceDlg::DecodeReadyBuffer() {
         }
         m_journal.bSaveAfterTrim = TrimTrack() || m_journal.bSaveAfterTrim;
         UpdateAxisRange(false);
+        m_cursorMarks.FollowFirstShown(m_arrTrack.Points(), m_nPlane, m_trackColumns.FirstShown());
         m_chartCtrl.RedrawAppended(); // in full when anything else changed with the points
         m_chartCtrl.EnableRedraw(true);
         if (journaling) {
@@ -89,6 +91,7 @@ bool CKestraceDlg::TrimTrack() {
     }
     m_arrTrack.RemoveFirst(kTrimAmount);
     ShiftTriggerMarks(kTrimAmount);
+    UpdateCursorMarks(); // the time view's cursors go with the points they were on
     TrimTrackSeries(int(kTrimAmount));
     return true;
 }

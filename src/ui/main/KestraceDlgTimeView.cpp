@@ -44,13 +44,17 @@ void CKestraceDlg::OnTimeView() {
     m_pTimeView->activateWindow();
 }
 
-void CKestraceDlg::UpdateCursorMarks() {
-    CursorPositions at;
-    if (m_pTimeView) {
-        at = {m_pTimeView->Cursor(CTimeViewDlg::CURSOR_A),
-              m_pTimeView->Cursor(CTimeViewDlg::CURSOR_B)};
+CursorPositions CKestraceDlg::TimeViewCursors() const {
+    if (!m_pTimeView) {
+        return {};
     }
-    m_cursorMarks.Show(m_arrTrack.Points(), at, m_nPlane);
+    return {m_pTimeView->Cursor(CTimeViewDlg::CURSOR_A),
+            m_pTimeView->Cursor(CTimeViewDlg::CURSOR_B)};
+}
+
+void CKestraceDlg::UpdateCursorMarks() {
+    const CursorPositions at = TimeViewCursors();
+    m_cursorMarks.Show(m_arrTrack.Points(), at, m_nPlane, m_trackColumns.FirstShown());
     m_chartCtrl.Redraw();
     if (m_pAnalysis) {
         m_pAnalysis->SetCursorMarks(at);

@@ -52,7 +52,7 @@ void CKestraceDlg::NoteCaptures() {
                          m_trigger->Armed());
         // Every buffer comes here; the marks change only with a capture.
         if (m_cursorMarks.TriggersShown() != TriggerMarks().size()) {
-            m_cursorMarks.ShowTriggers(m_arrTrack.Points(), TriggerMarks(), m_nPlane);
+            ShowTriggerMarks();
         }
     }
     if (m_trigger->Finished() && m_bRunning) {
@@ -88,6 +88,7 @@ const std::vector<std::size_t>& CKestraceDlg::TriggerMarks() {
     // said of the captures is of a track no longer shown.
     if (m_arrTrack.Revision() != m_nTriggerRevision) {
         m_triggerAt.clear();
+        m_triggerNumbers.clear();
         m_nTriggerRevision = m_arrTrack.Revision();
         if (!m_bRunning) {
             ShowTriggerState({}, false);
@@ -98,14 +99,24 @@ const std::vector<std::size_t>& CKestraceDlg::TriggerMarks() {
 
 void CKestraceDlg::ShiftTriggerMarks(std::size_t nRemoved) {
     std::vector<std::size_t> kept;
-    for (std::size_t at : m_triggerAt) {
-        if (at >= nRemoved) {
-            kept.push_back(at - nRemoved);
+    std::vector<int> numbers;
+    for (std::size_t k = 0; k < m_triggerAt.size(); ++k) {
+        if (m_triggerAt[k] >= nRemoved) {
+            kept.push_back(m_triggerAt[k] - nRemoved);
+            numbers.push_back(m_triggerNumbers[k]);
         }
     }
     m_triggerAt = std::move(kept);
+    m_triggerNumbers = std::move(numbers);
     m_nTriggerRevision = m_arrTrack.Revision();
-    m_cursorMarks.ShowTriggers(m_arrTrack.Points(), m_triggerAt, m_nPlane);
+    ShowTriggerMarks();
+}
+
+void CKestraceDlg::ShowTriggerMarks() {
+    // Numbered as the corner counts them: "Triggered 2" names the run's second ring, T2.
+    const std::vector<std::size_t>& at = TriggerMarks();
+    m_cursorMarks.ShowTriggers(m_arrTrack.Points(), at, m_triggerNumbers, m_nPlane,
+                               m_trackColumns.FirstShown());
 }
 
 void CKestraceDlg::ShowTriggerState(const QString& strText, bool bArmed) {

@@ -498,6 +498,11 @@ const Entry kStrings[] = {
     {IDS_PLC_STATUS_NOT_READY, u"not ready", u"未就绪"},
     {IDS_PLC_STATUS_BAD_CHANNEL, u"no such channel", u"通道无效"},
     {IDS_PLC_STATUS_OTHER, u"unknown status", u"未知状态"},
+    {IDS_ANALYSIS_PART_DROPPED,
+     u"The track changed (cleared, replaced or its oldest points dropped): the run, indexes and "
+     u"box chosen on the track before are let go; the last run is analysed.",
+     u"轨迹已改变（已清除、替换或丢弃了最早的点）：在之前轨迹上选定的运行、索引范围和框选已取消，"
+     u"现分析最后一次运行。"},
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "platform/chart/ChartLineSerie.h"
 #include "ui/timeview/TimeViewDlg.h"
 
+#include <algorithm>
+
 void CCursorMarks::Attach(CChartCtrl& chart) {
     for (int k = 0; k < 2; ++k) {
         CChartLineSerie* mark = chart.AddLineSeries();
@@ -27,8 +29,11 @@ QColor CCursorMarks::TriggerColor() {
 }
 
 void CCursorMarks::ShowTriggers(const CTrackStore& track, const std::vector<std::size_t>& at,
-                                int nPlane) {
+                                const std::vector<int>& numbers, int nPlane,
+                                std::size_t nFirstShown) {
     m_triggersAt = at;
+    m_triggerNumbers = numbers;
+    m_nFirstShown = nFirstShown;
     if (!m_pTriggers) {
         return;
     }
@@ -39,14 +44,14 @@ void CCursorMarks::ShowTriggers(const CTrackStore& track, const std::vector<std:
     std::vector<QString> labels;
     std::vector<std::size_t> breaks;
     for (std::size_t k = 0; k < at.size(); ++k) {
-        if (at[k] >= track.GetSize()) {
+        if (at[k] >= track.GetSize() || at[k] < nFirstShown) {
             continue;
         }
         const tagTrackItem& p = track[at[k]];
         const double c[3] = {p.dX, p.dY, p.dZ};
         breaks.push_back(labels.size()); // a ring each, no line between them
         m_pTriggers->AppendPoint(c[h], c[v]);
-        labels.push_back(QStringLiteral("T%1").arg(k + 1));
+        labels.push_back(QStringLiteral("T%1").arg(k < numbers.size() ? numbers[k] : int(k + 1)));
     }
     m_pTriggers->SetBreaks(std::move(breaks));
     m_pTriggers->SetPointLabels(std::move(labels), TriggerColor());
@@ -56,17 +61,35 @@ std::size_t CCursorMarks::TriggersShown() const {
     return m_pTriggers ? m_pTriggers->GetPointsCount() : 0;
 }
 
-void CCursorMarks::Show(const CTrackStore& track, const CursorPositions& at, int nPlane) {
+void CCursorMarks::FollowFirstShown(const CTrackStore& track, int nPlane, std::size_t nFirstShown) {
+    const std::size_t lo = std::min(nFirstShown, m_nFirstShown);
+    const std::size_t hi = std::max(nFirstShown, m_nFirstShown);
+    const auto crosses = [&](std::size_t at) { return at >= lo && at < hi; };
+    const bool cursors = (m_at[0] && crosses(*m_at[0])) || (m_at[1] && crosses(*m_at[1]));
+    const bool triggers = std::any_of(m_triggersAt.begin(), m_triggersAt.end(), crosses);
+    m_nFirstShown = nFirstShown;
+    if (cursors) {
+        Show(track, CursorPositions(m_at), nPlane, nFirstShown);
+    }
+    if (triggers) {
+        ShowTriggers(track, std::vector<std::size_t>(m_triggersAt),
+                     std::vector<int>(m_triggerNumbers), nPlane, nFirstShown);
+    }
+}
+
+void CCursorMarks::Show(const CTrackStore& track, const CursorPositions& at, int nPlane,
+                        std::size_t nFirstShown) {
     int h = 0;
     int v = 1;
     PlaneCoordinates(nPlane, h, v);
     m_at = at;
+    m_nFirstShown = nFirstShown;
     for (std::size_t k = 0; k < 2; ++k) {
         if (!m_marks[k]) {
             continue;
         }
         m_marks[k]->ClearPoints();
-        if (at[k] && *at[k] < track.GetSize()) {
+        if (at[k] && *at[k] < track.GetSize() && *at[k] >= nFirstShown) {
             const tagTrackItem& p = track[*at[k]];
             const double c[3] = {p.dX, p.dY, p.dZ};
             m_marks[k]->AppendPoint(c[h], c[v]);

@@ -2,6 +2,7 @@
 #pragma once
 // Marks on a path chart at the point's coordinates in the plane shown: the time view's cursors
 // A and B as rings, each in its cursor's colour, and the trigger samples of triggered runs.
+// A point the chart does not show (before its trail) has no mark.
 
 #include "acquisition/TrackItem.h"
 
@@ -19,12 +20,18 @@ class CCursorMarks {
 public:
     // Adds the two marks' series to the chart (over what it holds so far).
     void Attach(CChartCtrl& chart);
-    // A position the track does not hold (yet) is kept and drawn once it does.
-    void Show(const CTrackStore& track, const CursorPositions& at, int nPlane);
+    // A position the track does not hold (yet) is kept and drawn once it does; positions
+    // before nFirstShown are not drawn.
+    void Show(const CTrackStore& track, const CursorPositions& at, int nPlane,
+              std::size_t nFirstShown = 0);
     const CursorPositions& Shown() const { return m_at; }
-    // Rings "T1", "T2", ... at these track positions.
-    void ShowTriggers(const CTrackStore& track, const std::vector<std::size_t>& at, int nPlane);
+    // Rings "T<number>" at these track positions (numbers[k] for at[k]; k + 1 without).
+    void ShowTriggers(const CTrackStore& track, const std::vector<std::size_t>& at,
+                      const std::vector<int>& numbers, int nPlane, std::size_t nFirstShown = 0);
     std::size_t TriggersShown() const;
+    // The chart's first point shown has moved (a trail): the marks it passed go, those it
+    // uncovered come; nothing is redone while no mark changes sides.
+    void FollowFirstShown(const CTrackStore& track, int nPlane, std::size_t nFirstShown);
     static QColor TriggerColor();
     // The mark's point in the plane, when drawn.
     bool MarkAt(int nCursor, double& dH, double& dV) const;
@@ -34,4 +41,6 @@ private:
     CursorPositions m_at;
     CChartLineSerie* m_pTriggers = nullptr;
     std::vector<std::size_t> m_triggersAt;
+    std::vector<int> m_triggerNumbers;
+    std::size_t m_nFirstShown = 0;
 };

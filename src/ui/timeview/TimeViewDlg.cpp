@@ -148,6 +148,7 @@ void CTimeViewDlg::Refresh() {
         m_cursor = {};
         m_hover.reset();
         m_bTimeZoomed = false;
+        ShowStatus(QString()); // it spoke of the cursors or the track before
         for (Row& row : m_rows) {
             row.bValuesZoomed = false;
         }

@@ -52,7 +52,11 @@ public:
     void Refresh();
     // A track position, or none to take the cursor away.
     void SetCursor(int nCursor, std::optional<std::size_t> position);
-    std::optional<std::size_t> Cursor(int nCursor) const { return m_cursor[nCursor & 1]; }
+    // None once the track has changed since the cursors were placed on it, also while the
+    // window is hidden and has not looked again.
+    std::optional<std::size_t> Cursor(int nCursor) const {
+        return m_track.Revision() == m_nSeenRevision ? m_cursor[nCursor & 1] : std::nullopt;
+    }
     // The cursor the arrow keys move: the one placed or dragged last.
     int ActiveCursor() const { return m_nActive; }
     void SetHover(std::optional<std::size_t> position);

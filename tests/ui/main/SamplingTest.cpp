@@ -9,6 +9,7 @@
 #include "ui/resources/StringTable.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -181,6 +182,14 @@ TEST_F(Sampling, ATriggerHoldsTheSamplesBackUntilItFires) {
     EXPECT_EQ(dlg->Track()[42].dwIndex, 0u);
     EXPECT_EQ(dlg->TriggerMarks(), (std::vector<std::size_t>{10, 31, 52}));
     EXPECT_EQ(dlg->TriggerStateText(), QStringLiteral("Triggered 2"));
+    // Rings numbered within their Run, as the corner counts: its second is T2. No line joins
+    // one capture to the next.
+    EXPECT_EQ(dlg->TriggerNumbers(), (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(dlg->PlaneSeries()[std::size_t(dlg->StateFields().nPlane)]->Breaks(),
+              (std::vector<std::size_t>{21, 42}));
+    QDir().mkpath(QStringLiteral(KESTRACE_SCREENSHOT_DIR));
+    EXPECT_TRUE(
+        dlg->grab().toImage().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/main_triggered.png")));
 
     setup.eMode = TRIGGER_SINGLE;
     setup.conditions = {{TRIGGER_X, TRIGGER_ABOVE, 1e9, 0.0}};
