@@ -101,6 +101,12 @@ void CChartLineSerie::SetLineWidth(int nWidth) {
 void CChartLineSerie::SetPointLabels(std::vector<QString> labels, QColor color) {
     m_labels = std::move(labels);
     m_labelColor = color;
+    m_labelColors.clear();
+    RequestRedraw();
+}
+
+void CChartLineSerie::SetPointLabelColors(std::vector<QColor> colors) {
+    m_labelColors = std::move(colors);
     RequestRedraw();
 }
 
@@ -466,7 +472,10 @@ void CChartLineSerie::DrawLabels(QPainter& painter, const QRect& plot) const {
     const QFontMetrics metrics(font);
     std::vector<QRect> texts; // placed so far: a later text moves down until it is clear
     for (const Ring& ring : rings) {
-        painter.setPen(QPen(m_labelColor, 2));
+        // In the newest one's colour: it is drawn last, over the others.
+        const std::size_t newest = ring.labels.back();
+        const QColor color = newest < m_labelColors.size() ? m_labelColors[newest] : m_labelColor;
+        painter.setPen(QPen(color, 2));
         painter.setBrush(Qt::white);
         painter.drawEllipse(ring.at, kRadius, kRadius);
         const QString text = RingText(ring.labels);
@@ -487,7 +496,7 @@ void CChartLineSerie::DrawLabels(QPainter& painter, const QRect& plot) const {
         for (const QPoint& off : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)}) {
             painter.drawText(origin + off, text);
         }
-        painter.setPen(m_labelColor);
+        painter.setPen(color);
         painter.drawText(origin, text);
     }
     painter.restore();

@@ -70,6 +70,9 @@ public:
     // line in `color` (the ring and the text); a point of its own is enough. Points whose rings
     // would overlap share one ring ("T1, T2"); a text that would cover another moves below it.
     void SetPointLabels(std::vector<QString> labels, QColor color = Qt::black);
+    // A colour for each label in place of the one above (empty: that one); a shared ring
+    // takes its newest point's.
+    void SetPointLabelColors(std::vector<QColor> colors);
     void ClearPoints();
     // Takes points made elsewhere (on another thread, say) as the own points at once.
     void TakePoints(CPointColumns&& points);
@@ -162,6 +165,7 @@ private:
     std::uint64_t m_nBreakChanges = 0; // the own breaks set or moved
     std::vector<QString> m_labels;
     QColor m_labelColor = Qt::black;
+    std::vector<QColor> m_labelColors;
     mutable std::vector<QPoint> m_polyline;            // reused between draws
     mutable std::vector<std::size_t> m_polylineStarts; // its pieces' ends, where it breaks
     // The hit test's boxes, for these columns of these tables at these revisions.

@@ -28,6 +28,10 @@ QColor CCursorMarks::TriggerColor() {
     return QColor(200, 0, 0);
 }
 
+QColor CCursorMarks::EarlierTriggerColor() {
+    return QColor(140, 140, 140);
+}
+
 void CCursorMarks::ShowTriggers(const CTrackStore& track, const std::vector<std::size_t>& at,
                                 const std::vector<int>& numbers, int nPlane,
                                 std::size_t nFirstShown) {
@@ -41,7 +45,12 @@ void CCursorMarks::ShowTriggers(const CTrackStore& track, const std::vector<std:
     int v = 1;
     PlaneCoordinates(nPlane, h, v);
     m_pTriggers->ClearPoints();
+    // The numbers start again with each Run: the corner counts the last one's, drawn in the
+    // trigger's colour, the earlier ones' in grey.
+    const auto lastRun = std::find(numbers.rbegin(), numbers.rend(), 1);
+    const std::size_t lastFrom = lastRun == numbers.rend() ? 0 : numbers.rend() - lastRun - 1;
     std::vector<QString> labels;
+    std::vector<QColor> colors;
     std::vector<std::size_t> breaks;
     for (std::size_t k = 0; k < at.size(); ++k) {
         if (at[k] >= track.GetSize() || at[k] < nFirstShown) {
@@ -52,9 +61,11 @@ void CCursorMarks::ShowTriggers(const CTrackStore& track, const std::vector<std:
         breaks.push_back(labels.size()); // a ring each, no line between them
         m_pTriggers->AppendPoint(c[h], c[v]);
         labels.push_back(QStringLiteral("T%1").arg(k < numbers.size() ? numbers[k] : int(k + 1)));
+        colors.push_back(k >= lastFrom ? TriggerColor() : EarlierTriggerColor());
     }
     m_pTriggers->SetBreaks(std::move(breaks));
     m_pTriggers->SetPointLabels(std::move(labels), TriggerColor());
+    m_pTriggers->SetPointLabelColors(std::move(colors));
 }
 
 std::size_t CCursorMarks::TriggersShown() const {

@@ -25,7 +25,8 @@ public:
     void Show(const CTrackStore& track, const CursorPositions& at, int nPlane,
               std::size_t nFirstShown = 0);
     const CursorPositions& Shown() const { return m_at; }
-    // Rings "T<number>" at these track positions (numbers[k] for at[k]; k + 1 without).
+    // Rings "T<number>" at these track positions (numbers[k] for at[k]; k + 1 without); the
+    // numbers start again at 1 with each Run, and the last Run's rings are the ones in colour.
     void ShowTriggers(const CTrackStore& track, const std::vector<std::size_t>& at,
                       const std::vector<int>& numbers, int nPlane, std::size_t nFirstShown = 0);
     std::size_t TriggersShown() const;
@@ -33,6 +34,7 @@ public:
     // uncovered come; nothing is redone while no mark changes sides.
     void FollowFirstShown(const CTrackStore& track, int nPlane, std::size_t nFirstShown);
     static QColor TriggerColor();
+    static QColor EarlierTriggerColor(); // of a Run before the last one that triggered
     // The mark's point in the plane, when drawn.
     bool MarkAt(int nCursor, double& dH, double& dV) const;
 

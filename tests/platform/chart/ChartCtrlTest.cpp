@@ -495,6 +495,8 @@ TEST_F(ChartFixture, LabelsAtOnePlaceShareARing) {
         std::vector<QString> labels;
         std::vector<QPointF> expectPoints;
         std::vector<QString> expectLabels;
+        std::vector<QColor> colors = {}; // a label's own; the ring takes the newest's
+        QColor expectColor = Qt::red;
     };
     const auto T = [](int k) { return QStringLiteral("T%1").arg(k); };
     const Case cases[] = {
@@ -510,6 +512,13 @@ TEST_F(ChartFixture, LabelsAtOnePlaceShareARing) {
          {{50, 50}},
          {QStringLiteral("T1 \u2026 T5 (5)")}},
         {"apart", {{20, 50}, {80, 50}}, {T(1), T(2)}, {{20, 50}, {80, 50}}, {T(1), T(2)}},
+        {"one place, the newer in blue",
+         {{50, 50}, {50, 50}},
+         {T(1), T(1)},
+         {{50, 50}},
+         {QStringLiteral("T1, T1")},
+         {Qt::gray, Qt::blue},
+         Qt::blue},
     };
     CChartCtrl other;
     other.resize(chart.size());
@@ -534,13 +543,14 @@ TEST_F(ChartFixture, LabelsAtOnePlaceShareARing) {
         }
         serie->SetBreaks(breaks);
         serie->SetPointLabels(c.labels, Qt::red);
+        serie->SetPointLabelColors(c.colors);
         breaks.clear();
         for (const QPointF& p : c.expectPoints) {
             breaks.push_back(breaks.size());
             expected->AppendPoint(p.x(), p.y());
         }
         expected->SetBreaks(breaks);
-        expected->SetPointLabels(c.expectLabels, Qt::red);
+        expected->SetPointLabels(c.expectLabels, c.expectColor);
         chart.Redraw();
         other.Redraw();
         EXPECT_EQ(chart.OffscreenImage(), other.OffscreenImage());

@@ -185,6 +185,7 @@ TEST_F(Sampling, ATriggerHoldsTheSamplesBackUntilItFires) {
     // Rings numbered within their Run, as the corner counts: its second is T2. No line joins
     // one capture to the next.
     EXPECT_EQ(dlg->TriggerNumbers(), (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(dlg->CursorMarks().TriggersShown(), 3u);
     EXPECT_EQ(dlg->PlaneSeries()[std::size_t(dlg->StateFields().nPlane)]->Breaks(),
               (std::vector<std::size_t>{21, 42}));
     QDir().mkpath(QStringLiteral(KESTRACE_SCREENSHOT_DIR));
