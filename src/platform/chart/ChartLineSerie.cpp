@@ -453,8 +453,9 @@ void CChartLineSerie::DrawLabels(QPainter& painter, const QRect& plot) const {
         }
         const QPoint at = PixelOf(i);
         const auto near = [&](const Ring& r) {
-            const QPoint d = r.at - at;
-            return d.x() * d.x() + d.y() * d.y() < 4 * kRadius * kRadius;
+            const double dx = double(r.at.x()) - at.x(); // far off the plot: no overflow
+            const double dy = double(r.at.y()) - at.y();
+            return dx * dx + dy * dy < 4.0 * kRadius * kRadius;
         };
         const auto ring = std::find_if(rings.begin(), rings.end(), near);
         if (ring != rings.end()) {
