@@ -87,6 +87,9 @@ BENCHMARK(BM_CircleIsoRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A recorded contour of 7,200,000 points going five times round a reference of 10,000 lines (a
 // polygon of radius 200, each side some 150 samples long), with a following error.
+// With state.range(0) > 0 the reference is taken as recorded, with a resolution of that many
+// hundredths (the walk looks past wiggles of that size): 1 a tenth of a side, as a ghost
+// recorded at speed, goal the same; 5 a side's half, as one recorded creeping.
 void BM_ContourRatio(benchmark::State& state) {
     static const CTrackStore track = [] {
         CTrackStore t;
@@ -105,6 +108,7 @@ void BM_ContourRatio(benchmark::State& state) {
         ref.elements.push_back(MakeLine({200.0 * std::cos(a0), 200.0 * std::sin(a0)},
                                         {200.0 * std::cos(a1), 200.0 * std::sin(a1)}));
     }
+    ref.dResolution = double(state.range(0)) / 100.0;
     double sink = 0;
     RatioToPlainPass(
         state, "contour",
@@ -114,7 +118,7 @@ void BM_ContourRatio(benchmark::State& state) {
         track);
     benchmark::DoNotOptimize(sink);
 }
-BENCHMARK(BM_ContourRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContourRatio)->Arg(0)->Arg(1)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What the window adds on a refresh: the polar deviation and the thinned, speed-coloured path.
 void BM_WindowRefresh(benchmark::State& state) {

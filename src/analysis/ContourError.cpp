@@ -37,7 +37,8 @@ struct ToReference {
 class CWalker {
 public:
     explicit CWalker(const ReferencePath& ref)
-        : m_ref(ref), m_closed(ref.IsClosed()), m_index(ref.Cutting()), m_n(m_index.size()) {
+        : m_ref(ref), m_closed(ref.IsClosed()), m_index(ref.Cutting()), m_n(m_index.size()),
+          m_reach(ref.dResolution > 0.0 ? ref.dResolution : 0.0) {
         m_fast.reserve(m_n);
         for (std::size_t i : m_index) {
             const RefElement& e = ref.elements[i];
@@ -106,34 +107,71 @@ public:
 
 private:
     [[gnu::always_inline]] Near Step(const RefPoint& p) {
-        if (!m_started) {
-            m_started = true;
-            m_cur = Global(p);
-            return Look(m_cur, p);
+        if (!m_started) [[unlikely]] {
+            return First(p);
         }
-        Near here = Walk(p);
-        if (!m_closed && m_cur == m_n - 1 && here.t >= 1.0) {
-            // Past an open reference's end (a recording of fewer laps than the track): the
-            // path may have come round to an earlier part. (Before its start the path is still
-            // on its way to it.) Looked for at once, then less and
-            // less often while it stays past the end, so that a long run-out stays cheap.
-            ++m_nPastEnd;
-            if ((m_nPastEnd & (m_nPastEnd - 1)) == 0 || m_nPastEnd % 1024 == 0) {
-                const std::size_t at = Global(p);
-                const Near there = Look(at, p);
-                if (there.d2 < here.d2) {
-                    m_cur = at;
-                    m_nPastEnd = 0;
-                    return there;
-                }
-            }
-        } else {
+        const Near here = Walk(p);
+        if (!m_closed && (m_bEndInReach || (m_cur == m_n - 1 && here.t >= 1.0))) [[unlikely]] {
+            return NearEnd(p, here);
+        }
+        m_nPastEnd = 0;
+        return here;
+    }
+
+    [[gnu::noinline]] Near First(const RefPoint& p) {
+        m_started = true;
+        m_cur = Global(p);
+        return Walk(p);
+    }
+
+    // Past an open reference's end (a recording of fewer laps than the track), or within its
+    // resolution of it (a recorded lap that ends standing still): the path may have come
+    // round to an earlier part. (Before its start the path is still on its way to it.) Looked
+    // for at once, then less and less often while it stays there, so that a long run-out
+    // stays cheap; and whenever it has moved on by half its distance (or the resolution)
+    // since the last look, so that leaving a standstill at the end is seen at once.
+    [[gnu::noinline]] Near NearEnd(const RefPoint& p, const Near& here) {
+        ++m_nPastEnd;
+        const bool scheduled = (m_nPastEnd & (m_nPastEnd - 1)) == 0 || m_nPastEnd % 1024 == 0;
+        const double moved = std::hypot(p.h - m_lookedFrom.h, p.v - m_lookedFrom.v);
+        if (!scheduled && !(moved > std::max(m_reach, 0.5 * m_lookedDistance))) {
+            return here;
+        }
+        m_lookedFrom = p;
+        m_lookedDistance = std::sqrt(here.d2);
+        // From the earliest part nearly as near on to its nearest element.
+        const std::size_t stay = m_cur;
+        m_cur = Global(p);
+        const Near there = Walk(p);
+        if (there.d2 < here.d2) {
             m_nPastEnd = 0;
+            return there;
         }
+        m_cur = stay;
         return here;
     }
 
     [[gnu::always_inline]] Near Walk(const RefPoint& p) {
+        const Near here = Neighbours(p);
+        if (!(m_reach > 0.0)) {
+            return here;
+        }
+        // A wiggle doubles back by no more than the resolution: past a junction further off
+        // than that from the reach, nothing comes back within it.
+        const Fast& f = m_fast[m_cur];
+        const double reach = std::sqrt(here.d2) + 2.0 * m_reach;
+        const double sh = p.h - f.ah, sv = p.v - f.av;
+        const double eh = sh - f.dh, ev = sv - f.dv;
+        const bool start = sh * sh + sv * sv <= reach * reach;
+        const bool end = eh * eh + ev * ev <= reach * reach;
+        if (!start && !end) {
+            m_bEndInReach = false;
+            return here;
+        }
+        return PastWiggles(p, here, end, start);
+    }
+
+    [[gnu::always_inline]] Near Neighbours(const RefPoint& p) {
         Near here = Look(m_cur, p);
         // On to the next element while it is nearer (as near, from the current one's end) from
         // the second half of the current one, back to the one before from its first half. Only
@@ -177,6 +215,48 @@ private:
         return here;
     }
 
+    // A recorded path doubles back on itself where the machine stood or crept (the noise's
+    // zig-zags): a neighbour further off can hide a nearer element behind it. The elements
+    // on from the match, either way, are looked at as long as they stay within the
+    // resolution of the distance matched; the walk goes on from the nearest. Elements beyond
+    // (the other side of a slot, the other lobe of an eight) are still never reached.
+    [[gnu::noinline]] Near PastWiggles(const RefPoint& p, Near here, bool bOn, bool bBack) {
+        const double reach = std::sqrt(here.d2) + m_reach;
+        const double limit = reach * reach;
+        m_bEndInReach = false;
+        std::size_t best = m_cur;
+        for (const int way : {1, -1}) {
+            if (!(way > 0 ? bOn : bBack)) {
+                continue;
+            }
+            std::size_t j = m_cur;
+            for (std::size_t k = 0; k < m_n; ++k) {
+                const std::size_t to = Beside(j, way);
+                if (to == j || to == m_cur) {
+                    break; // an open end, or once round
+                }
+                const Near q = Look(to, p);
+                if (q.d2 > limit) {
+                    break;
+                }
+                m_bEndInReach = m_bEndInReach || (way > 0 && !m_closed && to == m_n - 1);
+                if (q.d2 < here.d2) {
+                    here = q;
+                    best = to;
+                }
+                j = to;
+            }
+        }
+        m_cur = best;
+        return here;
+    }
+    std::size_t Beside(std::size_t j, int way) const {
+        if (way > 0) {
+            return j + 1 < m_n ? j + 1 : (m_closed ? 0 : j);
+        }
+        return j > 0 ? j - 1 : (m_closed ? m_n - 1 : j);
+    }
+
     struct Fast {
         double ah = 0.0, av = 0.0, dh = 0.0, dv = 0.0, inverse = 0.0, length = 0.0;
         // tan^2 of half the turn into the next element and from the one before; infinite
@@ -216,9 +296,10 @@ private:
     }
 
     // The first point's element: the nearest, or one along the path before it that is
-    // nearly as near. A path of several laps (another recording) has a near element on every
-    // lap; a track that starts a little before the path's start is nearest the end of the
-    // first lap, from where it could only walk on into the later ones.
+    // nearly as near (or within the resolution of it). A path of several laps (another
+    // recording) has a near element on every lap; a track that starts a little before the
+    // path's start, or where a recorded lap begins and ends standing still, is nearest the
+    // end of the first lap, from where it could only walk on into the later ones.
     std::size_t Global(const RefPoint& p) const {
         std::vector<double> d2(m_n);
         double best = std::numeric_limits<double>::infinity();
@@ -226,7 +307,9 @@ private:
             d2[j] = Look(j, p).d2;
             best = std::min(best, d2[j]);
         }
-        const double near = 2.25 * best + 1e-18 * m_ref.Length() * m_ref.Length();
+        const double within = std::sqrt(best) + m_reach;
+        const double near =
+            std::max(2.25 * best, within * within) + 1e-18 * m_ref.Length() * m_ref.Length();
         for (std::size_t j = 0; j < m_n; ++j) {
             if (d2[j] <= near) {
                 return j;
@@ -240,9 +323,13 @@ private:
     std::vector<std::size_t> m_index; // the cutting elements' places in the reference
     std::size_t m_n;
     std::vector<Fast> m_fast;
+    double m_reach; // the reference's resolution
     bool m_started = false;
     std::size_t m_cur = 0;
-    std::size_t m_nPastEnd = 0; // points in a row matched past an open end
+    std::size_t m_nPastEnd = 0;  // points in a row matched past an open end
+    bool m_bEndInReach = false;  // the open end lies within the resolution of the match
+    RefPoint m_lookedFrom;       // where an earlier part was last looked for, and the
+    double m_lookedDistance = 0; // distance matched there
 };
 
 } // namespace

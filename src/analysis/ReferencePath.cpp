@@ -236,6 +236,30 @@ std::vector<std::size_t> ReferencePath::Cutting() const {
     return cut;
 }
 
+double PointsResolution(const std::vector<RefPoint>& points) {
+    constexpr std::size_t kLeastPoints = 32;
+    if (points.size() < kLeastPoints) {
+        return 0.0;
+    }
+    std::vector<double> second;
+    second.reserve(2 * points.size());
+    double hMin = points[0].h, hMax = hMin, vMin = points[0].v, vMax = vMin;
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+        second.push_back(std::fabs(points[i + 1].h - 2.0 * points[i].h + points[i - 1].h));
+        second.push_back(std::fabs(points[i + 1].v - 2.0 * points[i].v + points[i - 1].v));
+        hMin = std::min(hMin, points[i].h);
+        hMax = std::max(hMax, points[i].h);
+        vMin = std::min(vMin, points[i].v);
+        vMax = std::max(vMax, points[i].v);
+    }
+    const auto middle = second.begin() + std::ptrdiff_t(second.size() / 2);
+    std::nth_element(second.begin(), middle, second.end());
+    // A second difference of white noise spreads sqrt(6) times the noise; the median of its
+    // size is 0.6745 of that spread.
+    const double noise = *middle / 0.6745 / std::sqrt(6.0);
+    return std::min(5.0 * noise, 0.01 * std::hypot(hMax - hMin, vMax - vMin));
+}
+
 bool ReferencePath::IsClosed() const {
     const std::vector<std::size_t> cut = Cutting();
     if (cut.empty()) {

@@ -65,6 +65,10 @@ struct ReferencePath {
     // The reference's own plane (0 XY, 1 XZ, ...: the display planes' numbers); what the
     // file said, or XY.
     int nPlane = 0;
+    // The size below which a path recorded as points shows its noise, not the part: a walk
+    // along it looks past wiggles and standstill clusters of this size. 0 for a programmed
+    // path.
+    double dResolution = 0.0;
     // Length of the elements before each one, and the total.
     std::vector<double> Starts() const;
     double Length() const;
@@ -91,6 +95,11 @@ struct RefCorner {
     // carried on past it outside (overshoot), whichever side of the line noise puts it.
     bool IsInside(const RefPoint& p) const;
 };
+// The resolution of a path recorded as points: five times one coordinate's noise, read from
+// the median of the points' second differences (corners and changes of speed are few); 0 for
+// fewer than 32 points, at most a hundredth of their extent (a sparse polygon is no noise).
+double PointsResolution(const std::vector<RefPoint>& points);
+
 std::vector<RefCorner> FindCorners(const ReferencePath& path, double dMinDegrees = 10.0);
 
 } // namespace kestrace::analysis

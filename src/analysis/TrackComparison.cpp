@@ -12,6 +12,9 @@ constexpr double kMinCorrelation = 0.5;
 // Matched pairs apart by more than this share of the path's extent (RMS, after the offset):
 // no match.
 constexpr double kMaxPairSpread = 0.05;
+// Peaks of the speeds' correlation this near the highest are weighed by where their pairs lie.
+constexpr double kPeakMargin = 0.01;
+constexpr std::size_t kFactor = 8; // samples to a block of the next coarser level
 
 std::vector<RefPoint> Points(const CTrackStore& track, const PathSelection& sel) {
     std::vector<RefPoint> out;
@@ -87,23 +90,86 @@ std::vector<double> Coarser(const std::vector<double>& s, std::size_t factor) {
     return out;
 }
 
+// Each run of points within `resolution` of its first as their mean: where the machine stood
+// or crept, the noise's cluster becomes the one place it stood at. Repeated points go.
+std::vector<RefPoint> ThinnedToResolution(const std::vector<RefPoint>& points, double resolution) {
+    std::vector<RefPoint> out;
+    std::size_t i = 0;
+    while (i < points.size()) {
+        const RefPoint first = points[i];
+        double h = 0.0, v = 0.0;
+        std::size_t n = 0;
+        for (; i < points.size(); ++i, ++n) {
+            const double d = std::hypot(points[i].h - first.h, points[i].v - first.v);
+            if (n > 0 && !(d <= resolution)) {
+                break;
+            }
+            h += points[i].h;
+            v += points[i].v;
+        }
+        const RefPoint mean{h / double(n), v / double(n)};
+        if (out.empty() || mean.h != out.back().h || mean.v != out.back().v) {
+            out.push_back(mean);
+        }
+    }
+    return out;
+}
+
+// B's points moved onto A's at a shift: the paired points' mean offset, and the RMS of what
+// is left of their distances. False when no pairs overlap.
+bool PairOffset(const std::vector<RefPoint>& pa, const std::vector<RefPoint>& pb, long long shift,
+                Alignment& offset, double& spread) {
+    double dh = 0, dv = 0;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < pb.size(); ++i) {
+        const long long j = static_cast<long long>(i) + shift;
+        if (j >= 0 && j < static_cast<long long>(pa.size())) {
+            dh += pb[i].h - pa[std::size_t(j)].h;
+            dv += pb[i].v - pa[std::size_t(j)].v;
+            ++n;
+        }
+    }
+    if (n == 0) {
+        return false;
+    }
+    offset = Alignment{};
+    offset.dx = dh / double(n);
+    offset.dy = dv / double(n);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < pb.size(); ++i) {
+        const long long j = static_cast<long long>(i) + shift;
+        if (j >= 0 && j < static_cast<long long>(pa.size())) {
+            sum += std::pow(pb[i].h - pa[std::size_t(j)].h - offset.dx, 2) +
+                   std::pow(pb[i].v - pa[std::size_t(j)].v - offset.dy, 2);
+        }
+    }
+    spread = std::sqrt(sum / double(n));
+    return true;
+}
+
+// The diagonal of the points' box.
+double Extent(const std::vector<RefPoint>& p) {
+    double hMin = p[0].h, hMax = p[0].h, vMin = p[0].v, vMax = p[0].v;
+    for (const RefPoint& q : p) {
+        hMin = std::min(hMin, q.h);
+        hMax = std::max(hMax, q.h);
+        vMin = std::min(vMin, q.v);
+        vMax = std::max(vMax, q.v);
+    }
+    return std::hypot(hMax - hMin, vMax - vMin);
+}
+
 } // namespace
 
 ReferencePath PathOfTrack(const CTrackStore& track, const PathSelection& sel) {
     ReferencePath path;
     path.nPlane = sel.nPlane;
-    bool first = true;
-    RefPoint last;
-    ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
-        const RefPoint p{h, v};
-        if (!first && (p.h != last.h || p.v != last.v)) {
-            path.elements.push_back(MakeLine(last, p));
-        }
-        if (first || p.h != last.h || p.v != last.v) {
-            last = p;
-        }
-        first = false;
-    });
+    const std::vector<RefPoint> points = Points(track, sel);
+    path.dResolution = PointsResolution(points);
+    const std::vector<RefPoint> kept = ThinnedToResolution(points, path.dResolution);
+    for (std::size_t i = 1; i < kept.size(); ++i) {
+        path.elements.push_back(MakeLine(kept[i - 1], kept[i]));
+    }
     return path;
 }
 
@@ -117,7 +183,6 @@ std::optional<SpeedMatch> MatchBySpeed(const CTrackStore& a, const PathSelection
     }
     // Coarse to fine: the whole range of shifts on block means, then a few shifts either side
     // at each finer level, so that a long recording costs a few passes, not one per shift.
-    constexpr std::size_t kFactor = 8;
     std::vector<std::vector<double>> levelA{Speeds(pa)};
     std::vector<std::vector<double>> levelB{Speeds(pb)};
     if (!Varies(levelA.front()) || !Varies(levelB.front())) {
@@ -131,70 +196,56 @@ std::optional<SpeedMatch> MatchBySpeed(const CTrackStore& a, const PathSelection
     for (std::size_t l = 1; l < levelA.size(); ++l) {
         scale *= kFactor;
     }
-    long long best = 0;
-    double bestCorrelation = -2.0;
     const long long reach = static_cast<long long>(nMaxShift) / scale + 1;
+    std::vector<double> coarse;
     for (long long s = -reach; s <= reach; ++s) {
-        const double c = Correlation(levelA.back(), levelB.back(), s);
-        if (c > bestCorrelation) {
-            bestCorrelation = c;
-            best = s;
-        }
+        coarse.push_back(Correlation(levelA.back(), levelB.back(), s));
     }
-    for (std::size_t l = levelA.size() - 1; l-- > 0;) {
-        const long long centre = best * static_cast<long long>(kFactor);
-        bestCorrelation = -2.0;
-        for (long long s = centre - 2 * long(kFactor); s <= centre + 2 * long(kFactor); ++s) {
-            const double c = Correlation(levelA[l], levelB[l], s);
-            if (c > bestCorrelation) {
-                bestCorrelation = c;
-                best = s;
-            }
-        }
-    }
+    const double top = *std::max_element(coarse.begin(), coarse.end());
     // A speed that hardly changes (a circle at a constant feed) correlates with itself at
     // every shift through its noise alone: no match.
-    if (!(bestCorrelation >= kMinCorrelation)) {
+    if (!(top >= kMinCorrelation)) {
         return std::nullopt;
     }
-    SpeedMatch m;
-    m.nShift = best;
-    m.dCorrelation = bestCorrelation;
-    // The paired points' mean offset moves B onto A.
-    double dh = 0, dv = 0;
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < pb.size(); ++i) {
-        const long long j = static_cast<long long>(i) + best;
-        if (j < 0 || j >= static_cast<long long>(pa.size())) {
+    // A figure whose parts go alike (the sides of a square stopping at each corner) has
+    // peaks nearly as high a part apart: of those, the one whose pairs lie on each other.
+    std::optional<SpeedMatch> best;
+    double bestSpread = 0.0;
+    for (std::size_t k = 0; k < coarse.size(); ++k) {
+        const bool peak = (k == 0 || coarse[k] >= coarse[k - 1]) &&
+                          (k + 1 == coarse.size() || coarse[k] > coarse[k + 1]);
+        if (!peak || !(coarse[k] >= top - kPeakMargin)) {
             continue;
         }
-        dh += pb[i].h - pa[std::size_t(j)].h;
-        dv += pb[i].v - pa[std::size_t(j)].v;
-        ++n;
-    }
-    if (n == 0) {
-        return std::nullopt;
-    }
-    m.alignment.dx = dh / double(n);
-    m.alignment.dy = dv / double(n);
-    // The pairs must then lie on each other: recordings at different feeds correlate their
-    // speeds somewhere without their points matching.
-    double spread = 0.0, hMin = pb[0].h, hMax = pb[0].h, vMin = pb[0].v, vMax = pb[0].v;
-    for (std::size_t i = 0; i < pb.size(); ++i) {
-        hMin = std::min(hMin, pb[i].h);
-        hMax = std::max(hMax, pb[i].h);
-        vMin = std::min(vMin, pb[i].v);
-        vMax = std::max(vMax, pb[i].v);
-        const long long j = static_cast<long long>(i) + best;
-        if (j >= 0 && j < static_cast<long long>(pa.size())) {
-            spread += std::pow(pb[i].h - pa[std::size_t(j)].h - m.alignment.dx, 2) +
-                      std::pow(pb[i].v - pa[std::size_t(j)].v - m.alignment.dy, 2);
+        SpeedMatch m;
+        m.nShift = static_cast<long long>(k) - reach;
+        m.dCorrelation = coarse[k];
+        for (std::size_t l = levelA.size() - 1; l-- > 0;) {
+            const long long centre = m.nShift * static_cast<long long>(kFactor);
+            m.dCorrelation = -2.0;
+            for (long long s = centre - 2 * long(kFactor); s <= centre + 2 * long(kFactor); ++s) {
+                const double c = Correlation(levelA[l], levelB[l], s);
+                if (c > m.dCorrelation) {
+                    m.dCorrelation = c;
+                    m.nShift = s;
+                }
+            }
+        }
+        double spread = 0.0;
+        if (!PairOffset(pa, pb, m.nShift, m.alignment, spread)) {
+            continue;
+        }
+        if (!best || spread < bestSpread) {
+            best = m;
+            bestSpread = spread;
         }
     }
-    if (std::sqrt(spread / double(n)) > kMaxPairSpread * std::hypot(hMax - hMin, vMax - vMin)) {
+    // The pairs must then lie on each other: recordings at different feeds correlate their
+    // speeds somewhere without their points matching.
+    if (!best || bestSpread > kMaxPairSpread * Extent(pb)) {
         return std::nullopt;
     }
-    return m;
+    return best;
 }
 
 } // namespace kestrace::analysis

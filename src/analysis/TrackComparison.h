@@ -10,7 +10,8 @@
 
 namespace kestrace::analysis {
 
-// The chosen points of a track in the plane, joined by lines (repeated points left out).
+// The chosen points of a track in the plane, joined by lines, thinned to their resolution:
+// each run of points within it of its first (a standstill's noise) is one point, their mean.
 ReferencePath PathOfTrack(const CTrackStore& track, const PathSelection& sel);
 
 struct SpeedMatch {

@@ -52,6 +52,9 @@ tagReferenceRead ReadCsvReference(const QByteArray& text) {
         out.strError = QStringLiteral("fewer than two different points make no path");
         return out;
     }
+    // A lap recorded and saved as points carries the recording's noise: the walk along it
+    // looks past wiggles of that size.
+    out.path.dResolution = kestrace::analysis::PointsResolution(points);
     out.bOk = true;
     return out;
 }
