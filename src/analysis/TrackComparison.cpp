@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackComparison.h"
 
+#include "analysis/TrackRuns.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -171,6 +173,19 @@ ReferencePath PathOfTrack(const CTrackStore& track, const PathSelection& sel) {
         path.elements.push_back(MakeLine(kept[i - 1], kept[i]));
     }
     return path;
+}
+
+std::optional<GhostRun> GhostOfLastRun(const CTrackStore& track, int nPlane) {
+    const std::vector<TrackRun> runs = FindRuns(track);
+    if (runs.empty()) {
+        return std::nullopt;
+    }
+    GhostRun ghost;
+    ghost.run.nPlane = nPlane;
+    ghost.run.nFirst = runs.back().nFirst;
+    ghost.run.nLast = runs.back().nLast;
+    ghost.path = PathOfTrack(track, ghost.run);
+    return ghost;
 }
 
 std::optional<SpeedMatch> MatchBySpeed(const CTrackStore& a, const PathSelection& selA,

@@ -14,6 +14,14 @@ namespace kestrace::analysis {
 // each run of points within it of its first (a standstill's noise) is one point, their mean.
 ReferencePath PathOfTrack(const CTrackStore& track, const PathSelection& sel);
 
+// A recording's last run in a plane as the reference of another (a ghost): its points and
+// its path; none when the recording is empty.
+struct GhostRun {
+    PathSelection run;
+    ReferencePath path;
+};
+std::optional<GhostRun> GhostOfLastRun(const CTrackStore& track, int nPlane);
+
 struct SpeedMatch {
     // B's sample i goes with A's sample i + nShift.
     long long nShift = 0;

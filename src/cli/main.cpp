@@ -8,6 +8,7 @@
 #include "ContourSummary.h"
 #include "Recorder.h"
 #include "TrackSummary.h"
+#include "analysis/TrackComparison.h"
 #include "analysis/TrackRuns.h"
 #include "lib/communicater/SerialPortMap.h"
 #include "lib/support/FileCalls.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -86,12 +88,13 @@ const char kUsage[] =
     "  contour --reference REF [--plane XY] [--run N] [--align none|fit]\n"
     "          [--corner-distance D] [--json] TRACK\n"
     "      the contour error of the track against a reference path (G-code: G0-G3, G17-G21,\n"
-    "      G90, G91; a .dxf drawing; or a .csv of points): each point's signed distance to\n"
-    "      the path, positive to the left of its direction; max, min and RMS for the run and\n"
-    "      per element; at each corner the distance from the programmed corner to the path\n"
-    "      (an overshoot positive, a cut corner negative) and the largest error within D of\n"
-    "      it (a hundredth of the reference's length by default). --align fit finds the\n"
-    "      offset and rotation of the track first.\n"
+    "      G90, G91; a .dxf drawing; a .csv of points; or a .data recording, whose last\n"
+    "      run is the reference, thinned where it stood still, as the window's Ghost): each\n"
+    "      point's signed distance to the path, positive to the left of its direction; max,\n"
+    "      min and RMS for the run and per element; at each corner the distance from the\n"
+    "      programmed corner to the path (an overshoot positive, a cut corner negative) and\n"
+    "      the largest error within D of it (a hundredth of the reference's length by\n"
+    "      default). --align fit finds the offset and rotation of the track first.\n"
     "\n"
     "  --help, --version\n"
     "\n"
@@ -429,13 +432,37 @@ int Circle(const QStringList& args) {
     return report.circle.bValid && !report.iso.ArcTooShort() ? EXIT_DONE : EXIT_NO_CIRCLE;
 }
 
+// The reference: a recording's last run in the plane (a .data file, as the window's Ghost
+// takes it), else a path file.
+tagReferenceRead ReadContourReference(const QString& strPath, int nPlane) {
+    if (!strPath.endsWith(QLatin1String(".data"), Qt::CaseInsensitive)) {
+        return ReadReferenceFile(strPath);
+    }
+    tagReferenceRead out;
+    tagTrackFile file;
+    tagStorageFault fault;
+    if (!LoadTrackFile(strPath, file, fault)) {
+        out.strError = fault.Describe();
+        return out;
+    }
+    auto ghost = kestrace::analysis::GhostOfLastRun(file.track, nPlane);
+    if (!ghost || ghost->path.elements.empty()) {
+        out.strError = QStringLiteral("the recording's last run never moved: no path");
+        return out;
+    }
+    out.path = std::move(ghost->path);
+    out.bOk = true;
+    return out;
+}
+
 int Contour(const QStringList& args) {
     QString error;
     const auto options = ParseContourOptions(args, error);
     if (!options) {
         return Usage(error);
     }
-    const tagReferenceRead reference = ReadReferenceFile(options->strReference);
+    const tagReferenceRead reference =
+        ReadContourReference(options->strReference, std::max(0, options->nPlane));
     if (!reference.bOk) {
         return Fail(EXIT_REFERENCE,
                     options->strReference +

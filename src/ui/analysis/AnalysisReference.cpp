@@ -5,7 +5,6 @@
 #include "AnalysisDlg.h"
 
 #include "analysis/TrackComparison.h"
-#include "analysis/TrackRuns.h"
 #include "lib/support/ColorRefQt.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/Prompts.h"
@@ -138,16 +137,13 @@ bool CAnalysisDlg::LoadGhost(const QString& strPath) {
         ShowStatus(ResFormat(IDS_ANALYSIS_GHOST_FAILED, StorageFaultText(fault)));
         return false;
     }
-    const std::vector<TrackRun> runs = FindRuns(file.track);
-    if (runs.empty()) {
+    std::optional<GhostRun> ghost = GhostOfLastRun(file.track, m_view.nPlane);
+    if (!ghost) {
         ShowStatus(LoadResString(IDS_ANALYSIS_MATCH_FAILED));
         return false;
     }
     m_ghost.Swap(file.track);
-    m_ghostRun = PathSelection{};
-    m_ghostRun.nPlane = m_view.nPlane;
-    m_ghostRun.nFirst = runs.back().nFirst;
-    m_ghostRun.nLast = runs.back().nLast;
+    m_ghostRun = ghost->run;
     // Drawn thinned to some 200,000 points; the reference keeps every one.
     m_pGhost->ClearPoints();
     const std::size_t count = m_ghostRun.nLast - m_ghostRun.nFirst + 1;
@@ -158,7 +154,7 @@ bool CAnalysisDlg::LoadGhost(const QString& strPath) {
             m_pGhost->AppendPoint(h, v);
         }
     });
-    TakeReference(PathOfTrack(m_ghost, m_ghostRun), QFileInfo(strPath).fileName());
+    TakeReference(std::move(ghost->path), QFileInfo(strPath).fileName());
     ShowStatus(ResFormat(IDS_ANALYSIS_GHOST_LOADED, QFileInfo(strPath).fileName(), int(count)));
     return true;
 }

@@ -816,6 +816,36 @@ TEST_F(AnalysisWindow, AGhostRecordingIsTheReference) {
     EXPECT_TRUE(dlg->StatusText().contains(QStringLiteral("speed that does not change")));
 }
 
+// The simulator's square that stops at its corners, recorded twice: the second recording
+// against the first as the ghost reads the noise's few units, before and after Match Speeds,
+// not the square's diagonal.
+TEST_F(AnalysisWindow, AStoppingSquareAgainstItsOtherRecording) {
+    tagTrackFile recorded;
+    tagStorageFault fault;
+    ASSERT_TRUE(LoadTrackFile(QStringLiteral(KESTRACE_ANALYSIS_DATA "/stopping-square-a.csv"),
+                              recorded, fault))
+        << fault.Describe().toStdString();
+    view.pTrack = &recorded.track;
+    ++view.nRevision;
+    dlg->Refresh();
+    ASSERT_TRUE(dlg->LoadGhost(QStringLiteral(KESTRACE_ANALYSIS_DATA "/stopping-square-b.csv")))
+        << dlg->StatusText().toStdString();
+    const auto expectFewUnits = [&] {
+        const kestrace::analysis::ContourResult& r = dlg->Contour();
+        ASSERT_TRUE(r.bValid);
+        EXPECT_EQ(r.whole.nPoints, recorded.track.GetSize());
+        EXPECT_LT(r.whole.Rms(), 3.0);
+        EXPECT_LT(std::max(r.whole.dMax, -r.whole.dMin), 10.0);
+    };
+    expectFewUnits();
+    ASSERT_TRUE(dlg->MatchGhostBySpeed()) << dlg->StatusText().toStdString();
+    expectFewUnits();
+    QDir().mkpath(QStringLiteral(KESTRACE_SCREENSHOT_DIR));
+    dlg->grab().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_ghost_stopping_square.png"));
+    dlg->ClearReference();
+    view.pTrack = &track;
+}
+
 // Samples that are not numbers (a NaN in X, an infinity in Y) are passed by: the circle is the
 // track's, the path chart's range finite, and the results say how many were left out, in
 // either language and with a reference too; a NaN in Z, which the XY plane does not use, says
