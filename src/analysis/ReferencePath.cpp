@@ -283,12 +283,81 @@ bool RefCorner::IsInside(const RefPoint& p) const {
     return Dot(w, RefPoint{in.h - out.h, in.v - out.v}) < 0.0;
 }
 
+namespace {
+
+// A recorded path's corners at its resolution: the turn between its directions over a few
+// resolutions before and after each junction, and of junctions that near each other only the
+// one that turns most, so that the noise's zig-zags make no corners. None within that length
+// of either end.
+std::vector<RefCorner> CornersAtResolution(const ReferencePath& path,
+                                           const std::vector<std::size_t>& cut,
+                                           double dMinDegrees) {
+    const double span = 8.0 * path.dResolution;
+    std::vector<double> starts(cut.size() + 1, 0.0); // along the chain of cutting elements
+    for (std::size_t k = 0; k < cut.size(); ++k) {
+        starts[k + 1] = starts[k] + path.elements[cut[k]].Length();
+    }
+    // The point at a length along the chain, on the chord of its element.
+    const auto at = [&](double along) {
+        const std::size_t k = std::size_t(
+            std::upper_bound(starts.begin() + 1, starts.end() - 1, along) - starts.begin() - 1);
+        const RefElement& e = path.elements[cut[k]];
+        const double length = starts[k + 1] - starts[k];
+        const double t = length > 0.0 ? (along - starts[k]) / length : 0.0;
+        return RefPoint{e.a.h + t * (e.b.h - e.a.h), e.a.v + t * (e.b.v - e.a.v)};
+    };
+    std::vector<RefCorner> found;
+    std::vector<double> where;
+    for (std::size_t k = 0; k + 1 < cut.size(); ++k) {
+        const double along = starts[k + 1];
+        if (along < span || along + span > starts.back()) {
+            continue;
+        }
+        const RefPoint j = path.elements[cut[k]].b;
+        const RefPoint before = at(along - span);
+        const RefPoint after = at(along + span);
+        const RefPoint d1 = Unit(j.h - before.h, j.v - before.v);
+        const RefPoint d2 = Unit(after.h - j.h, after.v - j.v);
+        const double turn = std::atan2(Cross(d1, d2), Dot(d1, d2)) * 180.0 / kPi;
+        if (std::fabs(turn) < dMinDegrees) {
+            continue;
+        }
+        RefCorner c;
+        c.nAfter = cut[k];
+        c.nNext = cut[k + 1];
+        c.at = j;
+        c.in = d1;
+        c.out = d2;
+        c.dTurnDegrees = turn;
+        found.push_back(c);
+        where.push_back(along);
+    }
+    std::vector<RefCorner> corners;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        bool most = true;
+        for (std::size_t j = 0; j < found.size() && most; ++j) {
+            const double a = std::fabs(found[j].dTurnDegrees);
+            const double b = std::fabs(found[i].dTurnDegrees);
+            most = j == i || std::fabs(where[j] - where[i]) > span || a < b || (a == b && j > i);
+        }
+        if (most) {
+            corners.push_back(found[i]);
+        }
+    }
+    return corners;
+}
+
+} // namespace
+
 std::vector<RefCorner> FindCorners(const ReferencePath& path, double dMinDegrees) {
     std::vector<RefCorner> corners;
     const auto& el = path.elements;
     const std::vector<std::size_t> cut = path.Cutting();
     if (cut.empty()) {
         return corners;
+    }
+    if (path.dResolution > 0.0) {
+        return CornersAtResolution(path, cut, dMinDegrees);
     }
     const double tolerance = 1e-9 * std::max(1.0, path.Length());
     // Between cutting elements that meet; a closed path turns also where its end meets its

@@ -82,7 +82,8 @@ struct ReferencePath {
 };
 
 // Where the path turns by more than `dMinDegrees` between two elements: the junction and the
-// directions of travel into it and out of it.
+// directions of travel into it and out of it. On a path with a resolution, the turn over a few
+// resolutions either side, the most turning junction of those that near each other.
 struct RefCorner {
     std::size_t nAfter = 0; // the element the corner ends
     std::size_t nNext = 0;  // the element it begins

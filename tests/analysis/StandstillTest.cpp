@@ -131,8 +131,9 @@ CTrackStore ThinnedByHand(const CTrackStore& track, double step) {
 
 // Two recordings of the simulator's square that stops at its corners (the second starts mid-way
 // along a side, the first at a corner, standing): each against the other as the ghost, as a CSV
-// of its points and as a ghost matched by speed reads a few units, as against the same
-// recording thinned by hand where it stood, and as against the programmed square.
+// of its points and as a ghost matched by speed or fitted reads a few units, as against the
+// same recording thinned by hand where it stood, and as against the programmed square; the
+// ghost's corners are the square's.
 TEST(Standstill, TheSimulatorsStoppingSquareAgainstItsOtherRecording) {
     const CTrackStore first = Fixture("stopping-square-b.csv");
     const CTrackStore second = Fixture("stopping-square-a.csv");
@@ -145,6 +146,14 @@ TEST(Standstill, TheSimulatorsStoppingSquareAgainstItsOtherRecording) {
         EXPECT_LT(programmed, 2.0);
         EXPECT_NEAR(byHand, programmed, 1.0);
         const ReferencePath path = PathOfTrack(ghost, {});
+        // Its corners are the square's four, not the noise's zig-zags.
+        const std::vector<RefCorner> corners = FindCorners(path);
+        EXPECT_EQ(corners.size(), 4u);
+        for (const RefCorner& c : corners) {
+            EXPECT_NEAR(std::fabs(c.at.h), kHalf, 3.0);
+            EXPECT_NEAR(std::fabs(c.at.v), kHalf, 3.0);
+            EXPECT_NEAR(std::fabs(c.dTurnDegrees), 90.0, 5.0);
+        }
         EXPECT_NEAR(Rms(track, path), byHand, 2.0);
         EXPECT_LT(LargestError(track, path), 10.0);
         const ReferencePath csv = Through(ghost);
