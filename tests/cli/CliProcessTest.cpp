@@ -1062,6 +1062,53 @@ TEST_F(CliProcess, ContourErrorAgainstAGCodeSquare) {
         << r.err.toStdString();
 }
 
+// The simulator's square that stops at its corners, recorded twice: the second against the
+// first as a .data reference (its last run, as the window's Ghost) and as a CSV of one lap of
+// its points reads the noise's few units, with four corners; a recording that cannot be read
+// is a reference that cannot be read.
+TEST_F(CliProcess, TheStoppingSquareAgainstItsOtherRecording) {
+    const QString first = QStringLiteral(KESTRACE_ANALYSIS_DATA "/stopping-square-b.csv");
+    const QString second = QStringLiteral(KESTRACE_ANALYSIS_DATA "/stopping-square-a.csv");
+    CliRun r = Cli({QStringLiteral("convert"), first, Path("ghost.data")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    tagTrackFile ghost;
+    tagStorageFault error;
+    ASSERT_TRUE(LoadTrackFile(first, ghost, error)) << error.Describe().toStdString();
+    QFile lap(Path("lap.csv"));
+    ASSERT_TRUE(lap.open(QIODevice::WriteOnly));
+    for (std::size_t i = 0; i <= 800; ++i) { // 8 s at 10 ms
+        lap.write(QByteArray::number(ghost.track[i].dX) + ',' +
+                  QByteArray::number(ghost.track[i].dY) + '\n');
+    }
+    lap.close();
+    struct Case {
+        QString reference;
+        bool fit;
+        int corners;
+    };
+    // The lap begins and ends at a corner: none is found at either end.
+    for (const Case& c : {Case{Path("ghost.data"), false, 4}, Case{Path("ghost.data"), true, 4},
+                          Case{Path("lap.csv"), false, 3}}) {
+        SCOPED_TRACE(c.reference.toStdString());
+        QStringList args{QStringLiteral("contour"), QStringLiteral("--reference"), c.reference,
+                         QStringLiteral("--json"), second};
+        if (c.fit) {
+            args << QStringLiteral("--align") << QStringLiteral("fit");
+        }
+        r = Cli(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        EXPECT_EQ(o[QStringLiteral("points")].toInt(), 901);
+        EXPECT_LT(o[QStringLiteral("rms")].toDouble(), 3.0) << r.out.left(400).toStdString();
+        EXPECT_LT(o[QStringLiteral("max")].toDouble(), 10.0);
+        EXPECT_GT(o[QStringLiteral("min")].toDouble(), -10.0);
+        EXPECT_EQ(o[QStringLiteral("corners")].toArray().size(), c.corners);
+    }
+    r = Cli({QStringLiteral("contour"), QStringLiteral("--reference"), Path("none.data"), second});
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("none.data"))) << r.err.toStdString();
+}
+
 // A recording with a NaN in Z and an infinity in X, exported as CSV: the circle in a plane
 // with Z still gives its circle and says one sample was left out, a plane without Z says
 // nothing, `info` gives the bounds of the numbers, the contour error no NaN; JSON carries the
