@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace kestrace::analysis {
 
@@ -33,12 +34,14 @@ struct ToReference {
 
 // Follows the reference along the path: each point is matched to the element of the last
 // match or one of its neighbours. Lines are compared by squared distance from precomputed
-// terms (no division, no root); only the match is measured in full.
-class CWalker {
+// terms (no division, no root); only the match is measured in full. Without kRecorded the
+// reference's resolution is not looked at (a programmed path has none): the hot loop keeps
+// no test for it.
+template <bool kRecorded = true> class CWalker {
 public:
     explicit CWalker(const ReferencePath& ref)
         : m_ref(ref), m_closed(ref.IsClosed()), m_index(ref.Cutting()), m_n(m_index.size()),
-          m_reach(ref.dResolution > 0.0 ? ref.dResolution : 0.0) {
+          m_reach(kRecorded && ref.dResolution > 0.0 ? ref.dResolution : 0.0) {
         m_fast.reserve(m_n);
         for (std::size_t i : m_index) {
             const RefElement& e = ref.elements[i];
@@ -111,7 +114,8 @@ private:
             return First(p);
         }
         const Near here = Walk(p);
-        if (!m_closed && (m_bEndInReach || (m_cur == m_n - 1 && here.t >= 1.0))) [[unlikely]] {
+        if (!m_closed && ((kRecorded && m_bEndInReach) || (m_cur == m_n - 1 && here.t >= 1.0)))
+            [[unlikely]] {
             return NearEnd(p, here);
         }
         m_nPastEnd = 0;
@@ -153,6 +157,9 @@ private:
 
     [[gnu::always_inline]] Near Walk(const RefPoint& p) {
         const Near here = Neighbours(p);
+        if constexpr (!kRecorded) {
+            return here;
+        }
         if (!(m_reach > 0.0)) {
             return here;
         }
@@ -372,7 +379,6 @@ ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel
         options.dCornerDistance > 0.0 ? options.dCornerDistance : 0.01 * ref.CuttingLength();
     std::vector<double> nearest(corners.size(), std::numeric_limits<double>::infinity());
     const ToReference toRef(options.alignment);
-    CWalker walker(ref);
     // A point matched to an element beside a corner: the nearest to the corner so far, and the
     // largest error within the corner distance.
     const auto TakeCorners = [&](const std::array<int, 2>& beside, const RefPoint& p, double e) {
@@ -402,28 +408,37 @@ ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel
         double dSum = 0.0;
     };
     std::vector<Squares> squares(n);
-    const auto match = [&](double h, double v, const tagTrackItem&, std::size_t pos) {
-        const RefPoint p = toRef(h, v);
-        CWalker::Near near;
-        const std::size_t j = walker.MatchSquared(p, near);
-        const double signedSquare = walker.Side(p) * near.d2;
-        Squares& q = squares[j];
-        q.dMax = q.n == 0 || signedSquare > q.dMax ? signedSquare : q.dMax;
-        q.dMin = q.n == 0 || signedSquare < q.dMin ? signedSquare : q.dMin;
-        q.dSum += near.d2;
-        ++q.n;
-        const bool corner = cornersOf[j][0] >= 0 || cornersOf[j][1] >= 0;
-        if (corner || onPoint) {
-            const double e = signedSquare >= 0.0 ? std::sqrt(near.d2) : -std::sqrt(near.d2);
-            if (corner) {
-                TakeCorners(cornersOf[j], p, e);
+    const auto walk = [&](auto& walker) {
+        const auto match = [&](double h, double v, const tagTrackItem&, std::size_t pos) {
+            const RefPoint p = toRef(h, v);
+            typename std::remove_reference_t<decltype(walker)>::Near near;
+            const std::size_t j = walker.MatchSquared(p, near);
+            const double signedSquare = walker.Side(p) * near.d2;
+            Squares& q = squares[j];
+            q.dMax = q.n == 0 || signedSquare > q.dMax ? signedSquare : q.dMax;
+            q.dMin = q.n == 0 || signedSquare < q.dMin ? signedSquare : q.dMin;
+            q.dSum += near.d2;
+            ++q.n;
+            const bool corner = cornersOf[j][0] >= 0 || cornersOf[j][1] >= 0;
+            if (corner || onPoint) {
+                const double e = signedSquare >= 0.0 ? std::sqrt(near.d2) : -std::sqrt(near.d2);
+                if (corner) {
+                    TakeCorners(cornersOf[j], p, e);
+                }
+                if (onPoint) {
+                    onPoint(pos, e, starts[j] + walker.Along(near));
+                }
             }
-            if (onPoint) {
-                onPoint(pos, e, starts[j] + walker.Along(near));
-            }
-        }
+        };
+        return ForEachSelected(track, sel, match);
     };
-    result.nNotFinite = ForEachSelected(track, sel, match);
+    if (ref.dResolution > 0.0) {
+        CWalker<true> walker(ref);
+        result.nNotFinite = walk(walker);
+    } else {
+        CWalker<false> walker(ref);
+        result.nNotFinite = walk(walker);
+    }
     auto root = [](double signedSquare) {
         return signedSquare >= 0.0 ? std::sqrt(signedSquare) : -std::sqrt(-signedSquare);
     };
@@ -472,7 +487,7 @@ struct AlignmentRow {
     double dDistance = 0.0;
     std::array<double, 3> x{};
 };
-AlignmentRow RowAt(CWalker& walker, const ReferencePath& ref, const ToReference& toRef,
+AlignmentRow RowAt(CWalker<>& walker, const ReferencePath& ref, const ToReference& toRef,
                    const RefPoint& p) {
     const RefPoint q = toRef(p.h, p.v);
     RefProjection proj;
@@ -492,7 +507,7 @@ bool FitPose(const std::vector<RefPoint>& points, const ReferencePath& ref, bool
              Alignment& a) {
     auto cost = [&](const Alignment& at) {
         const ToReference toRef(at);
-        CWalker walker(ref);
+        CWalker<> walker(ref);
         double sum = 0.0;
         for (const RefPoint& p : points) {
             RefProjection proj;
@@ -505,7 +520,7 @@ bool FitPose(const std::vector<RefPoint>& points, const ReferencePath& ref, bool
     double lambda = 1e-3;
     for (int iteration = 0; iteration < 50; ++iteration) {
         const ToReference toRef(a);
-        CWalker walker(ref);
+        CWalker<> walker(ref);
         CLeastSquares<3> fit;
         std::array<double, 3> diagonal{};
         for (const RefPoint& p : points) {
@@ -582,7 +597,7 @@ double RotationIndependence(const std::vector<RefPoint>& points, const Reference
     // The normal equations of the three columns; what is left of the rotation's column once
     // the shifts' columns have explained what they can.
     std::array<std::array<double, 3>, 3> m{};
-    CWalker walker(ref);
+    CWalker<> walker(ref);
     for (const RefPoint& p : points) {
         AlignmentRow row = RowAt(walker, ref, toRef, p);
         row.x[0] /= scale;
@@ -633,7 +648,7 @@ bool TurnRaisesDistances(const std::vector<RefPoint>& points, const ReferencePat
     }
     const double turn = std::min(0.5, step / reach);
     const double c = std::cos(turn), s = std::sin(turn);
-    CWalker still(ref), turned(ref);
+    CWalker<> still(ref), turned(ref);
     double before = 0.0, after = 0.0;
     for (const RefPoint& p : points) {
         const RefPoint q = toRef(p.h, p.v);
