@@ -230,7 +230,7 @@ private:
     [[gnu::noinline]] Near PastWiggles(const RefPoint& p, Near here, bool bOn, bool bBack) {
         const double reach = std::sqrt(here.d2) + m_reach;
         const double limit = reach * reach;
-        m_bEndInReach = false;
+        m_bEndInReach = !m_closed && m_cur == m_n - 1;
         std::size_t best = m_cur;
         for (const int way : {1, -1}) {
             if (!(way > 0 ? bOn : bBack)) {
