@@ -808,12 +808,14 @@ TEST_F(CliProcess, InjectedMachineErrorsAreRecoveredFromARecording) {
 // noise's peak with it); the height is 10 within its stated error, its digits by that error.
 TEST_F(CliProcess, ASpikeAtTheDefaultJitterReadsItsHeight) {
     ASSERT_TRUE(sim.Start(
-        {"--tcp", "0", "--speed", "16", "--set", "D11=1", "--set", "D19=1", "--set", "D20=10"}))
+        {"--tcp", "0", "--speed", "8", "--set", "D11=1", "--set", "D19=1", "--set", "D20=10"}))
         << sim.Error();
+    // At 8 times the speed a sample every 0.7 degrees, finer than the spike (at 16 times, 1.4
+    // degrees, a loaded machine read 8.7 +- 0.3).
     CliRun r = Cli({QStringLiteral("record"), QStringLiteral("--link"),
                     QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()),
                     QStringLiteral("--period"), QStringLiteral("2"), QStringLiteral("--duration"),
-                    QStringLiteral("2.2"), QStringLiteral("--out"), Path("spike10.data")});
+                    QStringLiteral("4.4"), QStringLiteral("--out"), Path("spike10.data")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), Path("spike10.data")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
