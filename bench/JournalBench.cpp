@@ -86,7 +86,7 @@ void BM_JournalPerBuffer(benchmark::State& state) {
     double plain = 0, journaled = 0, journal = 0;
     for (auto _ : state) {
         // The journal is open from the start; closed, the same decoding is the baseline.
-        dlg->StartJournal();
+        dlg->BeginRunRecords(20.0);
         journaled = DecodeSeconds(*dlg, index);
         dlg->CloseJournal();
         plain = (DecodeSeconds(*dlg, index) + DecodeSeconds(*dlg, index)) / 2;

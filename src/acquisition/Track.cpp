@@ -28,18 +28,21 @@ std::size_t CTrack::NotFiniteCount() const {
 
 void CTrack::RemoveFirst(std::size_t n) {
     m_points.RemoveFirst(n);
+    m_periods.DropFirst(n);
     ++m_nRevision;
     Recompute();
 }
 
 void CTrack::RemoveAll() {
     m_points.RemoveAll();
+    m_periods.Clear();
     Extend(nullptr, 0, true);
     ++m_nRevision;
 }
 
-void CTrack::Replace(CTrackStore& track) {
+void CTrack::Replace(CTrackStore& track, const CRunPeriods& periods) {
     m_points.Swap(track);
+    m_periods = periods;
     ++m_nRevision;
     Recompute();
 }

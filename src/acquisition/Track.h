@@ -4,6 +4,7 @@
 // a revision that changes whenever points are taken away or replaced. Every change goes
 // through here, so the two cannot fall behind the points.
 
+#include "acquisition/RunPeriods.h"
 #include "acquisition/TrackItem.h"
 #include "lib/support/FiniteExtent.h"
 
@@ -44,11 +45,20 @@ public:
         Extend(pItems, n, m_points.IsEmpty());
         m_points.AddMany(pItems, n);
     }
+    // The period of each run; the points appended from now on are taken at dPeriodMs.
+    const CRunPeriods& Periods() const { return m_periods; }
+    void BeginRun(double dPeriodMs) { SetPeriodFrom(m_points.GetSize(), dPeriodMs); }
+    // The points from nPosition on were taken at dPeriodMs (a journal read back).
+    void SetPeriodFrom(std::uint64_t nPosition, double dPeriodMs) {
+        m_periods.Begin(nPosition, dPeriodMs);
+    }
+
     // Drops the n oldest points.
     void RemoveFirst(std::size_t n);
     void RemoveAll();
-    // Takes the points of `track` (which gets the old ones) without copying them.
-    void Replace(CTrackStore& track);
+    // Takes the points of `track` (which gets the old ones) without copying them, with the
+    // periods they were taken at.
+    void Replace(CTrackStore& track, const CRunPeriods& periods);
 
 private:
     // The extents are kept in locals while the points are read: as members they would be
@@ -90,6 +100,7 @@ private:
     void Recompute();
 
     CTrackStore m_points;
+    CRunPeriods m_periods;
     double m_dMin[3] = {0, 0, 0};
     double m_dMax[3] = {0, 0, 0};
     // Points by which of their coordinates are not finite: bit 0 X, 1 Y, 2 Z.

@@ -31,6 +31,14 @@ int SelectRun(const std::vector<TrackRun>& runs, int nChoice, PathSelection& sel
     return run;
 }
 
+tagStretchPeriod SelectionPeriod(const CRunPeriods& periods, const PathSelection& sel,
+                                 std::size_t nTrackSize) {
+    if (nTrackSize == 0 || sel.nFirst >= nTrackSize) {
+        return {periods.At(0), false};
+    }
+    return periods.Over(sel.nFirst, std::min(sel.nLast, nTrackSize - 1));
+}
+
 AnalysisFigures ComputeFigures(const CTrackStore& track, const PathSelection& sel, double dNominal,
                                bool bWithIso, double dPeriodSeconds) {
     AnalysisFigures f;

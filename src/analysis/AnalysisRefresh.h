@@ -9,6 +9,7 @@
 #include "CircleTest.h"
 #include "PathMetrics.h"
 #include "TrackRuns.h"
+#include "acquisition/RunPeriods.h"
 #include "platform/chart/PointColumns.h"
 
 #include <cstdint>
@@ -19,6 +20,9 @@ namespace kestrace::analysis {
 // The chosen run's positions into `sel` (0: all, k: the k-th, -1: the last); the whole track
 // when it holds one run. Gives the run shown (0 for all).
 int SelectRun(const std::vector<TrackRun>& runs, int nChoice, PathSelection& sel);
+// The period the selected positions were taken at: one, none known, or runs of several.
+tagStretchPeriod SelectionPeriod(const CRunPeriods& periods, const PathSelection& sel,
+                                 std::size_t nTrackSize);
 
 struct AnalysisFigures {
     CircleResult circle;

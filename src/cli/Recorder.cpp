@@ -96,6 +96,8 @@ EnumRecordResult RecordRun(const tagRecordOptions& options, tagTrackFile& out,
     out.fields.nPeriod = engine.GrantedPeriodMs();
     // The period granted, in 0.125 ms steps, for the trigger's seconds and speed.
     const double periodSeconds = double(setting.wActualPeriod) / 8000.0;
+    out.periods.Clear();
+    out.periods.Begin(0, periodSeconds > 0 ? periodSeconds * 1000.0 : double(out.fields.nPeriod));
     if (!options.trigger.Fits(periodSeconds)) {
         engine.End(setting); // the PLC's run ends with the recording that never began
         char period[32];

@@ -35,7 +35,33 @@ void TakeBounds(const double (&v)[3], tagTrackSummary& s) {
     s.nNotFinite += placed ? 0 : 1;
 }
 
+// The period of every run when they all share one, else 0.
+double CommonPeriodMs(const tagTrackSummary& s) {
+    for (const auto& r : s.runTimes) {
+        if (r.dPeriodMs != s.runTimes.front().dPeriodMs) {
+            return 0.0;
+        }
+    }
+    return s.runTimes.empty() ? 0.0 : s.runTimes.front().dPeriodMs;
+}
+
+QString MsText(double ms) {
+    return QString::number(ms, 'g', 6);
+}
+
 } // namespace
+
+std::vector<tagTrackSummary::tagRunTime> RunTimes(const tagTrackFile& file) {
+    const CRunPeriods periods = TrackFilePeriods(file);
+    std::vector<tagTrackSummary::tagRunTime> times;
+    for (const kestrace::analysis::TrackRun& r : kestrace::analysis::FindRuns(file.track)) {
+        const std::uint32_t first = file.track[r.nFirst].dwIndex;
+        const std::uint32_t last = file.track[r.nLast].dwIndex;
+        times.push_back(
+            {r.nLast - r.nFirst + 1, std::uint64_t(last) - first + 1, periods.At(r.nFirst)});
+    }
+    return times;
+}
 
 tagTrackSummary SummarizeTrack(const tagTrackFile& file) {
     tagTrackSummary s;
@@ -76,15 +102,24 @@ tagTrackSummary SummarizeTrack(const tagTrackFile& file) {
             s.dMin[a] = s.dMax[a] = 0.0;
         }
     }
-    if (file.bKeepsPeriod) {
-        s.dDurationS = double(s.nPoints) * file.fields.nPeriod / 1000.0;
+    s.runTimes = RunTimes(file);
+    const bool known = std::all_of(s.runTimes.begin(), s.runTimes.end(),
+                                   [](const auto& r) { return r.dPeriodMs > 0.0; });
+    if (known && (file.bKeepsPeriod || !s.runTimes.empty())) {
+        s.dDurationS = 0.0;
+        for (const auto& r : s.runTimes) {
+            s.dDurationS += double(r.nPoints) * r.dPeriodMs / 1000.0;
+        }
     }
     return s;
 }
 
-double AchievedRate(const tagTrackFile& file, const tagTrackSummary& s) {
-    // Every index within a run is a tick of the period, taken or lost.
-    const double seconds = double(s.nPoints + s.nLostSamples) * file.fields.nPeriod / 1000.0;
+double AchievedRate(const tagTrackFile&, const tagTrackSummary& s) {
+    // Every index within a run is a tick of its period, taken or lost.
+    double seconds = 0.0;
+    for (const auto& r : s.runTimes) {
+        seconds += double(r.nTicks) * r.dPeriodMs / 1000.0;
+    }
     return seconds > 0 ? double(s.nPoints) / seconds : 0.0;
 }
 
@@ -111,10 +146,23 @@ QString SummaryText(const tagTrackFile& file, const tagTrackSummary& s) {
         }
         out += NotFiniteLine(s.nNotFinite);
     }
+    if (s.dDurationS >= 0 && (CommonPeriodMs(s) > 0 || s.runTimes.empty())) {
+        out +=
+            QStringLiteral("duration: %1 s at %2 ms\n")
+                .arg(s.dDurationS, 0, 'f', 3)
+                .arg(s.runTimes.empty() ? MsText(file.fields.nPeriod) : MsText(CommonPeriodMs(s)));
+    } else if (s.dDurationS >= 0) {
+        // Runs at different periods: each with its own.
+        out += QStringLiteral("duration: %1 s in all\n").arg(s.dDurationS, 0, 'f', 3);
+        for (std::size_t r = 0; r < s.runTimes.size(); ++r) {
+            out += QStringLiteral("  run %1: %2 s at %3 ms\n")
+                       .arg(r + 1)
+                       .arg(double(s.runTimes[r].nPoints) * s.runTimes[r].dPeriodMs / 1000.0, 0,
+                            'f', 3)
+                       .arg(MsText(s.runTimes[r].dPeriodMs));
+        }
+    }
     if (s.dDurationS >= 0) {
-        out += QStringLiteral("duration: %1 s at %2 ms\n")
-                   .arg(s.dDurationS, 0, 'f', 3)
-                   .arg(file.fields.nPeriod);
         if (s.nPoints > 0) {
             out += QStringLiteral("achieved: %1 of %2 ticks, %3 samples a second\n")
                        .arg(s.nPoints)
@@ -154,12 +202,20 @@ QString SummaryJson(const tagTrackFile& file, const tagTrackSummary& s) {
         o.insert(QStringLiteral("bounds"), bounds);
         // Each run (a Run, or a trigger's capture) with where it lies in the file.
         QJsonArray runs;
-        for (const kestrace::analysis::TrackRun& r : kestrace::analysis::FindRuns(file.track)) {
+        const std::vector<kestrace::analysis::TrackRun> found =
+            kestrace::analysis::FindRuns(file.track);
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const kestrace::analysis::TrackRun& r = found[i];
+            const double ms = i < s.runTimes.size() ? s.runTimes[i].dPeriodMs : 0.0;
+            const double points = double(r.nLast - r.nFirst + 1);
             runs.append(
                 QJsonObject{{QStringLiteral("first_point"), double(r.nFirst)},
-                            {QStringLiteral("points"), double(r.nLast - r.nFirst + 1)},
+                            {QStringLiteral("points"), points},
                             {QStringLiteral("first_index"), double(file.track[r.nFirst].dwIndex)},
-                            {QStringLiteral("last_index"), double(file.track[r.nLast].dwIndex)}});
+                            {QStringLiteral("last_index"), double(file.track[r.nLast].dwIndex)},
+                            {QStringLiteral("period_ms"), ms > 0 ? QJsonValue(ms) : QJsonValue()},
+                            {QStringLiteral("duration_s"),
+                             ms > 0 ? QJsonValue(points * ms / 1000.0) : QJsonValue()}});
         }
         o.insert(QStringLiteral("run_list"), runs);
     }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 struct tagTrackSummary {
     std::size_t nPoints = 0;
@@ -22,8 +23,18 @@ struct tagTrackSummary {
     double dMax[3] = {0, 0, 0};
     bool bHasBounds[3] = {false, false, false};
     std::size_t nNotFinite = 0; // points with a coordinate that is not a number, passed by
-    double dDurationS = -1;     // points times the stored period; -1 when the file keeps none
+    double dDurationS = -1;     // points times each run's period; -1 when a run has none known
+    // Each run's points, the ticks its indexes span and its period (0 not known).
+    struct tagRunTime {
+        std::size_t nPoints = 0;
+        std::uint64_t nTicks = 0;
+        double dPeriodMs = 0.0;
+    };
+    std::vector<tagRunTime> runTimes;
 };
+
+// The runs of a file, each with its own period.
+std::vector<tagTrackSummary::tagRunTime> RunTimes(const tagTrackFile& file);
 
 tagTrackSummary SummarizeTrack(const tagTrackFile& file);
 

@@ -8,6 +8,7 @@
 #include "ContourSummary.h"
 #include "Recorder.h"
 #include "TrackSummary.h"
+#include "analysis/AnalysisRefresh.h"
 #include "analysis/TrackComparison.h"
 #include "analysis/TrackRuns.h"
 #include "lib/communicater/SerialPortMap.h"
@@ -421,8 +422,10 @@ int Circle(const QStringList& args) {
     }
     tagCircleReport report;
     report.circle = RunCircleTest(file.track, selection, options->dNominal);
-    // A CSV track does not say its period: no feed is made up for it.
-    report.dPeriodMs = file.bKeepsPeriod ? double(file.fields.nPeriod) : 0.0;
+    // The run's own period; a CSV track does not say one: no feed is made up for it.
+    report.dPeriodMs =
+        kestrace::analysis::SelectionPeriod(TrackFilePeriods(file), selection, file.track.GetSize())
+            .dPeriodMs;
     report.iso =
         kestrace::analysis::RunCircleIso(file.track, selection, report.dPeriodMs, &report.circle);
     const tagCircleRun which{run, int(runs.size())};

@@ -28,11 +28,23 @@ void CTrackColumns::SetTrail(double dSeconds, const double* pPeriodMs) {
 }
 
 bool CTrackColumns::Trailing() const {
-    return m_dTrailSeconds > 0.0 && m_pPeriodMs && *m_pPeriodMs > 0.0;
+    return m_dTrailSeconds > 0.0 && NewestPeriodMs() > 0.0;
+}
+
+double CTrackColumns::NewestPeriodMs() const {
+    if (m_pPeriodMs) {
+        return *m_pPeriodMs;
+    }
+    return m_track.IsEmpty() ? 0.0 : m_track.Periods().At(m_track.GetSize() - 1);
+}
+
+double CTrackColumns::PeriodAtMs(std::size_t nPosition) const {
+    const double own = m_pPeriodMs ? *m_pPeriodMs : m_track.Periods().At(nPosition);
+    return own > 0.0 ? own : NewestPeriodMs();
 }
 
 void CTrackColumns::Look() const {
-    const double period = m_pPeriodMs ? *m_pPeriodMs : 0.0;
+    const double period = NewestPeriodMs();
     if (m_nSeenSize == m_track.GetSize() && m_nSeenRevision == m_track.Revision() &&
         m_dSeenPeriod == period) {
         return;
@@ -78,10 +90,12 @@ double CTrackColumns::FadeAlpha(std::size_t nRow) const {
     const std::size_t last = m_nSeenSize - 1;
     const double newest = double(m_track[last].dwIndex);
     const double start = double(m_track[m_nNewestRun].dwIndex);
-    // Samples back: by index within the newest run, by position before it.
-    const double samples = i >= m_nNewestRun ? newest - double(m_track[i].dwIndex)
-                                             : newest - start + double(m_nNewestRun - i);
-    return std::exp(-samples * *m_pPeriodMs / (1000.0 * m_dFadeTau));
+    // Back in time: by index within the newest run, by position at their own period before it.
+    const double newestMs = NewestPeriodMs();
+    const double ms = i >= m_nNewestRun
+                          ? (newest - double(m_track[i].dwIndex)) * newestMs
+                          : (newest - start) * newestMs + double(m_nNewestRun - i) * PeriodAtMs(i);
+    return std::exp(-ms / (1000.0 * m_dFadeTau));
 }
 
 std::size_t CTrackColumns::FirstShown() const {

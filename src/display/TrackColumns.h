@@ -29,8 +29,8 @@ public:
     explicit CTrackColumns(const CTrack& track) : m_track(track) {}
 
     // The last dSeconds (0: every point) at the period *pPeriodMs points to, read at each
-    // look; a period of 0 (unknown) shows every point.
-    void SetTrail(double dSeconds, const double* pPeriodMs);
+    // look, or without one at the newest run's own; a period of 0 (unknown) shows every point.
+    void SetTrail(double dSeconds, const double* pPeriodMs = nullptr);
     // The track position of the first row shown.
     std::size_t FirstShown() const;
     // Older points paler: tau in seconds (0 none); needs a period, as the trail does.
@@ -38,7 +38,7 @@ public:
         m_dFadeTau = dTauSeconds;
         m_nSeenRevision = ~std::uint64_t(0); // find the newest run again
     }
-    bool Fading() const { return m_dFadeTau > 0.0 && m_pPeriodMs && *m_pPeriodMs > 0.0; }
+    bool Fading() const { return m_dFadeTau > 0.0 && NewestPeriodMs() > 0.0; }
     // How much of a row's colour shows: exp(-age / tau), its age the time from its sample to
     // the newest one's (a run before the newest counts as ending where the newest starts).
     double FadeAlpha(std::size_t nRow) const;
@@ -59,6 +59,8 @@ public:
 
 private:
     bool Trailing() const;
+    double NewestPeriodMs() const;
+    double PeriodAtMs(std::size_t nPosition) const; // of an older point; the newest's if unknown
     void Look() const;
     void WidenToFloor(int nColumn, double& dMin, double& dMax) const;
 

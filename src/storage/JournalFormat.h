@@ -5,6 +5,7 @@
 // follow), each with its length and a CRC-32, so that a torn tail or a damaged stretch is
 // found and everything else kept. Layout in docs/journal.md.
 
+#include "acquisition/RunPeriods.h"
 #include "acquisition/TrackItem.h"
 #include "lib/support/FileIdentity.h"
 
@@ -56,13 +57,19 @@ std::uint64_t RecordPoints(const std::uint8_t* record, std::size_t size);
 
 // A whole record of one type around a payload.
 std::vector<std::uint8_t> Record(RecordType type, const std::uint8_t* data, std::size_t size);
-std::vector<std::uint8_t> FieldsRecord(const tagStateFields& fields);
+// `periods`: the period of the points from each mark on, a mark's position counted back from
+// the track's end when the record is applied (0: the points that follow). Readers that know
+// none stop before them.
+std::vector<std::uint8_t> FieldsRecord(const tagStateFields& fields,
+                                       const std::vector<tagPeriodMark>* periods = nullptr);
 std::vector<std::uint8_t> BaseRecord(const tagFileIdentity& base);
 std::vector<std::uint8_t> ClearRecord();
 std::vector<std::uint8_t> ImportBeginRecord(std::uint64_t points);
 
 // False when the payload is not a set-up.
-bool DecodeFields(const std::uint8_t* data, std::size_t size, tagStateFields& fields);
+// `periods`, when given, gets the marks the record carries (left alone when it has none).
+bool DecodeFields(const std::uint8_t* data, std::size_t size, tagStateFields& fields,
+                  std::vector<tagPeriodMark>* periods = nullptr);
 bool DecodeBase(const std::uint8_t* data, std::size_t size, tagFileIdentity& base);
 bool DecodeImportBegin(const std::uint8_t* data, std::size_t size, std::uint64_t& points);
 tagTrackItem DecodePoint(const std::uint8_t* data);

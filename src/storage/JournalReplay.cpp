@@ -131,10 +131,14 @@ bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayT
         }
         case RecordType::Fields: {
             tagStateFields fields;
-            if (!DecodeFields(data, size, fields)) {
+            std::vector<tagPeriodMark> periods;
+            if (!DecodeFields(data, size, fields, &periods)) {
                 continue; // intact but unreadable: nothing of it is used
             }
             target.OnFields(fields);
+            for (const tagPeriodMark& m : periods) {
+                target.OnPeriod(m.nFirst, m.dPeriodMs);
+            }
             break;
         }
         case RecordType::Clear:
@@ -171,24 +175,35 @@ namespace {
 
 class CTrackFileTarget : public CReplayTarget {
 public:
-    CTrackFileTarget(tagStateFields& fields, CTrackStore& track)
-        : m_fields(fields), m_track(track) {}
+    CTrackFileTarget(tagStateFields& fields, CTrackStore& track, CRunPeriods& periods)
+        : m_fields(fields), m_track(track), m_periods(periods) {}
     void OnFields(const tagStateFields& fields) override { m_fields = fields; }
-    void OnClear() override { m_track.RemoveAll(); }
+    void OnClear() override {
+        m_track.RemoveAll();
+        m_periods.Clear();
+    }
     void OnPoints(const tagTrackItem* items, std::size_t n, bool) override {
+        if (m_periods.IsEmpty()) {
+            m_periods.Begin(0, double(m_fields.nPeriod)); // a journal that names none
+        }
         m_track.AddMany(items, n);
+    }
+    void OnPeriod(std::uint64_t nBack, double dPeriodMs) override {
+        m_periods.Begin(MarkPosition(nBack, m_track.GetSize()), dPeriodMs);
     }
 
 private:
     tagStateFields& m_fields;
     CTrackStore& m_track;
+    CRunPeriods& m_periods;
 };
 
 } // namespace
 
 bool LoadJournalTrack(const QString& strPath, tagStateFields& fields, CTrackStore& track,
-                      tagReplayResult& result, tagStorageFault& fault) {
-    CTrackFileTarget target(fields, track);
+                      tagReplayResult& result, tagStorageFault& fault, CRunPeriods* periods) {
+    CRunPeriods own;
+    CTrackFileTarget target(fields, track, periods ? *periods : own);
     return ReplayJournal(strPath, nullptr, target, result, fault);
 }
 

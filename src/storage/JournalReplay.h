@@ -20,7 +20,15 @@ public:
     virtual void OnClear() = 0;
     // bLimit: points decoded during a run, after which the track's limit applies.
     virtual void OnPoints(const tagTrackItem* items, std::size_t n, bool bLimit) = 0;
+    // The period of the points from nBack points before the track's end on (0: the points
+    // that follow), after the set-up it came with.
+    virtual void OnPeriod(std::uint64_t nBack, double dPeriodMs) = 0;
 };
+
+// The track's position of a mark counted back from its end.
+inline std::uint64_t MarkPosition(std::uint64_t nBack, std::uint64_t nTrackSize) {
+    return nBack < nTrackSize ? nTrackSize - nBack : 0;
+}
 
 struct tagReplayResult {
     bool bJournal = false;         // the file is a journal of this version
@@ -45,6 +53,7 @@ bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayT
 
 // A journal read on its own (the command line): the set-up it last recorded and its points.
 bool LoadJournalTrack(const QString& strPath, tagStateFields& fields, CTrackStore& track,
-                      tagReplayResult& result, tagStorageFault& fault);
+                      tagReplayResult& result, tagStorageFault& fault,
+                      CRunPeriods* periods = nullptr);
 
 } // namespace kestrace::journal

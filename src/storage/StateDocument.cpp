@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StateDocument.h"
 
+#include "JournalFormat.h"
 #include "StateArchive.h"
+
+#include "lib/support/LogCategories.h"
 
 #include <QFile>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 tagSerialInfo tagStateFields::DefaultStateSerialInfo() {
@@ -121,8 +125,96 @@ void SerializeTrackRecords(CStateArchive& ar, CTrackStore& track, const TrackBat
     }
 }
 
+namespace {
+
+constexpr char kPeriodsMagic[4] = {'K', 'T', 'R', 'P'};
+constexpr std::size_t kPeriodMarkSize = 16; // position u64, period f64
+
+bool OnePeriod(const CRunPeriods& periods, std::uint32_t nPeriod) {
+    const auto& marks = periods.Marks();
+    return marks.empty() || (marks.size() == 1 && marks[0].dPeriodMs == double(nPeriod));
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodePeriodMarks(const std::vector<tagPeriodMark>& marks) {
+    std::vector<std::uint8_t> body(8 + marks.size() * kPeriodMarkSize + 4);
+    std::memcpy(body.data(), kPeriodsMagic, 4);
+    const std::uint32_t count = std::uint32_t(marks.size());
+    std::memcpy(body.data() + 4, &count, 4);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        std::memcpy(body.data() + 8 + i * kPeriodMarkSize, &marks[i].nFirst, 8);
+        std::memcpy(body.data() + 16 + i * kPeriodMarkSize, &marks[i].dPeriodMs, 8);
+    }
+    const std::uint32_t crc = kestrace::journal::Crc32(body.data(), body.size() - 4);
+    std::memcpy(body.data() + body.size() - 4, &crc, 4);
+    return body;
+}
+
+bool ReadPeriodMarks(CStateArchive& ar, std::vector<tagPeriodMark>& marks) {
+    if (ar.Remaining() < 12) {
+        return false;
+    }
+    std::vector<std::uint8_t> body(8);
+    ar.Bytes(body.data(), 8);
+    std::uint32_t count = 0;
+    std::memcpy(&count, body.data() + 4, 4);
+    // The count is checked against the bytes left before anything is made for it.
+    if (std::memcmp(body.data(), kPeriodsMagic, 4) != 0 || count == 0 ||
+        std::uint64_t(ar.Remaining()) < std::uint64_t(count) * kPeriodMarkSize + 4) {
+        return false;
+    }
+    body.resize(8 + std::size_t(count) * kPeriodMarkSize);
+    ar.Bytes(body.data() + 8, body.size() - 8);
+    std::uint32_t crc = 0;
+    ar.UInt32(crc);
+    if (crc != kestrace::journal::Crc32(body.data(), body.size())) {
+        return false;
+    }
+    std::vector<tagPeriodMark> read(count);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        std::memcpy(&read[i].nFirst, body.data() + 8 + i * kPeriodMarkSize, 8);
+        std::memcpy(&read[i].dPeriodMs, body.data() + 16 + i * kPeriodMarkSize, 8);
+        if (!std::isfinite(read[i].dPeriodMs) || read[i].dPeriodMs < 0.0) {
+            return false;
+        }
+    }
+    marks = std::move(read);
+    return true;
+}
+
+void SerializeRunPeriods(CStateArchive& ar, CRunPeriods& periods, std::uint32_t nPeriod,
+                         std::uint64_t nPoints) {
+    if (ar.IsStoring()) {
+        if (!OnePeriod(periods, nPeriod)) {
+            std::vector<std::uint8_t> body = EncodePeriodMarks(periods.Marks());
+            ar.Bytes(body.data(), body.size());
+        }
+        return;
+    }
+    periods.Clear();
+    periods.Begin(0, double(nPeriod)); // what a file without them says
+    const bool any = ar.Remaining() > 0;
+    std::vector<tagPeriodMark> marks;
+    if (!ReadPeriodMarks(ar, marks) || marks[0].nFirst != 0 ||
+        std::adjacent_find(marks.begin(), marks.end(), [](const auto& a, const auto& b) {
+            return a.nFirst >= b.nFirst;
+        }) != marks.end()) {
+        if (any) {
+            qCWarning(lcStorage) << "the bytes after the points are no sound periods; the "
+                                    "fields' period holds for every point";
+        }
+        return;
+    }
+    for (const tagPeriodMark& m : marks) {
+        if (m.nFirst == 0 || m.nFirst < nPoints) { // marks past a track cut short are left
+            periods.Begin(m.nFirst, m.dPeriodMs);
+        }
+    }
+}
+
 bool SaveStateFile(const QString& strPath, tagStateFields& fields, const CTrackStore& track,
-                   tagStorageFault& fault, tagStateSaveHooks* hooks) {
+                   tagStorageFault& fault, tagStateSaveHooks* hooks, const CRunPeriods* periods) {
     // Written beside the old file and renamed over it only when complete: a failed save
     // leaves the previous state intact.
     CSafeFile file(strPath);
@@ -136,6 +228,10 @@ bool SaveStateFile(const QString& strPath, tagStateFields& fields, const CTrackS
         // A storing archive only reads the track; the one serializer serves both directions.
         SerializeTrackRecords(ar, const_cast<CTrackStore&>(track), {},
                               hooks ? hooks->step : TrackSaveStep());
+        if (periods) {
+            CRunPeriods marks = *periods;
+            SerializeRunPeriods(ar, marks, fields.nPeriod, track.GetSize());
+        }
         ar.Flush();
     } catch (const CArchiveException&) {
         const int error = errno != 0 ? errno : EIO;
@@ -156,7 +252,7 @@ bool SaveStateFile(const QString& strPath, tagStateFields& fields, const CTrackS
 }
 
 bool LoadStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
-                   tagStorageFault& fault, const TrackBatchLoaded& onLoaded) {
+                   tagStorageFault& fault, const TrackBatchLoaded& onLoaded, CRunPeriods* periods) {
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) {
         fault = tagStorageFault::System(strPath, "open", errno != 0 ? errno : EIO);
@@ -166,11 +262,18 @@ bool LoadStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& 
         CStateArchive ar(file, false, file.size());
         SerializeStateFields(ar, fields);
         SerializeTrackRecords(ar, track, onLoaded);
+        if (periods) {
+            SerializeRunPeriods(ar, *periods, fields.nPeriod, track.GetSize());
+        }
     } catch (const CArchiveException&) {
         fault = file.error() != QFileDevice::NoError
                     ? tagStorageFault::System(strPath, "read", errno != 0 ? errno : EIO)
                     : tagStorageFault::Damaged(strPath, qint64(track.GetSize()));
         fault.nDone = qint64(track.GetSize());
+        if (periods) { // a file cut short: its trailer is gone
+            periods->Clear();
+            periods->Begin(0, double(fields.nPeriod));
+        }
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 // has, and the point records. The window and the command line read and write the format
 // through this one code.
 
+#include "acquisition/RunPeriods.h"
 #include "acquisition/TrackItem.h"
 #include "lib/communicater/Communicater.h"
 #include "lib/support/ColorRef.h"
@@ -54,6 +55,17 @@ void SerializeTrackRecords(CStateArchive& ar, CTrackStore& track,
                            const TrackBatchLoaded& onLoaded = {},
                            const TrackSaveStep& onStored = {});
 
+// The period of each run, after the point records, where the old reader stops reading: a
+// magic, the marks and a CRC. Left out when one period, the one in the fields, holds for the
+// whole track, so such a file stays byte for byte the old one. Loading without it (an old
+// file, one whose trailer is damaged) gives the fields' period to every point.
+void SerializeRunPeriods(CStateArchive& ar, CRunPeriods& periods, std::uint32_t nPeriod,
+                         std::uint64_t nPoints);
+// The marks as those bytes hold them (also after a journal's set-up), and read back from what
+// is left of `ar`: false when none are there or they are damaged.
+std::vector<std::uint8_t> EncodePeriodMarks(const std::vector<tagPeriodMark>& marks);
+bool ReadPeriodMarks(CStateArchive& ar, std::vector<tagPeriodMark>& marks);
+
 // A name ending in "data" is the state format, any other CSV (as Export and Import decide).
 bool IsStateFormatName(const QString& strPath);
 
@@ -67,9 +79,13 @@ struct tagStateSaveHooks {
 
 // Writes fields and track to a file through a temporary one renamed over it when complete (a
 // pipe or a device in place). False with the path, what failed and why in `fault`.
+// `periods` null: the fields' period for every point.
 bool SaveStateFile(const QString& strPath, tagStateFields& fields, const CTrackStore& track,
-                   tagStorageFault& fault, tagStateSaveHooks* hooks = nullptr);
+                   tagStorageFault& fault, tagStateSaveHooks* hooks = nullptr,
+                   const CRunPeriods* periods = nullptr);
 // Reads a whole state file, appending its points to `track` (onLoaded after each batch); false
 // with the path and the reason. What was read before a failure stays.
+// `periods`, when given, gets the period of each run.
 bool LoadStateFile(const QString& strPath, tagStateFields& fields, CTrackStore& track,
-                   tagStorageFault& fault, const TrackBatchLoaded& onLoaded = {});
+                   tagStorageFault& fault, const TrackBatchLoaded& onLoaded = {},
+                   CRunPeriods* periods = nullptr);

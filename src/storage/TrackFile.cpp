@@ -17,7 +17,8 @@ bool LoadTrackFile(const QString& strPath, tagTrackFile& file, tagStorageFault& 
     if (IsJournalFile(strPath)) {
         file.bKeepsPeriod = true;
         kestrace::journal::tagReplayResult result;
-        if (!kestrace::journal::LoadJournalTrack(strPath, file.fields, file.track, result, fault)) {
+        if (!kestrace::journal::LoadJournalTrack(strPath, file.fields, file.track, result, fault,
+                                                 &file.periods)) {
             return false;
         }
         file.nJournalLostPoints = result.nLostPoints;
@@ -27,19 +28,31 @@ bool LoadTrackFile(const QString& strPath, tagTrackFile& file, tagStorageFault& 
     }
     if (IsStateFormatName(strPath)) {
         file.bKeepsPeriod = true;
-        return LoadStateFile(strPath, file.fields, file.track, fault);
+        return LoadStateFile(strPath, file.fields, file.track, fault, {}, &file.periods);
     }
     std::array<tagCsvChannel, kCsvChannels> channels;
     if (!ReadTrackCsvFile(strPath, channels, file.track, {}, nullptr, &fault)) {
         return false;
     }
     ApplyCsvChannels(channels, file.fields.arrElems, file.fields.crTrack);
+    file.periods.Clear();
+    file.periods.Begin(0, 0.0); // a CSV file keeps none
     return true;
+}
+
+CRunPeriods TrackFilePeriods(const tagTrackFile& file) {
+    if (!file.periods.IsEmpty()) {
+        return file.periods;
+    }
+    CRunPeriods periods;
+    periods.Begin(0, file.bKeepsPeriod ? double(file.fields.nPeriod) : 0.0);
+    return periods;
 }
 
 bool SaveTrackFile(const QString& strPath, tagTrackFile& file, tagStorageFault& fault) {
     if (IsStateFormatName(strPath)) {
-        return SaveStateFile(strPath, file.fields, file.track, fault);
+        const CRunPeriods periods = TrackFilePeriods(file);
+        return SaveStateFile(strPath, file.fields, file.track, fault, nullptr, &periods);
     }
     return WriteTrackCsvFile(strPath, file.fields.arrElems, file.track, {}, nullptr, &fault);
 }

@@ -52,7 +52,7 @@ TEST(Track, ExtentsAndRevisionFollowEveryChange) {
 
     CTrackStore other;
     other.Add(tagTrackItem{9, 2, 3, 4});
-    track.Replace(other);
+    track.Replace(other, CRunPeriods());
     EXPECT_EQ(track.Revision(), 2u);
     EXPECT_EQ(other.GetSize(), n - 6 + 2); // the old points, handed back
     e = ExtentOf(track);
@@ -104,7 +104,7 @@ TEST(Track, ExtentsPassByValuesThatAreNotNumbers) {
     CTrackStore nothing; // no finite X at all: no extent, not NaN
     nothing.Add(tagTrackItem{0, kNaN, 1, 1});
     nothing.Add(tagTrackItem{1, HUGE_VAL, 2, 2});
-    track.Replace(nothing);
+    track.Replace(nothing, CRunPeriods());
     double lo = 0, hi = 0;
     EXPECT_FALSE(track.GetExtent(0, lo, hi));
     ASSERT_TRUE(track.GetExtent(1, lo, hi));

@@ -22,6 +22,8 @@ bool Load(const QByteArray& bytes, tagStateFields& fields, CTrackStore& track) {
         CStateArchive ar(buffer, false, qint64(bytes.size()));
         SerializeStateFields(ar, fields);
         SerializeTrackRecords(ar, track);
+        CRunPeriods periods; // the marks after the points
+        SerializeRunPeriods(ar, periods, fields.nPeriod, track.GetSize());
     } catch (const CArchiveException&) {
         return false;
     }

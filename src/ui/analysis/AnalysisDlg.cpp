@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace kestrace::analysis;
 
@@ -348,7 +349,7 @@ void CAnalysisDlg::OnLook() {
     const bool changed = m_bDirty || view.pTrack != m_view.pTrack ||
                          view.nRevision != m_view.nRevision || size != m_nSeenSize ||
                          last != m_dwSeenLast || view.nPlane != m_view.nPlane ||
-                         view.dPeriodSeconds != m_view.dPeriodSeconds ||
+                         view.periods.Marks() != m_view.periods.Marks() ||
                          view.crTrack != m_view.crTrack || view.bRunning != m_view.bRunning;
     if (!changed) {
         return;
@@ -381,30 +382,34 @@ bool CAnalysisDlg::StartRunRefresh() {
     ResetForView(m_view, m_pending.previous, view.pTrack->GetSize());
     PathSelection selection = m_selection;
     selection.nPlane = view.nPlane;
-    const PathColoring coloring = Coloring(view.pTrack->GetSize());
+    PathColoring coloring = Coloring(view.pTrack->GetSize());
     const int nRunChoice = m_nRunChoice;
     const double dNominal = m_dNominal;
-    const double dPeriod = PeriodSeconds();
+    const double dEntered = m_dPeriodEntered;
     m_pending.nGeneration = m_nGeneration;
-    m_pending.result =
-        std::async(std::launch::async, [track = view.pTrack->SharedCopy(), selection, coloring,
-                                        nRunChoice, dNominal, dPeriod]() mutable {
-            QElapsedTimer took;
-            took.start();
-            tagComputed c;
-            c.runs = FindRuns(track);
-            c.selection = selection;
-            c.nRunShown = SelectRun(c.runs, nRunChoice, c.selection);
-            // The ISO figures are for a finished test and take several passes: once the run
-            // stops.
-            c.figures = ComputeFigures(track, c.selection, dNominal, false, dPeriod);
-            c.path = DrawPath(track, c.selection, kDrawBudget, coloring);
-            c.coloring = coloring;
-            c.nSize = track.GetSize();
-            c.dwLast = c.nSize > 0 ? track[c.nSize - 1].dwIndex : 0;
-            c.nComputeMs = took.elapsed();
-            return c;
-        });
+    m_pending.result = std::async(std::launch::async, [track = view.pTrack->SharedCopy(),
+                                                       periods = view.periods, selection, coloring,
+                                                       nRunChoice, dNominal, dEntered]() mutable {
+        QElapsedTimer took;
+        took.start();
+        tagComputed c;
+        c.runs = FindRuns(track);
+        c.selection = selection;
+        c.nRunShown = SelectRun(c.runs, nRunChoice, c.selection);
+        // The run shown is timed by its own period.
+        c.period = SelectionPeriod(periods, c.selection, track.GetSize());
+        const double dPeriod = c.period.dPeriodMs > 0 ? c.period.dPeriodMs / 1000.0 : dEntered;
+        coloring.dPeriodSeconds = dPeriod;
+        // The ISO figures are for a finished test and take several passes: once the run
+        // stops.
+        c.figures = ComputeFigures(track, c.selection, dNominal, false, dPeriod);
+        c.path = DrawPath(track, c.selection, kDrawBudget, coloring);
+        c.coloring = coloring;
+        c.nSize = track.GetSize();
+        c.dwLast = c.nSize > 0 ? track[c.nSize - 1].dwIndex : 0;
+        c.nComputeMs = took.elapsed();
+        return c;
+    });
     return true;
 }
 
@@ -441,6 +446,8 @@ void CAnalysisDlg::Refresh() {
     c.selection.nPlane = m_view.nPlane;
     c.nRunShown = SelectRun(c.runs, m_nRunChoice, c.selection);
     m_selection = c.selection; // the contour error's part
+    c.period = SelectionPeriod(m_view.periods, c.selection, track.GetSize());
+    TakePeriod(c.period, track.GetSize());
     ComputeContour(track);
     c.figures = ComputeFigures(track, m_selection, m_dNominal, !m_view.bRunning, PeriodSeconds());
     c.coloring = Coloring(track.GetSize());
@@ -468,21 +475,39 @@ void CAnalysisDlg::ResetForView(const tagAnalysisView& view, const tagAnalysisVi
         m_measurement.reset();
     }
     const QString dropped = newTrack && m_nRefreshes > 0 ? DropPartOfOldTrack() : QString();
-    if (newTrack || view.dPeriodSeconds != previous.dPeriodSeconds) {
+    if (newTrack || view.periods.Marks() != previous.periods.Marks()) {
         // A period typed for one track is not another's.
         m_dPeriodEntered = 0.0;
-        ShowPeriod();
-        // What the status line said was of the track or period before ("Report saved", a
-        // period to enter).
-        QStringList status;
-        if (!dropped.isEmpty()) {
-            status << dropped;
-        }
-        if (!(view.dPeriodSeconds > 0) && nTrackSize > 0) {
-            status << LoadResString(IDS_ANALYSIS_PERIOD_ASK);
-        }
+        m_bPeriodToShow = true;
+        // What the status line said was of the track or period before ("Report saved"); the
+        // period, when one is to be entered, is asked for once the refresh has it.
+        m_strPartDropped = dropped;
+        ShowStatus(dropped);
+    }
+    (void)nTrackSize;
+}
+
+void CAnalysisDlg::TakePeriod(const tagStretchPeriod& period, std::size_t nTrackSize) {
+    const bool changed = period.dPeriodMs != m_period.dPeriodMs || period.bMixed != m_period.bMixed;
+    m_period = period;
+    if (!changed && !m_bPeriodToShow) {
+        return;
+    }
+    m_bPeriodToShow = false;
+    ShowPeriod();
+    QStringList status;
+    if (!m_strPartDropped.isEmpty()) {
+        status << std::exchange(m_strPartDropped, QString());
+    }
+    if (!(period.dPeriodMs > 0) && nTrackSize > 0) {
+        // Runs of different periods are not a CSV file's lack.
+        status << LoadResString(period.bMixed ? IDS_ANALYSIS_PERIOD_MIXED
+                                              : IDS_ANALYSIS_PERIOD_ASK);
+    }
+    if (!status.isEmpty()) {
         ShowStatus(status.join(QLatin1Char(' ')));
     }
+}
 }
 
 QString CAnalysisDlg::DropPartOfOldTrack() {
@@ -499,6 +524,7 @@ QString CAnalysisDlg::DropPartOfOldTrack() {
 }
 
 void CAnalysisDlg::ApplyComputed(const tagAnalysisView& previous, tagComputed computed) {
+    TakePeriod(computed.period, computed.nSize);
     m_runs = std::move(computed.runs);
     ShowRuns(computed.nRunShown);
     m_selection = computed.selection;
@@ -837,18 +863,18 @@ void CAnalysisDlg::SetNominal(const QString& strNominal) {
 }
 
 double CAnalysisDlg::PeriodSeconds() const {
-    return m_view.dPeriodSeconds > 0 ? m_view.dPeriodSeconds : m_dPeriodEntered;
+    return m_period.dPeriodMs > 0 ? m_period.dPeriodMs / 1000.0 : m_dPeriodEntered;
 }
 
 void CAnalysisDlg::ShowPeriod() {
-    const bool recorded = m_view.dPeriodSeconds > 0;
+    const bool recorded = m_period.dPeriodMs > 0;
     m_pPeriod->setReadOnly(recorded); // the track's own period is not for changing here
     m_pPeriod->setText(PeriodSeconds() > 0 ? QString::number(PeriodSeconds() * 1000.0, 'g', 10)
                                            : QString());
 }
 
 void CAnalysisDlg::SetPeriod(const QString& strMs) {
-    if (m_view.dPeriodSeconds > 0) {
+    if (m_period.dPeriodMs > 0) {
         return;
     }
     double ms = m_dPeriodEntered * 1000.0;

@@ -40,7 +40,7 @@ struct tagAnalysisView {
     const CTrackStore* pTrack = nullptr;
     std::uint64_t nRevision = 0; // changes when the track is cleared, replaced or trimmed
     int nPlane = PLANE_XY;
-    double dPeriodSeconds = 0.0; // the track's own; 0 when it holds none
+    CRunPeriods periods; // the track's own, per run; none known for a CSV track
     COLORREF crTrack = 0;
     bool bRunning = false;
     QString strChannels; // "X D0:INT, Y D1:INT, Z D2:INT", for the report
@@ -152,6 +152,8 @@ private:
     void UpdateTexts();
     bool HasIndexRange() const;
     void ShowPeriod();
+    // The period of the part shown: kept, shown and, when not known, said why.
+    void TakePeriod(const tagStretchPeriod& period, std::size_t nTrackSize);
     // Draws the title block from (left, top); gives the y below it.
     int PaintTitleBlock(QPainter& painter, int left, int top) const;
     // What a refresh computes; on the helper thread it reads a shared copy of the track.
@@ -164,6 +166,7 @@ private:
         kestrace::analysis::PathColoring coloring;
         std::size_t nSize = 0;
         std::uint32_t dwLast = 0;
+        tagStretchPeriod period; // of the part shown
         qint64 nComputeMs = 0;
     };
     struct tagPending {
@@ -217,6 +220,9 @@ private:
     double m_dScaleEntered = 0.0; // 0: chosen from the deviations
     double m_dPerDivision = 1.0;
     double m_dPeriodEntered = 0.0; // seconds, for a track without a period
+    tagStretchPeriod m_period;     // the part shown was taken at
+    bool m_bPeriodToShow = true;   // the track or its periods changed: shown and said again
+    QString m_strPartDropped;      // said with the period's request once the refresh has it
 
     kestrace::analysis::CircleResult m_circle;
     kestrace::analysis::CircleIsoResult m_iso;

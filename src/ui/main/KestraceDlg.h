@@ -124,7 +124,8 @@ public:
     tagStateFields StateFields() const;
     void ApplyStateFields(const tagStateFields& fields);
     // What a state file held, into the dialog: the set-up, the track (swapped in), the link.
-    void ApplyLoadedState(const tagStateFields& fields, CTrackStore& track);
+    void ApplyLoadedState(const tagStateFields& fields, CTrackStore& track,
+                          const CRunPeriods& periods);
     static QString StateFilePath();
     void OnBnClickedExport();
     void OnBnClickedImport();
@@ -137,7 +138,9 @@ public:
 
     // Crash-safe state (KestraceDlgJournal.cpp): what changed since the state file was saved.
     static QString JournalPath();
-    void StartJournal();  // at Run: the channels and the period of the run
+    // At Run: the track's next points at the run's period, and the journal told so with the
+    // channels.
+    void BeginRunRecords(double dPeriodMs);
     void JournalBuffer(); // after a buffer has decoded: its points, in one record
     void JournalFields(); // the set-up, when it changed
     void JournalClear();  // the track was emptied
@@ -200,8 +203,9 @@ public:
     bool IsWritePending() const { return m_bWritePending.load(std::memory_order_acquire) != 0; }
     CTrack& Track() { return m_arrTrack; }
     const CTrack& Track() const { return m_arrTrack; }
-    // The period the track was taken at, ms; 0 unknown.
-    double TrackPeriodMs() const { return m_dTrackPeriodMs; }
+    // The period the whole track was taken at, ms; 0 unknown or differing between runs.
+    double TrackPeriodMs() const;
+    const CRunPeriods& TrackPeriods() const { return m_arrTrack.Periods(); }
     // How many seconds the chart shows (0 every point), kept in the settings.
     void SetTrail(int nSeconds);
     int TrailSeconds() const { return m_nTrailSeconds; }
@@ -307,9 +311,6 @@ private:
     CRunEngine m_runEngine;             // [worker] polls and paces through it
     CSampleHandover m_handover;         // [worker] fills and hands over buffers
     CTrack m_arrTrack;                  // the points, their extents and revision
-    // The period the track's points were taken at, ms; 0 unknown (a CSV track, or runs at
-    // different periods). The period box may have changed since.
-    double m_dTrackPeriodMs = 0.0;
     int m_nTrailSeconds = 0;
     int m_nFadeSeconds = 0;
     CTrackColumns m_trackColumns{m_arrTrack}; // what the six series show of it

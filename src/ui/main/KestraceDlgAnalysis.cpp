@@ -19,7 +19,7 @@ void CKestraceDlg::OnAnalysis() {
                 view.pTrack = &m_arrTrack.Points();
                 view.nRevision = m_arrTrack.Revision();
                 view.nPlane = m_nPlane;
-                view.dPeriodSeconds = m_dTrackPeriodMs / 1000.0;
+                view.periods = m_arrTrack.Periods();
                 view.crTrack = m_crTrack;
                 view.bRunning = m_bRunning != 0;
                 QStringList channels;

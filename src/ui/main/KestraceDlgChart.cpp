@@ -56,7 +56,7 @@ void CKestraceDlg::InitChart() {
     }
     m_cursorMarks.Attach(m_chartCtrl);
     m_nTrailSeconds = LoadTrailSeconds();
-    m_trackColumns.SetTrail(double(m_nTrailSeconds), &m_dTrackPeriodMs);
+    m_trackColumns.SetTrail(double(m_nTrailSeconds));
     SetFade(m_nTrailSeconds == 0 ? LoadFadeSeconds() : 0);
 }
 
@@ -125,7 +125,7 @@ void CKestraceDlg::OnBnClickedClearTrack() {
 void CKestraceDlg::SetTrail(int nSeconds) {
     m_nTrailSeconds = nSeconds;
     // The period is read at each look: a Run or a loaded track changes it.
-    m_trackColumns.SetTrail(double(nSeconds), &m_dTrackPeriodMs);
+    m_trackColumns.SetTrail(double(nSeconds));
     m_chartCtrl.EnableRedraw(false);
     m_cursorMarks.FollowFirstShown(m_arrTrack.Points(), m_nPlane, m_trackColumns.FirstShown());
     UpdateAxisRange(false);

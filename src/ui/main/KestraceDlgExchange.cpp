@@ -84,10 +84,11 @@ void CKestraceDlg::OnBnClickedImport() {
             m_pLoadProgress = progress.get();
             tagStateFields fields = StateFields();
             CTrackStore track;
-            result = LoadStateFile(path, fields, track, fault, LoadProgress()) ? 1 : 0;
+            CRunPeriods periods;
+            result = LoadStateFile(path, fields, track, fault, LoadProgress(), &periods) ? 1 : 0;
             m_pLoadProgress = nullptr;
             if (result) {
-                ApplyLoadedState(fields, track);
+                ApplyLoadedState(fields, track, periods);
                 ApplyPlane();
                 FillChannelGrid();
             }
@@ -126,8 +127,9 @@ int CKestraceDlg::ImportCsv(const QString& strPath, bool* pCancelled, tagStorage
     m_arrTrack.RemoveAll();
     ClearTrackSeries();
     ApplyCsvChannels(channels, m_oscilloSetting.arrElems, m_crTrack);
-    m_arrTrack.Replace(track);
-    m_dTrackPeriodMs = 0.0; // a CSV file holds none
+    CRunPeriods periods;
+    periods.Begin(0, 0.0); // a CSV file holds none
+    m_arrTrack.Replace(track, periods);
     ApplyPlane();
     m_chartCtrl.EnableRedraw(true);
     FillChannelGrid();

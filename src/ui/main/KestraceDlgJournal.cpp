@@ -47,10 +47,18 @@ public:
         m_dlg.ClearTrackSeries();
     }
     void OnPoints(const tagTrackItem* items, std::size_t n, bool bLimit) override {
+        if (m_dlg.m_arrTrack.Periods().IsEmpty()) {
+            m_dlg.m_arrTrack.BeginRun(double(m_dlg.m_nPeriod)); // a journal that names none
+        }
         m_dlg.m_arrTrack.AddMany(items, n);
         if (bLimit) {
             m_dlg.TrimTrack();
         }
+    }
+
+    void OnPeriod(std::uint64_t nBack, double dPeriodMs) override {
+        CTrack& track = m_dlg.m_arrTrack;
+        track.SetPeriodFrom(journal::MarkPosition(nBack, track.GetSize()), dPeriodMs);
     }
 
 private:
@@ -61,8 +69,14 @@ QString CKestraceDlg::JournalPath() {
     return g_fGetDocPath() + QStringLiteral("Plexaro/Track.journal");
 }
 
-void CKestraceDlg::StartJournal() {
-    JournalFields(); // the channels and the period granted for this run
+void CKestraceDlg::BeginRunRecords(double dPeriodMs) {
+    m_arrTrack.BeginRun(dPeriodMs); // each run keeps its own
+    JournalFields();                // the channels and the period granted for this run
+    if (m_journal.writer.IsOpen()) {
+        // The exact period (a grant finer than a millisecond) of the points that follow.
+        const std::vector<tagPeriodMark> next = {{0, dPeriodMs}};
+        m_journal.writer.Append(journal::FieldsRecord(StateFields(), &next));
+    }
 }
 
 void CKestraceDlg::OpenJournal() {
@@ -163,6 +177,12 @@ void CKestraceDlg::JournalTrack() {
             return true;
         },
         points->GetSize());
+    // The imported runs' periods, once their points are in: counted back from the end.
+    std::vector<tagPeriodMark> marks = m_arrTrack.Periods().Marks();
+    for (tagPeriodMark& m : marks) {
+        m.nFirst = points->GetSize() - m.nFirst;
+    }
+    m_journal.writer.Append(journal::FieldsRecord(StateFields(), &marks));
 }
 
 void CKestraceDlg::ReportJournalFailure(int error, const char* call) {
@@ -263,7 +283,6 @@ void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
     m_chartCtrl.EnableRedraw(false);
     const bool read = journal::ReplayJournal(path, &base, target, result, fault);
     if (result.nRecords > 0) {
-        m_dTrackPeriodMs = double(m_nPeriod); // the last fields: the last run's grant
         for (CChartLineSerie* serie : m_arrSeries) {
             serie->SetLineColor(m_crTrack);
         }

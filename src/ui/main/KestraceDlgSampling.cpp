@@ -74,14 +74,9 @@ void CKestraceDlg::OnBnClickedRun() {
                                     QString::number(kMaxTriggerSamples)));
         return;
     }
-    if (m_arrTrack.GetSize() == 0) {
-        m_dTrackPeriodMs = periodMs;
-    } else if (m_dTrackPeriodMs != periodMs) {
-        m_dTrackPeriodMs = 0.0; // one track, two periods: no time figure holds for both
-    }
     m_bRunning = 1;
     ArmTrigger(periodMs);
-    StartJournal();
+    BeginRunRecords(periodMs);
     qCInfo(lcSampling) << "run started:" << m_oscilloSetting.arrElems.size() << "channels every"
                        << m_oscilloSetting.wActualPeriod / 8.0 << "ms";
     // Without a thread the dialog still counts as running, and Stop works as usual.

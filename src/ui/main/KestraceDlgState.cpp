@@ -66,7 +66,8 @@ int CKestraceDlg::SaveState(const QString& strPath) {
     if (m_fnSaveStep) {
         hooks.step = m_fnSaveStep;
     }
-    if (!SaveStateFile(strPath, fields, m_arrTrack.Points(), m_storageFault, &hooks)) {
+    if (!SaveStateFile(strPath, fields, m_arrTrack.Points(), m_storageFault, &hooks,
+                       &m_arrTrack.Periods())) {
         if (!hooks.bCancelled) {
             qCWarning(lcStorage).noquote()
                 << "saving failed:" << m_storageFault.Describe() << "- the previous file is kept";
@@ -97,12 +98,14 @@ int CKestraceDlg::LoadState(const QString& strPath) {
     ClearTrackSeries();
     tagStateFields fields = StateFields();
     CTrackStore track;
-    const bool loaded = LoadStateFile(strPath, fields, track, m_storageFault, LoadProgress());
+    CRunPeriods periods;
+    const bool loaded =
+        LoadStateFile(strPath, fields, track, m_storageFault, LoadProgress(), &periods);
     if (!loaded) {
         qCWarning(lcStorage).noquote() << m_storageFault.Describe() << "- kept the"
                                        << track.GetSize() << "points read before that";
     }
-    ApplyLoadedState(fields, track); // what was read before a failure stays
+    ApplyLoadedState(fields, track, periods); // what was read before a failure stays
     return loaded ? 1 : 0;
 }
 
@@ -114,13 +117,18 @@ TrackBatchLoaded CKestraceDlg::LoadProgress() {
     };
 }
 
-void CKestraceDlg::ApplyLoadedState(const tagStateFields& fields, CTrackStore& track) {
+double CKestraceDlg::TrackPeriodMs() const {
+    return m_arrTrack.IsEmpty() ? 0.0
+                                : m_arrTrack.Periods().Over(0, m_arrTrack.GetSize() - 1).dPeriodMs;
+}
+
+void CKestraceDlg::ApplyLoadedState(const tagStateFields& fields, CTrackStore& track,
+                                    const CRunPeriods& periods) {
     m_chartCtrl.EnableRedraw(false);
     m_arrTrack.RemoveAll(); // the old points go before the new ones are taken in
-    m_arrTrack.Replace(track);
+    m_arrTrack.Replace(track, periods);
     ClearTrackSeries();
     ApplyStateFields(fields);
-    m_dTrackPeriodMs = double(fields.nPeriod);
     for (CChartLineSerie* serie : m_arrSeries) {
         serie->SetLineColor(m_crTrack);
     }

@@ -14,7 +14,7 @@ void CKestraceDlg::OnTimeView() {
             m_arrTrack,
             [this] {
                 tagTimeViewSource view;
-                view.dPeriodSeconds = m_dTrackPeriodMs / 1000.0;
+                view.dPeriodSeconds = TrackPeriodMs() / 1000.0;
                 view.nPlane = m_nPlane;
                 view.bRunning = m_bRunning != 0;
                 view.triggers = TriggerMarks();

@@ -396,4 +396,5 @@ inline constexpr int IDS_MODBUS_TEST_VALUE = 543;
 inline constexpr int IDS_MODBUS_WORD_ORDER_SUSPECT = 544;
 inline constexpr int IDS_MODBUS_TCP_HOST = 545;
 inline constexpr int IDS_ANALYSIS_PART_DROPPED = 620;
+inline constexpr int IDS_ANALYSIS_PERIOD_MIXED = 520;
 inline constexpr int IDS_APP_TITLE = 57344;

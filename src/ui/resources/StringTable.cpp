@@ -241,6 +241,10 @@ const Entry kStrings[] = {
      u"back; the test needs %s° in one direction, the causes a whole turn.",
      u"无法进行圆测试：路径在结束或折返前绕拟合圆只走了 %s°；测试需要单一方向至少 %s°，误差原因需要"
      u"完整的一圈。"},
+    {IDS_ANALYSIS_PERIOD_MIXED,
+     u"The runs shown were recorded at different sampling periods: choose one run for speed, "
+     u"age, time and feed.",
+     u"所显示的各次运行采样周期不同：请选择一次运行，以得到速度、时间和进给速度。"},
     {IDS_ANALYSIS_FITTED_SHIFT,
      u"Aligned by least squares: offset %s, %s; rotation not determined (the reference turned "
      u"about its centre is the same), 0° applied.",

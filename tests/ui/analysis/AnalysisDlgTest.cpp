@@ -8,6 +8,8 @@
 #include "ui/analysis/ContourPanel.h"
 #include "ui/analysis/WindowPlacement.h"
 #include "ui/resources/Language.h"
+#include "ui/resources/Resource.h"
+#include "ui/resources/StringTable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +30,13 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kPerTurn = 3600;
 
+// A track taken at one period throughout (0: a CSV track's none).
+CRunPeriods OnePeriod(double ms) {
+    CRunPeriods periods;
+    periods.Begin(0, ms);
+    return periods;
+}
+
 // Two turns of radius 100 about (10, 20) at 2 ms, the second after 50 dropped samples.
 class AnalysisWindow : public ::testing::Test {
 protected:
@@ -39,7 +48,7 @@ protected:
             track.Add(tagTrackItem{index, 10 + 100 * std::cos(a), 20 + 100 * std::sin(a), 0});
         }
         view.pTrack = &track;
-        view.dPeriodSeconds = 0.002;
+        view.periods = OnePeriod(2.0);
         view.crTrack = MakeColorRef(255, 128, 0);
         dlg = std::make_unique<CAnalysisDlg>([this] { return view; });
         dlg->resize(1200, 760);
@@ -164,7 +173,7 @@ TEST_F(AnalysisWindow, ATrackWithoutAPeriodAsksForItAndTakesTheOneEntered) {
         }
         return false;
     };
-    view.dPeriodSeconds = 0.0;
+    view.periods = OnePeriod(0.0);
     ++view.nRevision;
     dlg->Refresh();
     EXPECT_EQ(dlg->PeriodSeconds(), 0.0);
@@ -186,10 +195,47 @@ TEST_F(AnalysisWindow, ATrackWithoutAPeriodAsksForItAndTakesTheOneEntered) {
     EXPECT_FALSE(labelWith(QStringLiteral("period unknown")));
 
     // The track's own period is not overridden.
-    view.dPeriodSeconds = 0.010;
+    view.periods = OnePeriod(10.0);
     dlg->Refresh();
     dlg->SetPeriod(QStringLiteral("5"));
     EXPECT_DOUBLE_EQ(dlg->PeriodSeconds(), 0.010);
+}
+
+// Two runs of the same circle, the first at 10 ms, the second at 20 ms (a restart between
+// them): each run's feed by its own period; both together have no one period, and the window
+// says so without blaming a CSV file.
+TEST(AnalysisPeriods, EachRunIsTimedByItsOwnPeriod) {
+    SetUiLanguage(LANGID_ENGLISH);
+    CTrackStore track;
+    tagAnalysisView view;
+    for (double ms : {10.0, 20.0}) {
+        view.periods.Begin(track.GetSize(), ms);
+        for (int i = 0; i < 3 * kPerTurn; ++i) {
+            const double a = 2.0 * kPi * i / kPerTurn;
+            track.Add(tagTrackItem{std::uint32_t(i), 100 * std::cos(a), 100 * std::sin(a), 0});
+        }
+    }
+    view.pTrack = &track;
+    CAnalysisDlg dlg([&] { return view; });
+    dlg.resize(1200, 760);
+    dlg.show();
+    QApplication::processEvents();
+    const double perTurnMinutes = kPerTurn / 60000.0; // at 1 ms
+    const struct {
+        int run;
+        double periodMs;
+    } cases[] = {{1, 10.0}, {2, 20.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        dlg.SetRun(c.run);
+        EXPECT_DOUBLE_EQ(dlg.PeriodSeconds(), c.periodMs / 1000.0);
+        EXPECT_NEAR(dlg.Iso().dFeedPerMinute, 2 * kPi * 100 / (perTurnMinutes * c.periodMs),
+                    1e-3 * 2 * kPi * 100 / (perTurnMinutes * c.periodMs));
+    }
+    dlg.SetRun(0); // the whole track
+    EXPECT_EQ(dlg.PeriodSeconds(), 0.0);
+    EXPECT_LT(dlg.Iso().dFeedPerMinute, 0.0);
+    EXPECT_EQ(dlg.StatusText(), LoadResString(IDS_ANALYSIS_PERIOD_MIXED));
 }
 
 // The chosen index range in colour over the rest in grey; the two measured points as rings
@@ -414,7 +460,7 @@ CTrackStore MachineWithErrors() {
 
 TEST_F(AnalysisWindow, TheCausesPanelNamesTheErrorsAndTheReportIsOnePdfPage) {
     track = MachineWithErrors();
-    view.dPeriodSeconds = 0.010;
+    view.periods = OnePeriod(10.0);
     view.nRevision = 1;
     view.strChannels = QStringLiteral("X D0:INT, Y D1:INT, Z D2:INT");
     dlg->Refresh();

@@ -160,7 +160,7 @@ TEST(Journal, ASessionEndedWithoutSavingComesBackAsAFullSaveWouldHaveKeptIt) {
          [](CKestraceDlg& dlg, ScriptedPrompts&) {
              dlg.Channels()[0].strName = QStringLiteral("D3");
              dlg.JournalFields();
-             dlg.StartJournal();
+             dlg.BeginRunRecords(20.0);
              Decode(dlg, 0, 40);
              Decode(dlg, 40, 60);
          },

@@ -27,6 +27,9 @@ std::vector<int> ExpectedIds() {
     for (int id = IDS_ANALYSIS_PART_DROPPED; id <= IDS_ANALYSIS_PART_DROPPED; ++id) {
         ids.push_back(id);
     }
+    for (int id = IDS_ANALYSIS_PERIOD_MIXED; id <= IDS_ANALYSIS_PERIOD_MIXED; ++id) {
+        ids.push_back(id);
+    }
     ids.push_back(IDS_APP_TITLE);
     std::sort(ids.begin(), ids.end()); // the table lists its ids in order
     return ids;
