@@ -51,8 +51,9 @@ CRunPeriods TrackFilePeriods(const tagTrackFile& file) {
 
 bool SaveTrackFile(const QString& strPath, tagTrackFile& file, tagStorageFault& fault) {
     if (IsStateFormatName(strPath)) {
-        const CRunPeriods periods = TrackFilePeriods(file);
-        return SaveStateFile(strPath, file.fields, file.track, fault, nullptr, &periods);
+        // Without marks, the fields' period holds for every point, as in the old format.
+        return SaveStateFile(strPath, file.fields, file.track, fault, nullptr,
+                             file.periods.IsEmpty() ? nullptr : &file.periods);
     }
     return WriteTrackCsvFile(strPath, file.fields.arrElems, file.track, {}, nullptr, &fault);
 }

@@ -237,11 +237,22 @@ TEST_F(CliProcess, ConvertWritesWhatTheWindowExportsAndInfoDescribesIt) {
                                     "X: 0 to 10\n"
                                     "Y: -24 to 0\n"
                                     "Z: 0 to 0.8\n"
-                                    "duration: 0.100 s at 20 ms\n"
-                                    "achieved: 5 of 9 ticks, 27.8 samples a second\n"));
+                                    "duration: unknown (CSV keeps no period)\n"));
+    // The same points recorded at 20 ms.
+    {
+        tagTrackFile recorded;
+        tagStorageFault fault;
+        ASSERT_TRUE(LoadTrackFile(Path("cli.data"), recorded, fault));
+        recorded.periods = CRunPeriods();
+        ASSERT_TRUE(SaveTrackFile(Path("recorded.data"), recorded, fault));
+    }
+    r = Cli({QStringLiteral("info"), Path("recorded.data")});
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("duration: 0.100 s at 20 ms\n"
+                                              "achieved: 5 of 9 ticks, 27.8 samples a second\n")))
+        << r.out.toStdString();
 
     // A state file cut short: a file error, with what could be read.
-    QByteArray cut = Bytes(Path("cli.data"));
+    QByteArray cut = Bytes(Path("recorded.data"));
     cut.chop(40);
     QFile damaged(Path("cut.data"));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
@@ -723,6 +734,41 @@ TEST_F(CliProcess, CircleTestOfAFile) {
 } // namespace
 
 namespace {
+
+// Run 1 at 10 ms, run 2 at 20 ms with twice the step: the same feed, each run timed by its own
+// period; `info` gives each run's duration and the whole.
+TEST_F(CliProcess, EachRunOfAFileIsTimedByItsOwnPeriod) {
+    tagTrackFile file;
+    const struct {
+        int points;
+        double degrees; // a sample
+        double periodMs;
+    } runs[] = {{930, 1.0, 10.0}, {265, 2.0, 20.0}};
+    for (const auto& run : runs) {
+        file.periods.Begin(file.track.GetSize(), run.periodMs);
+        for (int i = 0; i < run.points; ++i) {
+            const double a = run.degrees * i * 3.14159265358979323846 / 180.0;
+            file.track.Add(tagTrackItem{std::uint32_t(i), 100 * std::cos(a), 100 * std::sin(a), 0});
+        }
+    }
+    tagStorageFault error;
+    ASSERT_TRUE(SaveTrackFile(Path("periods.data"), file, error)) << error.Describe().toStdString();
+    CliRun r = Cli({QStringLiteral("info"), Path("periods.data")});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("duration: 14.600 s in all\n"
+                                              "  run 1: 9.300 s at 10 ms\n"
+                                              "  run 2: 5.300 s at 20 ms\n")))
+        << r.out.toStdString();
+    const double feed = 100.0 * 3.14159265358979323846 / 180.0 / 0.010 * 60.0;
+    for (const char* run : {"1", "2"}) {
+        SCOPED_TRACE(run);
+        r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), QStringLiteral("--run"),
+                 QLatin1String(run), Path("periods.data")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonObject circle = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        EXPECT_NEAR(circle.value(QStringLiteral("feed")).toDouble(), feed, 1e-3 * feed)
+            << r.out.toStdString();
+    }
+}
 
 // Without the simulator's jitter the recording is its INT channels' rounding alone, which
 // follows the path: a backlash of 20 on X is found, and nothing else (the scale mismatch stood

@@ -118,8 +118,9 @@ TrackBatchLoaded CKestraceDlg::LoadProgress() {
 }
 
 double CKestraceDlg::TrackPeriodMs() const {
-    return m_arrTrack.IsEmpty() ? 0.0
-                                : m_arrTrack.Periods().Over(0, m_arrTrack.GetSize() - 1).dPeriodMs;
+    // An empty track: the period its first points will have.
+    const std::size_t size = m_arrTrack.GetSize();
+    return m_arrTrack.Periods().Over(0, size > 0 ? size - 1 : 0).dPeriodMs;
 }
 
 void CKestraceDlg::ApplyLoadedState(const tagStateFields& fields, CTrackStore& track,

@@ -240,6 +240,54 @@ TEST(Journal, ASessionEndedWithoutSavingComesBackAsAFullSaveWouldHaveKeptIt) {
     }
 }
 
+// Run 1 at 10 ms, run 2 at 20 ms, then a close or a crash and a start: each run keeps its own
+// period. A CSV imported after that has none, whatever run came before or comes after.
+TEST(Journal, ARecordingOfTwoPeriodsKeepsEachRunsPeriodAcrossARestart) {
+    using Marks = std::vector<tagPeriodMark>;
+    const struct {
+        const char* what;
+        bool bSaved; // a clean close saved the state file; else a crash
+    } cases[] = {{"closed", true}, {"crashed", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompts prompts;
+        RemoveFiles();
+        auto dlg = StartAsFound();
+        dlg->BeginRunRecords(10.0);
+        Decode(*dlg, 0, 930);
+        dlg->BeginRunRecords(20.0);
+        Decode(*dlg, 0, 265);
+        const Marks two = {{0, 10.0}, {930, 20.0}};
+        ASSERT_EQ(dlg->TrackPeriods().Marks(), two);
+        if (c.bSaved) {
+            ASSERT_EQ(dlg->SaveState(CKestraceDlg::StateFilePath()), 1);
+        }
+        dlg.reset();
+
+        dlg = StartAsFound();
+        EXPECT_EQ(dlg->Track().GetSize(), 1195u);
+        EXPECT_EQ(dlg->TrackPeriods().Marks(), two);
+        EXPECT_EQ(dlg->TrackPeriodMs(), 0.0); // no one period for the whole track
+
+        // An import, then a crash: the CSV track keeps no period, not the next run's.
+        const QString csv =
+            QFileInfo(CKestraceDlg::JournalPath()).path() + QStringLiteral("/two.csv");
+        WriteImportCsv(csv, 0, 50);
+        prompts.openName = csv;
+        dlg->OnBnClickedImport();
+        QFile::remove(csv);
+        dlg->BeginRunRecords(20.0);
+        Decode(*dlg, 0, 10);
+        const Marks imported = {{0, 0.0}, {50, 20.0}};
+        ASSERT_EQ(dlg->TrackPeriods().Marks(), imported);
+        dlg.reset();
+        dlg = StartAsFound();
+        EXPECT_EQ(dlg->Track().GetSize(), 60u);
+        EXPECT_EQ(dlg->TrackPeriods().Marks(), imported);
+        dlg.reset();
+    }
+}
+
 TEST(Journal, DamageAndTornTailsLoseOnlyWhatTheyHitAndAreTold) {
     std::vector<std::size_t> starts;
     const std::vector<std::uint8_t> intact = [&] {
