@@ -41,7 +41,7 @@ RefreshCost Measure(std::size_t nPoints) {
     AddTurns(track, nPoints);
     tagAnalysisView view;
     view.pTrack = &track;
-    view.dPeriodSeconds = 0.001;
+    view.periods.Begin(0, 1.0);
     view.crTrack = MakeColorRef(0, 0, 255);
     view.bRunning = true;
     CAnalysisDlg dlg([&] { return view; });

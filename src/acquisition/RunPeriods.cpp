@@ -41,6 +41,11 @@ void CRunPeriods::DropFirst(std::uint64_t n) {
     }
 }
 
+bool CRunPeriods::AllKnown() const {
+    return !m_marks.empty() && std::all_of(m_marks.begin(), m_marks.end(),
+                                           [](const auto& m) { return m.dPeriodMs > 0.0; });
+}
+
 double CRunPeriods::At(std::uint64_t nPosition) const {
     auto it =
         std::upper_bound(m_marks.begin(), m_marks.end(), nPosition,

@@ -25,6 +25,8 @@ class CRunPeriods {
 public:
     const std::vector<tagPeriodMark>& Marks() const { return m_marks; }
     bool IsEmpty() const { return m_marks.empty(); }
+    // Every run's period is known (none is a CSV track's).
+    bool AllKnown() const;
 
     // Points from `nPosition` on are taken at dPeriodMs. A mark at the same position (a run
     // that brought no point) gives way to it; one that says the same adds nothing.

@@ -12,7 +12,8 @@ void CTimeColumns::Update(double dPeriodSeconds, int nPlane,
                           const std::optional<tagTimeCircle>& circle) {
     const double period = dPeriodSeconds > 0.0 ? dPeriodSeconds : 0.0;
     const bool again = m_nRevision != m_track.Revision() || period != m_dPeriod ||
-                       nPlane != m_nPlane || m_rows.GetSize() > m_track.GetSize();
+                       nPlane != m_nPlane || m_rows.GetSize() > m_track.GetSize() ||
+                       m_marks != m_track.Periods().Marks();
     if (!again && circle != m_circle) {
         // A circle fitted again (during a run, a few times a second): the deviations only.
         m_circle = circle;
@@ -25,10 +26,19 @@ void CTimeColumns::Update(double dPeriodSeconds, int nPlane,
         m_runStarts.clear();
         m_nRevision = m_track.Revision();
         m_dPeriod = period;
+        m_marks = m_track.Periods().Marks();
+        m_bOwnPeriods = m_track.Periods().AllKnown();
         m_nPlane = nPlane;
         m_circle = circle;
     }
     Append(m_rows.GetSize());
+}
+
+double CTimeColumns::StepAt(std::size_t nPosition) const {
+    if (m_dPeriod > 0.0) {
+        return m_dPeriod;
+    }
+    return m_bOwnPeriods ? m_track.Periods().At(nPosition) / 1000.0 : 1.0;
 }
 
 void CTimeColumns::Append(std::size_t nFrom) {
@@ -36,7 +46,8 @@ void CTimeColumns::Append(std::size_t nFrom) {
     if (nFrom >= size) {
         return;
     }
-    const double step = m_dPeriod > 0.0 ? m_dPeriod : 1.0;
+    // A run's period changes only where a run starts.
+    double step = StepAt(nFrom);
     int h = 0;
     int v = 1;
     PlaneCoordinates(m_nPlane, h, v);
@@ -69,6 +80,7 @@ void CTimeColumns::Append(std::size_t nFrom) {
         tagTimeRecord r;
         const bool runStart = i == 0 || p.dwIndex <= m_track[i - 1].dwIndex;
         if (runStart) {
+            step = StepAt(i);
             if (i == 0) {
                 m_dRunOrigin = -double(p.dwIndex) * step;
             } else {

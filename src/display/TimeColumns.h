@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The track against time, for the time view: each point's time (its index times the period,
-// each run after the one before it with a gap between them), the path speed in a plane, and
+// The track against time, for the time view: each point's time (its index times its run's
+// period, each run after the one before it with a gap between them), the path speed in a plane, and
 // the radial deviation from a circle. Kept beside the track and brought up to it by Update:
 // points that arrived are appended; a cleared, replaced or trimmed track, another period,
 // plane or circle computes the table again.
@@ -34,9 +34,10 @@ public:
 
     explicit CTimeColumns(const CTrack& track) : m_track(track) {}
 
-    // dPeriodSeconds 0: unknown, the time counts samples.
+    // dPeriodSeconds 0: each run's own, as the track keeps them; when a run's is not known,
+    // the time counts samples throughout.
     void Update(double dPeriodSeconds, int nPlane, const std::optional<tagTimeCircle>& circle);
-    bool InSeconds() const { return m_dPeriod > 0.0; }
+    bool InSeconds() const { return m_dPeriod > 0.0 || m_bOwnPeriods; }
     bool HasRadial() const { return m_circle.has_value(); }
     // Positions where a run starts after the first (the lines break there).
     const std::vector<std::size_t>& RunStarts() const { return m_runStarts; }
@@ -52,6 +53,7 @@ public:
 
 private:
     void Append(std::size_t nFrom);
+    double StepAt(std::size_t nPosition) const; // seconds (or samples) a sample
     void ComputeRadial();
 
     const CTrack& m_track;
@@ -59,6 +61,8 @@ private:
     std::vector<std::size_t> m_runStarts;
     std::uint64_t m_nRevision = ~std::uint64_t(0);
     double m_dPeriod = -1.0;
+    bool m_bOwnPeriods = false; // every run's period is known and used
+    std::vector<tagPeriodMark> m_marks;
     int m_nPlane = -1;
     std::optional<tagTimeCircle> m_circle;
     double m_dRunOrigin = 0.0;    // the time of the current run's index 0

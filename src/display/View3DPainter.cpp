@@ -102,18 +102,27 @@ void ProjectTrack3D(const CTrackStore& track, const std::vector<std::size_t>& ru
     if (style.eColoring == EnumView3DColoring::Track) {
         return;
     }
-    const double period = style.dPeriodSeconds > 0 ? style.dPeriodSeconds : 1.0;
+    // Each run by its own period, seconds a sample.
+    const bool known = style.periods.AllKnown();
+    const auto secondsAt = [&](std::size_t i) {
+        return known ? style.periods.At(i) / 1000.0 : 1.0;
+    };
     std::vector<double> values(visited);
     const auto run = runStarts.begin();
-    for (std::size_t j = 0; j < visited; ++j) {
+    double age = 0.0; // from the newest point back to the one visited last
+    for (std::size_t j = visited; j-- > 0;) {
         const std::size_t i = j * step;
         switch (style.eColoring) {
         case EnumView3DColoring::Speed:
-            values[j] = SpeedAt(track, i, std::binary_search(run, runStarts.end(), i), period);
+            values[j] =
+                SpeedAt(track, i, std::binary_search(run, runStarts.end(), i), secondsAt(i));
             break;
-        case EnumView3DColoring::Age:
-            values[j] = double(count - 1 - i) * period;
+        case EnumView3DColoring::Age: {
+            const std::size_t later = j + 1 < visited ? (j + 1) * step : count - 1;
+            age += double(later - i) * secondsAt(later);
+            values[j] = age;
             break;
+        }
         default:
             values[j] = double(track[i].dwIndex);
             break;

@@ -7,6 +7,7 @@
 
 #include "RunStarts.h"
 #include "View3DCamera.h"
+#include "acquisition/RunPeriods.h"
 #include "acquisition/TrackItem.h"
 #include "platform/chart/ChartAxis.h"
 
@@ -25,7 +26,7 @@ struct tagView3DStyle {
     QRgb color = 0xFF0000FFu;
     int nWidth = 2;
     EnumView3DColoring eColoring = EnumView3DColoring::Track;
-    double dPeriodSeconds = 0.0; // 0: the sample is the unit of time
+    CRunPeriods periods; // each run's; when one is not known the sample is the unit of time
 };
 
 // The visited points of a track as pixels, ready to draw.

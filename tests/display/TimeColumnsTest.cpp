@@ -31,6 +31,40 @@ CTrack TwoRuns() {
 
 } // namespace
 
+// Each run at its own period (2 ms, then 10 ms), as the track keeps them: the second run's
+// times and speeds by its 10 ms, its gap by its own ten samples.
+TEST(TimeColumns, EachRunAtItsOwnPeriod) {
+    CTrack track;
+    track.BeginRun(2.0);
+    for (std::uint32_t i : {10u, 11u, 12u, 14u}) {
+        const double k = double(i - 10);
+        track.Add({i, 3.0 * k, 4.0 * k, k});
+    }
+    track.BeginRun(10.0);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        track.Add({i, 100.0, 100.0 + double(i), 0.0});
+    }
+    CTimeColumns times(track);
+    times.Update(0.0, PLANE_XY, std::nullopt);
+    ASSERT_EQ(times.GetRowCount(), 7u);
+    EXPECT_TRUE(times.InSeconds());
+    EXPECT_DOUBLE_EQ(times[3].dTime, 0.008);
+    EXPECT_DOUBLE_EQ(times[1].dSpeed, 5.0 / 0.002);
+    EXPECT_DOUBLE_EQ(times[4].dTime, 0.008 + 0.1);
+    EXPECT_DOUBLE_EQ(times[5].dTime, 0.008 + 0.1 + 0.010);
+    EXPECT_DOUBLE_EQ(times[5].dSpeed, 1.0 / 0.010);
+
+    // A CSV track's run among them: no time in seconds for any.
+    CTrack csv;
+    csv.BeginRun(0.0);
+    csv.Add({0, 0, 0, 0});
+    csv.BeginRun(10.0);
+    csv.Add({0, 1, 0, 0});
+    CTimeColumns samples(csv);
+    samples.Update(0.0, PLANE_XY, std::nullopt);
+    EXPECT_FALSE(samples.InSeconds());
+}
+
 // The time is the index times the period; each run follows the one before after a gap; the
 // speed is the plane's distance over the time between two samples, lost ones counted.
 TEST(TimeColumns, TimesSpeedsAndRuns) {

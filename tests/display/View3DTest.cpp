@@ -259,3 +259,38 @@ TEST(View3D, TurnZoomAndPanKeepWhatTheyShould) {
     EXPECT_NEAR(moved.x() - corner.x(), 30, 2);
     EXPECT_NEAR(moved.y() - corner.y(), -20, 2);
 }
+
+// Run 1 at 10 ms a unit a sample, run 2 at 20 ms two units a sample: the same speed, when each
+// run is timed by its own period; with a CSV run among them the sample is the unit.
+TEST(View3D, SpeedColouringTimesEachRunByItsOwnPeriod) {
+    CTrackStore track;
+    CRunPeriods periods;
+    for (const double ms : {10.0, 20.0}) {
+        periods.Begin(track.GetSize(), ms);
+        for (int i = 0; i < 50; ++i) {
+            track.Add({std::uint32_t(i), ms / 10.0 * i, 0.0, 0.0});
+        }
+    }
+    CView3DCamera camera;
+    const QRect plot(0, 0, 400, 400);
+    camera.Frame(BoxOf(track), plot.width(), plot.height());
+    CRunStarts runs;
+    tagView3DStyle style;
+    style.eColoring = EnumView3DColoring::Speed;
+    style.periods = periods;
+    tagView3DPath path;
+    ProjectTrack3D(track, runs.Update(track, 0), camera,
+                   PlotPixelMap(camera.HMin(), camera.HMax(), plot, true),
+                   PlotPixelMap(camera.VMin(), camera.VMax(), plot, false), style, path);
+    ASSERT_TRUE(path.bScale);
+    EXPECT_DOUBLE_EQ(path.dLow, 100.0);
+    EXPECT_DOUBLE_EQ(path.dHigh, 100.0);
+
+    style.periods = CRunPeriods();
+    style.periods.Begin(0, 0.0);
+    ProjectTrack3D(track, runs.Update(track, 0), camera,
+                   PlotPixelMap(camera.HMin(), camera.HMax(), plot, true),
+                   PlotPixelMap(camera.VMin(), camera.VMax(), plot, false), style, path);
+    EXPECT_DOUBLE_EQ(path.dLow, 1.0);
+    EXPECT_DOUBLE_EQ(path.dHigh, 2.0);
+}

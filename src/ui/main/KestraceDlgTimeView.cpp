@@ -14,7 +14,6 @@ void CKestraceDlg::OnTimeView() {
             m_arrTrack,
             [this] {
                 tagTimeViewSource view;
-                view.dPeriodSeconds = TrackPeriodMs() / 1000.0;
                 view.nPlane = m_nPlane;
                 view.bRunning = m_bRunning != 0;
                 view.triggers = TriggerMarks();

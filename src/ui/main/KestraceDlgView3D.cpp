@@ -12,7 +12,6 @@ void CKestraceDlg::OnView3D() {
             [this] {
                 tagView3DSource view;
                 view.pTrack = &m_arrTrack;
-                view.dPeriodSeconds = TrackPeriodMs() / 1000.0;
                 view.crTrack = m_crTrack;
                 const auto& elems = m_oscilloSetting.arrElems;
                 static const char* const kAxes[] = {"X", "Y", "Z"};

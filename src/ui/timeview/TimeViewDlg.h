@@ -28,7 +28,7 @@ class QPushButton;
 
 // What the window reads from the main window each time it looks.
 struct tagTimeViewSource {
-    double dPeriodSeconds = 0.0; // the track's own; 0 when it holds none
+    double dPeriodSeconds = 0.0; // for every point; 0: each run's own, as the track keeps them
     int nPlane = PLANE_XY;
     bool bRunning = false;
     std::optional<tagTimeCircle> circle; // the analysis window's, when it has one

@@ -115,8 +115,8 @@ void CView3DDlg::OnLook() {
     const std::size_t size = s.pTrack ? s.pTrack->GetSize() : 0;
     const std::uint32_t last = size > 0 ? (*s.pTrack)[size - 1].dwIndex : 0;
     if (s.pTrack != m_pTrack || (s.pTrack && s.pTrack->Revision() != m_nRevision) ||
-        size != m_nSize || last != m_dwLast || s.dPeriodSeconds != m_dPeriod ||
-        s.crTrack != m_crTrack) {
+        size != m_nSize || last != m_dwLast ||
+        (s.pTrack && s.pTrack->Periods().Marks() != m_marks) || s.crTrack != m_crTrack) {
         Refresh();
     }
 }
@@ -127,7 +127,7 @@ void CView3DDlg::Refresh() {
     m_nRevision = s.pTrack ? s.pTrack->Revision() : 0;
     m_nSize = s.pTrack ? s.pTrack->GetSize() : 0;
     m_dwLast = m_nSize > 0 ? (*s.pTrack)[m_nSize - 1].dwIndex : 0;
-    m_dPeriod = s.dPeriodSeconds;
+    m_marks = s.pTrack ? s.pTrack->Periods().Marks() : std::vector<tagPeriodMark>();
     m_crTrack = s.crTrack;
     tagBox3 box;
     if (m_nSize > 0) {
@@ -139,7 +139,7 @@ void CView3DDlg::Refresh() {
     m_pCanvas->SetNames(s.strNames);
     tagView3DStyle style = m_pCanvas->Style();
     style.color = ColorRefToQColor(s.crTrack).rgb();
-    style.dPeriodSeconds = s.dPeriodSeconds;
+    style.periods = s.pTrack ? s.pTrack->Periods() : CRunPeriods();
     m_pCanvas->SetStyle(style);
     if (!m_pCanvas->Touched()) {
         m_pCanvas->Frame();
@@ -176,7 +176,7 @@ void CView3DDlg::UpdateColorBar() {
     if (!path.bScale) {
         return;
     }
-    const bool known = style.dPeriodSeconds > 0;
+    const bool known = style.periods.AllKnown();
     int title = IDS_VIEW3D_INDEX;
     if (style.eColoring == EnumView3DColoring::Speed) {
         title = known ? IDS_ANALYSIS_SPEED_SCALE : IDS_ANALYSIS_SPEED_SCALE_SAMPLES;

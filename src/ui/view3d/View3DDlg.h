@@ -22,7 +22,6 @@ class QPushButton;
 // What the window reads from the main window each time it looks.
 struct tagView3DSource {
     const CTrack* pTrack = nullptr;
-    double dPeriodSeconds = 0.0; // the track's own; 0 when it holds none
     COLORREF crTrack = 0;
     QString strNames[3]; // "X D0:INT"
 };
@@ -63,7 +62,7 @@ private:
     std::uint64_t m_nRevision = ~std::uint64_t(0);
     std::size_t m_nSize = 0;
     std::uint32_t m_dwLast = 0;
-    double m_dPeriod = -1.0;
+    std::vector<tagPeriodMark> m_marks; // the runs' periods drawn
     COLORREF m_crTrack = 0;
     QTimer m_lookTimer;
 

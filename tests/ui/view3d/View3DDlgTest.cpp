@@ -32,11 +32,11 @@ class View3DWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         SetUiLanguage(LANGID_ENGLISH);
+        track.BeginRun(10.0);
         AddFlower(track, 0, 4000);
         dlg = std::make_unique<CView3DDlg>([this] {
             tagView3DSource s;
             s.pTrack = &track;
-            s.dPeriodSeconds = 0.01;
             s.crTrack = MakeColorRef(255, 128, 0);
             s.strNames[0] = QStringLiteral("X D0:INT");
             s.strNames[1] = QStringLiteral("Y D1:INT");
