@@ -172,9 +172,19 @@ public:
         return m_writer.Create(QFile::encodeName(path).toStdString(), first, true);
     }
     void Append(const tagTrackFile& file, std::size_t n) {
-        if (file.fields.nPeriod != m_fields.nPeriod) { // the period the PLC granted
+        if (file.fields.nPeriod != m_fields.nPeriod || file.periods.Marks() != m_marks) {
+            // The period the PLC granted, to the eighth of a millisecond, counted back from
+            // the points that follow.
             m_fields = file.fields;
-            m_writer.Append(kestrace::journal::FieldsRecord(m_fields));
+            m_marks = file.periods.Marks();
+            const std::uint64_t before = file.track.GetSize() - n;
+            std::vector<tagPeriodMark> back;
+            for (const tagPeriodMark& m : m_marks) {
+                if (m.nFirst <= before) {
+                    back.push_back({before - m.nFirst, m.dPeriodMs});
+                }
+            }
+            m_writer.Append(kestrace::journal::FieldsRecord(m_fields, &back));
         }
         m_writer.Append(kestrace::journal::PointsRecord(kestrace::journal::RecordType::Points,
                                                         file.track, file.track.GetSize() - n, n));
@@ -203,6 +213,7 @@ public:
 private:
     kestrace::journal::JournalWriter m_writer;
     QString m_path;
+    std::vector<tagPeriodMark> m_marks; // as last journaled
     tagStateFields m_fields;
 };
 

@@ -109,6 +109,28 @@ TEST(TrackTrail, FollowsNewPointsAndThePeriod) {
     EXPECT_EQ(columns.GetRowCount(), 1001u); // indexes 4000 to 5000
 }
 
+// Without a period given, the newest run's own: 2 ms after a first run at 10 ms shows 500
+// samples a second; no trail for a CSV track, which keeps none.
+TEST(TrackTrail, TakesTheNewestRunsOwnPeriod) {
+    CTrack track;
+    track.BeginRun(10.0);
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        track.Add({i, double(i), 1.0, 0.0});
+    }
+    track.BeginRun(2.0);
+    for (std::uint32_t i = 0; i < 2000; ++i) {
+        track.Add({i, double(i), 2.0, 0.0});
+    }
+    CTrackColumns columns(track);
+    columns.SetTrail(1.0);
+    EXPECT_EQ(columns.GetRowCount(), 501u);
+    CRunPeriods csv;
+    csv.Begin(0, 0.0);
+    CTrackStore points = track.Points().SharedCopy();
+    track.Replace(points, csv);
+    EXPECT_EQ(columns.GetRowCount(), track.GetSize());
+}
+
 // The fade: a point's alpha is exp(-age / tau) by its index (a run before the newest ends
 // where the newest starts), and the picture of the same track is the same whether it was
 // redrawn once or at every batch of points.
