@@ -347,7 +347,7 @@ void BM_View3DFrame(benchmark::State& state) {
         p.dZ = 4000.0 * double(i) / double(track.GetSize());
         points.Add(p);
     }
-    track.Replace(points);
+    track.Replace(points, CRunPeriods());
     std::unique_ptr<CChartCtrl> chart(NewChart());
     CTrackColumns columns(track);
     CChartLineSerie* serie = chart->AddLineSeries();
