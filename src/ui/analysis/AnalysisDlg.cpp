@@ -868,13 +868,14 @@ double CAnalysisDlg::PeriodSeconds() const {
 
 void CAnalysisDlg::ShowPeriod() {
     const bool recorded = m_period.dPeriodMs > 0;
-    m_pPeriod->setReadOnly(recorded); // the track's own period is not for changing here
+    // The track's own period is not for changing here, nor one for runs of several.
+    m_pPeriod->setReadOnly(recorded || m_period.bMixed);
     m_pPeriod->setText(PeriodSeconds() > 0 ? QString::number(PeriodSeconds() * 1000.0, 'g', 10)
                                            : QString());
 }
 
 void CAnalysisDlg::SetPeriod(const QString& strMs) {
-    if (m_period.dPeriodMs > 0) {
+    if (m_period.dPeriodMs > 0 || m_period.bMixed) {
         return;
     }
     double ms = m_dPeriodEntered * 1000.0;

@@ -244,7 +244,7 @@ const Entry kStrings[] = {
     {IDS_ANALYSIS_PERIOD_MIXED,
      u"The runs shown were recorded at different sampling periods: choose one run for speed, "
      u"age, time and feed.",
-     u"所显示的各次运行采样周期不同：请选择一次运行，以得到速度、时间和进给速度。"},
+     u"所显示的各运行段采样周期不同：请选择一个运行段，以得到速度、时间和进给速度。"},
     {IDS_ANALYSIS_FITTED_SHIFT,
      u"Aligned by least squares: offset %s, %s; rotation not determined (the reference turned "
      u"about its centre is the same), 0° applied.",

@@ -205,37 +205,46 @@ TEST_F(AnalysisWindow, ATrackWithoutAPeriodAsksForItAndTakesTheOneEntered) {
 // them): each run's feed by its own period; both together have no one period, and the window
 // says so without blaming a CSV file.
 TEST(AnalysisPeriods, EachRunIsTimedByItsOwnPeriod) {
-    SetUiLanguage(LANGID_ENGLISH);
-    CTrackStore track;
-    tagAnalysisView view;
-    for (double ms : {10.0, 20.0}) {
-        view.periods.Begin(track.GetSize(), ms);
-        for (int i = 0; i < 3 * kPerTurn; ++i) {
-            const double a = 2.0 * kPi * i / kPerTurn;
-            track.Add(tagTrackItem{std::uint32_t(i), 100 * std::cos(a), 100 * std::sin(a), 0});
+    for (int lang : {LANGID_ENGLISH, LANGID_CHINESE}) {
+        SCOPED_TRACE(lang);
+        SetUiLanguage(lang);
+        CTrackStore track;
+        tagAnalysisView view;
+        for (double ms : {10.0, 20.0}) {
+            view.periods.Begin(track.GetSize(), ms);
+            for (int i = 0; i < 3 * kPerTurn; ++i) {
+                const double a = 2.0 * kPi * i / kPerTurn;
+                track.Add(tagTrackItem{std::uint32_t(i), 100 * std::cos(a), 100 * std::sin(a), 0});
+            }
         }
+        view.pTrack = &track;
+        CAnalysisDlg dlg([&] { return view; });
+        dlg.resize(1200, 760);
+        dlg.show();
+        QApplication::processEvents();
+        const double perTurnMinutes = kPerTurn / 60000.0; // at 1 ms
+        const struct {
+            int run;
+            double periodMs;
+        } cases[] = {{1, 10.0}, {2, 20.0}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.run);
+            dlg.SetRun(c.run);
+            EXPECT_DOUBLE_EQ(dlg.PeriodSeconds(), c.periodMs / 1000.0);
+            EXPECT_NEAR(dlg.Iso().dFeedPerMinute, 2 * kPi * 100 / (perTurnMinutes * c.periodMs),
+                        1e-3 * 2 * kPi * 100 / (perTurnMinutes * c.periodMs));
+        }
+        dlg.SetRun(0); // the whole track
+        EXPECT_EQ(dlg.PeriodSeconds(), 0.0);
+        EXPECT_LT(dlg.Iso().dFeedPerMinute, 0.0);
+        EXPECT_EQ(dlg.StatusText(), LoadResString(IDS_ANALYSIS_PERIOD_MIXED));
+        dlg.SetPeriod(QStringLiteral("10")); // one period typed for runs of two is not taken
+        EXPECT_EQ(dlg.PeriodSeconds(), 0.0);
+        QDir().mkpath(QStringLiteral(KESTRACE_SCREENSHOT_DIR));
+        EXPECT_TRUE(dlg.grab().toImage().save(
+            QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_two_periods_%1.png")
+                .arg(lang == LANGID_CHINESE ? "zh" : "en")));
     }
-    view.pTrack = &track;
-    CAnalysisDlg dlg([&] { return view; });
-    dlg.resize(1200, 760);
-    dlg.show();
-    QApplication::processEvents();
-    const double perTurnMinutes = kPerTurn / 60000.0; // at 1 ms
-    const struct {
-        int run;
-        double periodMs;
-    } cases[] = {{1, 10.0}, {2, 20.0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.run);
-        dlg.SetRun(c.run);
-        EXPECT_DOUBLE_EQ(dlg.PeriodSeconds(), c.periodMs / 1000.0);
-        EXPECT_NEAR(dlg.Iso().dFeedPerMinute, 2 * kPi * 100 / (perTurnMinutes * c.periodMs),
-                    1e-3 * 2 * kPi * 100 / (perTurnMinutes * c.periodMs));
-    }
-    dlg.SetRun(0); // the whole track
-    EXPECT_EQ(dlg.PeriodSeconds(), 0.0);
-    EXPECT_LT(dlg.Iso().dFeedPerMinute, 0.0);
-    EXPECT_EQ(dlg.StatusText(), LoadResString(IDS_ANALYSIS_PERIOD_MIXED));
 }
 
 // The chosen index range in colour over the rest in grey; the two measured points as rings
