@@ -396,3 +396,36 @@ TEST_F(Sampling, SlowDecoderLosesNoSample) {
 }
 
 } // namespace
+
+// Run at 10 ms, then at 20 ms, through the simulator: each run marks its own period, and the
+// marks come back after a close (the state file) and after a crash (the journal).
+TEST_F(Sampling, TwoRunsAtTwoPeriodsKeepTheirPeriodsAcrossARestart) {
+    Start();
+    std::vector<tagPeriodMark> expected;
+    for (const char* period : {"10", "20"}) {
+        SCOPED_TRACE(period);
+        dlg->Item<QLineEdit>(IDC_EDIT_PERIOD)->setText(QLatin1String(period));
+        dlg->OnEnKillfocusPeriod();
+        const std::size_t before = dlg->Track().GetSize();
+        expected.push_back({before, QByteArray(period).toDouble()});
+        dlg->OnBnClickedRun();
+        ASSERT_TRUE(dlg->IsRunning()) << CCommunicater::LastError();
+        ASSERT_TRUE(WaitFor([&] { return dlg->Track().GetSize() > before + 20; }));
+        dlg->OnBnClickedRun();
+        ASSERT_FALSE(dlg->IsRunning());
+    }
+    ASSERT_EQ(dlg->TrackPeriods().Marks(), expected);
+    const std::size_t points = dlg->Track().GetSize();
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "closed" : "crashed");
+        if (saved) {
+            ASSERT_EQ(dlg->SaveState(CKestraceDlg::StateFilePath()), 1);
+        }
+        dlg.reset(); // a crash saves nothing: the journal holds it
+        dlg = std::make_unique<CKestraceDlg>();
+        dlg->show();
+        QApplication::processEvents();
+        EXPECT_EQ(dlg->Track().GetSize(), points);
+        EXPECT_EQ(dlg->TrackPeriods().Marks(), expected);
+    }
+}
