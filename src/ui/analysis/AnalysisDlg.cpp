@@ -508,7 +508,6 @@ void CAnalysisDlg::TakePeriod(const tagStretchPeriod& period, std::size_t nTrack
         ShowStatus(status.join(QLatin1Char(' ')));
     }
 }
-}
 
 QString CAnalysisDlg::DropPartOfOldTrack() {
     // Indexes, runs and a box name points of the track they were chosen on: on another one

@@ -596,7 +596,7 @@ TEST_F(AnalysisWindow, TheCausesPanelKeepsRoomForItsTexts) {
     for (const int lang : {LANGID_ENGLISH, LANGID_CHINESE}) {
         SetUiLanguage(lang);
         track = MachineWithErrors();
-        view.dPeriodSeconds = 0.010;
+        view.periods = OnePeriod(10.0);
         ++view.nRevision;
         CAnalysisDlg narrow([this] { return view; });
         narrow.resize(700, 600);

@@ -35,6 +35,7 @@ public: // the cases below act on it
     // Two runs of a circle, the second beside the first.
     static void AddRuns(CTrack& track, double dShift) {
         for (int run = 0; run < 2; ++run) {
+            track.BeginRun(20.0); // as Run marks each run's period
             for (std::size_t i = 0; i < kPerRun; ++i) {
                 const double a = 2 * M_PI * double(i) / double(kPerRun);
                 track.Add(tagTrackItem{std::uint32_t(i), 1000 * std::cos(a) + 3000 * run + dShift,
@@ -116,7 +117,7 @@ TEST_F(TrackState, ThePartCursorsAndStatusGoWithTheirTrack) {
         if (c.bPeriodAsked) {
             expected += QLatin1Char(' ') + LoadResString(IDS_ANALYSIS_PERIOD_ASK);
         }
-        EXPECT_EQ(analysis.StatusText(), expected);
+        EXPECT_EQ(analysis.StatusText(), expected) << analysis.StatusText().toStdString();
         EXPECT_FALSE(times.Cursor(CTimeViewDlg::CURSOR_A));
         EXPECT_FALSE(MarkShown(CTimeViewDlg::CURSOR_A));
         EXPECT_FALSE(MarkShown(CTimeViewDlg::CURSOR_B));
