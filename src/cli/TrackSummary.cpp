@@ -80,11 +80,12 @@ tagTrackSummary SummarizeTrack(const tagTrackFile& file) {
             s.nFirstIndex = p.dwIndex;
         } else {
             if (p.dwIndex != previous + 1) {
-                ++s.nGaps;
-                const std::uint64_t missing =
-                    p.dwIndex > previous ? std::uint64_t(p.dwIndex - previous - 1) : 0;
-                s.nLargestGap = std::max(s.nLargestGap, missing);
+                // A run's start is no gap, as in the analysis window: only samples missing
+                // within a run count.
                 if (p.dwIndex > previous) {
+                    const std::uint64_t missing = std::uint64_t(p.dwIndex - previous - 1);
+                    ++s.nGaps;
+                    s.nLargestGap = std::max(s.nLargestGap, missing);
                     s.nLostSamples += missing;
                     ++s.nLostGaps;
                 } else {

@@ -13,7 +13,7 @@ struct tagTrackSummary {
     std::size_t nPoints = 0;
     std::uint32_t nFirstIndex = 0;
     std::uint32_t nLastIndex = 0;
-    std::size_t nGaps = 0;          // places where the next index is not the one after
+    std::size_t nGaps = 0;          // places within a run where indexes were skipped
     std::uint64_t nLargestGap = 0;  // indexes missing at the widest of them
     std::size_t nRuns = 0;          // a run begins where the index starts again lower
     std::uint64_t nLostSamples = 0; // indexes skipped within runs

@@ -228,6 +228,14 @@ TEST(TrackSummary, GapsBoundsAndDuration) {
     for (std::uint32_t i : {3u, 4u, 5u, 9u, 10u, 30u}) {
         file.track.Add(tagTrackItem{i, double(i), -double(i), 1.0});
     }
+    {
+        tagTrackFile twoRuns; // a second run's start is no gap
+        for (std::uint32_t i : {3u, 4u, 5u, 9u, 10u, 30u, 0u, 1u}) {
+            twoRuns.track.Add(tagTrackItem{i, 0.0, 0.0, 1.0});
+        }
+        EXPECT_EQ(SummarizeTrack(twoRuns).nGaps, 2u);
+        EXPECT_EQ(SummarizeTrack(twoRuns).nRuns, 2u);
+    }
     const tagTrackSummary s = SummarizeTrack(file);
     EXPECT_EQ(s.nPoints, 6u);
     EXPECT_EQ(s.nFirstIndex, 3u);
