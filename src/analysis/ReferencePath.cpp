@@ -82,15 +82,13 @@ RefElement MakeArc(const RefPoint& a, const RefPoint& b, const RefPoint& c,
     return e;
 }
 
-QString MagnitudeFault(const QString& strWhat, double dValue) {
+RefFault MagnitudeFault(RefSubject eWhat, double dValue) {
     if (!std::isfinite(dValue)) {
-        return QStringLiteral("%1 is not finite").arg(strWhat);
+        return MakeRefFault(RefFaultKind::NotFinite, eWhat);
     }
     if (std::fabs(dValue) > kMaxReferenceMagnitude) {
-        return QStringLiteral("%1 %2 lies beyond +-%3")
-            .arg(strWhat)
-            .arg(dValue, 0, 'g', 6)
-            .arg(kMaxReferenceMagnitude, 0, 'g', 6);
+        return MakeRefFault(RefFaultKind::Beyond, eWhat,
+                            {RefNumber(dValue), RefNumber(kMaxReferenceMagnitude)});
     }
     return {};
 }
@@ -99,47 +97,41 @@ namespace {
 
 // An arc (not a whole circle) whose radius is vast against its chord turns by less than its
 // angles' rounding: its centre sits where the ends' own digits are lost.
-QString ArcRoundingFault(const RefElement& e) {
+RefFault ArcRoundingFault(const RefElement& e) {
     constexpr double kMostRadiusPerChord = 1e10;
     const double chord = std::hypot(e.b.h - e.a.h, e.b.v - e.a.v);
     if (!e.IsWholeCircle() && e.dRadius > kMostRadiusPerChord * chord) {
-        return QStringLiteral("the arc's radius %1 is more than %2 times its chord %3: its "
-                              "centre and turn are lost in rounding")
-            .arg(e.dRadius, 0, 'g', 6)
-            .arg(kMostRadiusPerChord, 0, 'g', 6)
-            .arg(chord, 0, 'g', 6);
+        return MakeRefFault(
+            RefFaultKind::ArcRounding,
+            {RefNumber(e.dRadius), RefNumber(kMostRadiusPerChord), RefNumber(chord)});
     }
     return {};
 }
 
 } // namespace
 
-QString GeometryFault(const RefElement& e) {
+RefFault GeometryFault(const RefElement& e) {
     const bool arc = e.eKind == RefElement::Arc;
     const struct {
-        const char* what;
+        RefSubject what;
         double value;
         bool used;
-    } values[] = {{"the start's first coordinate", e.a.h, true},
-                  {"the start's second coordinate", e.a.v, true},
-                  {"the end's first coordinate", e.b.h, true},
-                  {"the end's second coordinate", e.b.v, true},
-                  {"the arc's centre's first coordinate", e.c.h, arc},
-                  {"the arc's centre's second coordinate", e.c.v, arc},
-                  {"the arc's radius", e.dRadius, arc},
-                  {"the arc's sweep", e.dSweep, arc},
-                  {"the length", e.Length(), true}};
+    } values[] = {{RefSubject::StartFirst, e.a.h, true},   {RefSubject::StartSecond, e.a.v, true},
+                  {RefSubject::EndFirst, e.b.h, true},     {RefSubject::EndSecond, e.b.v, true},
+                  {RefSubject::CentreFirst, e.c.h, arc},   {RefSubject::CentreSecond, e.c.v, arc},
+                  {RefSubject::ArcRadius, e.dRadius, arc}, {RefSubject::ArcSweep, e.dSweep, arc},
+                  {RefSubject::Length, e.Length(), true}};
     for (const auto& v : values) {
         if (v.used) {
-            if (QString fault = MagnitudeFault(QLatin1String(v.what), v.value); !fault.isEmpty()) {
+            if (RefFault fault = MagnitudeFault(v.what, v.value); fault.IsSet()) {
                 return fault;
             }
         }
     }
     if (arc && !(e.dRadius > 0.0)) {
-        return QStringLiteral("the arc's radius is 0");
+        return MakeRefFault(RefFaultKind::RadiusZero);
     }
-    return arc ? ArcRoundingFault(e) : QString();
+    return arc ? ArcRoundingFault(e) : RefFault{};
 }
 
 RefProjection Project(const RefElement& e, const RefPoint& p) {

@@ -4,6 +4,8 @@
 // after the other, never sampled into points. Each element knows its length, the nearest
 // point to a place, and the side the place lies on.
 
+#include "analysis/ReferenceFault.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -55,10 +57,10 @@ RefElement MakeLine(const RefPoint& a, const RefPoint& b);
 // square distances and sum them over the points, which stays finite below it.
 inline constexpr double kMaxReferenceMagnitude = 1e100;
 // Why a value read or made from a file cannot be measured against ("X is not finite", "X
-// 2e+307 lies beyond +-1e+100"), in English; empty when it can.
-QString MagnitudeFault(const QString& strWhat, double dValue);
+// 2e+307 lies beyond +-1e+100"); none when it can.
+RefFault MagnitudeFault(RefSubject eWhat, double dValue);
 // The same for an element: its ends, an arc's centre, radius and sweep, and its length.
-QString GeometryFault(const RefElement& e);
+RefFault GeometryFault(const RefElement& e);
 
 struct ReferencePath {
     std::vector<RefElement> elements;

@@ -480,12 +480,12 @@ int Contour(const QStringList& args) {
     if (!reference.bOk) {
         return Fail(EXIT_REFERENCE,
                     options->strReference +
-                        (reference.nErrorLine > 0
-                             ? QStringLiteral(", line %1: ").arg(reference.nErrorLine)
+                        (reference.fault.nLine > 0
+                             ? QStringLiteral(", line %1: ").arg(reference.fault.nLine)
                              : QStringLiteral(": ")) +
-                        reference.strError);
+                        reference.Error());
     }
-    for (const QString& note : reference.notes) {
+    for (const QString& note : reference.Notes()) {
         std::fprintf(stderr, "%s: %s\n", options->strReference.toLocal8Bit().constData(),
                      note.toLocal8Bit().constData());
     }

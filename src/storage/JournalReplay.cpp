@@ -64,6 +64,23 @@ std::map<std::size_t, std::uint64_t> UnfinishedImports(QFile& file, int& failed)
     return unfinished;
 }
 
+// An import is the loaded points that follow anything else; a run starts where a recorded
+// point's index is not above the one before it, and the first recorded point begins one.
+void CountRuns(RecordType type, const std::vector<tagTrackItem>& points, RecordType lastType,
+               std::uint32_t& lastIndex, tagReplayResult& result) {
+    if (type == RecordType::LoadedPoints) {
+        result.nImports += lastType != RecordType::LoadedPoints && !points.empty() ? 1 : 0;
+        return;
+    }
+    for (const tagTrackItem& p : points) {
+        if (lastType != RecordType::Points || p.dwIndex <= lastIndex) {
+            ++result.nRuns;
+        }
+        lastType = RecordType::Points;
+        lastIndex = p.dwIndex;
+    }
+}
+
 } // namespace
 
 bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayTarget& target,
@@ -85,8 +102,7 @@ bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayT
     CReader reader(FileReader(file, failed));
     if (!reader.ReadHeader()) {
         fault = failed ? tagStorageFault::System(strPath, "read", failed)
-                       : tagStorageFault::Damaged(strPath, -1,
-                                                  QStringLiteral("not a journal of this version"));
+                       : tagStorageFault::Damaged(strPath, -1, EnumStorageNote::JournalVersion);
         return false;
     }
     result.bJournal = true;
@@ -95,8 +111,10 @@ bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayT
     RecordType type;
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
-    bool skipping = false;         // the records of an import that did not finish
-    std::uint64_t importStart = 0; // where that import's records begin
+    RecordType lastType = RecordType::Base; // of the last points applied; Base none
+    std::uint32_t lastIndex = 0;            // of the last point recorded by a run
+    bool skipping = false;                  // the records of an import that did not finish
+    std::uint64_t importStart = 0;          // where that import's records begin
     for (std::size_t n = 0;; ++n) {
         const std::uint64_t recordStart = reader.ValidEnd();
         if (!reader.Next(type, data, size)) {
@@ -127,6 +145,8 @@ bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayT
             }
             target.OnPoints(points.data(), points.size(), type == RecordType::Points);
             result.nPoints += points.size();
+            CountRuns(type, points, lastType, lastIndex, result);
+            lastType = type;
             break;
         }
         case RecordType::Fields: {
@@ -144,6 +164,9 @@ bool ReplayJournal(const QString& strPath, const tagFileIdentity* base, CReplayT
         case RecordType::Clear:
             target.OnClear();
             result.nPoints = 0;
+            result.nRuns = 0;
+            result.nImports = 0;
+            lastType = RecordType::Base;
             break;
         case RecordType::Base:
             continue; // a later save that may not have been put in place

@@ -31,10 +31,13 @@ inline std::uint64_t MarkPosition(std::uint64_t nBack, std::uint64_t nTrackSize)
 }
 
 struct tagReplayResult {
-    bool bJournal = false;         // the file is a journal of this version
-    bool bBaseFound = false;       // the records for the given state file were found
-    std::size_t nRecords = 0;      // applied
-    std::size_t nPoints = 0;       // applied since the last clear
+    bool bJournal = false;    // the file is a journal of this version
+    bool bBaseFound = false;  // the records for the given state file were found
+    std::size_t nRecords = 0; // applied
+    std::size_t nPoints = 0;  // applied since the last clear
+    // What those points came in: runs recorded (a part of one counts) and imports.
+    std::size_t nRuns = 0;
+    std::size_t nImports = 0;
     std::uint64_t nLostPoints = 0; // in damaged stretches
     bool bTorn = false;            // the last record was cut short
     std::uint64_t nTornPoints = 0; // in the record cut short

@@ -18,23 +18,29 @@ using kestrace::analysis::GeometryFault;
 using kestrace::analysis::MagnitudeFault;
 using kestrace::analysis::MakeArc;
 using kestrace::analysis::MakeLine;
+using kestrace::analysis::MakeRefFault;
 using kestrace::analysis::RefElement;
+using kestrace::analysis::RefFault;
+using kestrace::analysis::RefFaultKind;
+using kestrace::analysis::RefNumber;
+using kestrace::analysis::RefPart;
 using kestrace::analysis::RefPoint;
+using kestrace::analysis::RefSubject;
 
 constexpr double kPi = 3.14159265358979323846;
 
 // A radius and angles that place an arc: finite, the radius positive and within what the
 // analyses can square.
-QString AngleFault(double r, double a1, double a2) {
+RefFault AngleFault(double r, double a1, double a2) {
     if (!(r > 0.0)) {
-        return std::isfinite(r) ? QStringLiteral("the radius %1 is negative").arg(r)
-                                : QStringLiteral("the radius is not finite");
+        return std::isfinite(r) ? MakeRefFault(RefFaultKind::RadiusNegative, {RefNumber(r)})
+                                : MakeRefFault(RefFaultKind::RadiusNotFinite);
     }
-    if (QString fault = MagnitudeFault(QStringLiteral("the radius"), r); !fault.isEmpty()) {
+    if (RefFault fault = MagnitudeFault(RefSubject::Radius, r); fault.IsSet()) {
         return fault;
     }
     if (!std::isfinite(a1) || !std::isfinite(a2)) {
-        return QStringLiteral("an angle is not finite");
+        return MakeRefFault(RefFaultKind::AngleNotFinite);
     }
     return {};
 }
@@ -48,9 +54,8 @@ public:
 
     std::vector<RefElement> elements;
     int nSkipped = 0; // made no element (no length)
-    // The first element whose geometry cannot be measured against, and its line (0 unknown).
-    QString strFault;
-    int nFaultLine = 0;
+    // The first element whose geometry cannot be measured against, with its line (0 unknown).
+    RefFault fault;
 
     void addLine(const DL_LineData& d) override {
         NextEntity();
@@ -94,16 +99,20 @@ private:
     }
     // An element made from the entity's numbers is kept when it can be measured against; the
     // first that cannot is remembered, and the drawing is refused.
-    void Keep(RefElement e, const char* what) {
+    void Keep(RefElement e, RefPart what) {
         e.nSourceLine = m_line;
-        if (QString fault = GeometryFault(e); !fault.isEmpty()) {
-            if (strFault.isEmpty()) {
-                strFault = QLatin1String(what) + QStringLiteral(": ") + fault;
-                nFaultLine = m_line;
-            }
+        if (RefFault f = GeometryFault(e); f.IsSet()) {
+            f.ePart = what;
+            Remember(std::move(f));
             return;
         }
         elements.push_back(e);
+    }
+    void Remember(RefFault f) {
+        if (!fault.IsSet()) {
+            fault = std::move(f);
+            fault.nLine = m_line;
+        }
     }
 
     void Line(const RefPoint& a, const RefPoint& b) {
@@ -111,7 +120,7 @@ private:
             ++nSkipped;
             return;
         }
-        Keep(MakeLine(a, b), "a line");
+        Keep(MakeLine(a, b), RefPart::Line);
     }
     // Counter-clockwise from angle a1 to a2, as DXF draws arcs.
     void Arc(const RefPoint& c, double r, double a1, double a2) {
@@ -119,11 +128,9 @@ private:
             ++nSkipped;
             return;
         }
-        if (const QString fault = AngleFault(r, a1, a2); !fault.isEmpty()) {
-            if (strFault.isEmpty()) {
-                strFault = QStringLiteral("an arc: ") + fault;
-                nFaultLine = m_line;
-            }
+        if (RefFault f = AngleFault(r, a1, a2); f.IsSet()) {
+            f.ePart = RefPart::Arc;
+            Remember(std::move(f));
             return;
         }
         const RefPoint a{c.h + r * std::cos(a1), c.v + r * std::sin(a1)};
@@ -134,7 +141,7 @@ private:
             sweep += 2.0 * kPi;
         }
         e.dSweep = sweep; // from the angles, not the rounded end points
-        Keep(e, "an arc");
+        Keep(e, RefPart::Arc);
     }
     void EndPolyline() {
         if (!m_inPolyline) {
@@ -166,7 +173,7 @@ private:
                              v.p.v + dv / 2.0 + side * toCentre * dh / chord};
             RefElement e = MakeArc(v.p, b, c, angle > 0.0);
             e.dSweep = angle;
-            Keep(e, "a polyline's arc");
+            Keep(e, RefPart::PolylineArc);
         }
         m_vertices.clear();
     }
@@ -275,18 +282,20 @@ bool MakesElements(const QByteArray& entity) {
            entity == "POLYLINE";
 }
 
-// What a count the library allocates by means in an entity ("vertices"), or null.
-const char* CountedItems(const QByteArray& entity, int group) {
+// What a count the library allocates by means in an entity (vertices), or none.
+RefSubject CountedItems(const QByteArray& entity, int group) {
     if (entity == "LWPOLYLINE" && group == 90) {
-        return "vertices";
+        return RefSubject::Vertices;
     }
     if (entity == "SPLINE" && (group == 72 || group == 73 || group == 74)) {
-        return group == 72 ? "knots" : group == 73 ? "control points" : "fit points";
+        return group == 72   ? RefSubject::Knots
+               : group == 73 ? RefSubject::ControlPoints
+                             : RefSubject::FitPoints;
     }
     if (entity == "LEADER" && group == 76) {
-        return "vertices";
+        return RefSubject::Vertices;
     }
-    return nullptr;
+    return RefSubject::None;
 }
 
 // Whether a group code's value is a number in a text DXF (the ranges of the format).
@@ -313,8 +322,8 @@ tagReferenceRead ReadDxfReference(const QByteArray& bytes) {
     // A text DXF holds no NUL; the library stops reading a line at one while the checks below
     // would read on past it.
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
-        out.nErrorLine = int(bytes.left(nul).count('\n')) + 1;
-        out.strError = QStringLiteral("the line holds a NUL byte: not a text DXF");
+        out.fault = MakeRefFault(RefFaultKind::NulByte, {});
+        out.fault.nLine = int(bytes.left(nul).count('\n')) + 1;
         return out;
     }
     const QList<QByteArray> lines = bytes.split('\n');
@@ -323,9 +332,8 @@ tagReferenceRead ReadDxfReference(const QByteArray& bytes) {
     constexpr int kLongestLine = 1023;
     for (int i = 0; i < lines.size(); ++i) {
         if (lines[i].size() > kLongestLine) {
-            out.nErrorLine = i + 1;
-            out.strError =
-                QStringLiteral("the line is longer than %1 characters").arg(kLongestLine);
+            out.fault = MakeRefFault(RefFaultKind::LineTooLong, {QString::number(kLongestLine)});
+            out.fault.nLine = i + 1;
             return out;
         }
     }
@@ -343,9 +351,8 @@ tagReferenceRead ReadDxfReference(const QByteArray& bytes) {
         bool ok = false;
         const int group = code.toInt(&ok);
         if (!ok) {
-            out.nErrorLine = i + 1;
-            out.strError =
-                QStringLiteral("\"%1\" is no group code").arg(QString::fromUtf8(code.left(40)));
+            out.fault = MakeRefFault(RefFaultKind::NoGroupCode, {QString::fromUtf8(code.left(40))});
+            out.fault.nLine = i + 1;
             return out;
         }
         const QByteArray value = lines[i + 1].trimmed();
@@ -356,27 +363,25 @@ tagReferenceRead ReadDxfReference(const QByteArray& bytes) {
             }
             continue;
         }
-        const char* counted = CountedItems(entity, group);
-        if (!counted) {
+        const RefSubject counted = CountedItems(entity, group);
+        if (counted == RefSubject::None) {
             if (IsNumberGroup(group) && !IsFiniteNumber(value)) {
-                out.nErrorLine = i + 2;
-                out.strError = QStringLiteral("group %1 needs a finite number, not \"%2\"")
-                                   .arg(group)
-                                   .arg(QString::fromUtf8(value.left(40)));
+                out.fault =
+                    MakeRefFault(RefFaultKind::GroupNotNumber,
+                                 {QString::number(group), QString::fromUtf8(value.left(40))});
+                out.fault.nLine = i + 2;
                 return out;
             }
             continue;
         }
         const long long count = value.toLongLong(&ok);
         if (!ok || count < 0 || count > mostItems) {
-            out.nErrorLine = i + 2;
-            out.strError = QStringLiteral("%1 claims %2 %3 (group %4); a reference holds at most "
-                                          "%5, and this file no more than %6")
-                               .arg(QString::fromLatin1(entity), QString::fromUtf8(value.left(40)),
-                                    QLatin1String(counted))
-                               .arg(group)
-                               .arg(kMaxReferenceItems)
-                               .arg(bytes.size() / 4);
+            out.fault =
+                MakeRefFault(RefFaultKind::CountTooLarge, counted,
+                             {QString::fromLatin1(entity), QString::fromUtf8(value.left(40)),
+                              QString::number(group), QString::number(kMaxReferenceItems),
+                              QString::number(bytes.size() / 4)});
+            out.fault.nLine = i + 2;
             return out;
         }
     }
@@ -385,29 +390,28 @@ tagReferenceRead ReadDxfReference(const QByteArray& bytes) {
     DL_Dxf dxf;
     try {
         if (!dxf.in(stream, &collector)) {
-            out.strError = QStringLiteral("the drawing cannot be read");
+            out.fault = MakeRefFault(RefFaultKind::DrawingUnreadable);
             return out;
         }
     } catch (const std::exception& e) {
         // The library's own failure on what it read (memory, a conversion): the file is
         // refused, nothing else is harmed.
-        out.strError =
-            QStringLiteral("the drawing cannot be read: %1").arg(QString::fromLocal8Bit(e.what()));
+        out.fault =
+            MakeRefFault(RefFaultKind::DrawingUnreadableWhy, {QString::fromLocal8Bit(e.what())});
         return out;
     }
     collector.Finish();
-    if (!collector.strFault.isEmpty()) {
-        out.nErrorLine = collector.nFaultLine;
-        out.strError = collector.strFault;
+    if (collector.fault.IsSet()) {
+        out.fault = collector.fault;
         return out;
     }
     if (collector.elements.empty()) {
-        out.strError = QStringLiteral("no LINE, ARC, CIRCLE or LWPOLYLINE makes a path");
+        out.fault = MakeRefFault(RefFaultKind::NoEntities);
         return out;
     }
     if (collector.nSkipped > 0) {
-        out.notes
-            << QStringLiteral("%1 entities without length passed over").arg(collector.nSkipped);
+        out.notes.push_back(
+            MakeRefFault(RefFaultKind::EntitiesNoLength, {QString::number(collector.nSkipped)}));
     }
     out.path.elements = Chain(std::move(collector.elements));
     out.path.nPlane = 0; // XY

@@ -30,26 +30,28 @@ tagReferenceRead ReadCsvReference(const QByteArray& text) {
         if (points.empty() && ln == 0) {
             continue; // a header
         }
-        out.nErrorLine = ln + 1;
-        out.strError = QStringLiteral("\"%1\" does not begin with two numbers")
-                           .arg(QString::fromUtf8(line.left(60)));
+        out.fault = kestrace::analysis::MakeRefFault(
+            kestrace::analysis::RefFaultKind::CsvNotTwoNumbers, {QString::fromUtf8(line.left(60))});
+        out.fault.nLine = ln + 1;
         return out;
     }
     for (std::size_t i = 1; i < points.size(); ++i) {
         if (points[i].h != points[i - 1].h || points[i].v != points[i - 1].v) {
             auto e = kestrace::analysis::MakeLine(points[i - 1], points[i]);
             e.nSourceLine = pointLines[i];
-            if (const QString fault = kestrace::analysis::GeometryFault(e); !fault.isEmpty()) {
+            if (auto fault = kestrace::analysis::GeometryFault(e); fault.IsSet()) {
                 out.path.elements.clear();
-                out.nErrorLine = e.nSourceLine;
-                out.strError = QStringLiteral("the line to this point: ") + fault;
+                out.fault = fault;
+                out.fault.ePart = kestrace::analysis::RefPart::LineToPoint;
+                out.fault.nLine = e.nSourceLine;
                 return out;
             }
             out.path.elements.push_back(e);
         }
     }
     if (out.path.elements.empty()) {
-        out.strError = QStringLiteral("fewer than two different points make no path");
+        out.fault =
+            kestrace::analysis::MakeRefFault(kestrace::analysis::RefFaultKind::CsvTooFewPoints);
         return out;
     }
     // A lap recorded and saved as points carries the recording's noise: the walk along it
@@ -63,7 +65,8 @@ tagReferenceRead ReadReferenceFile(const QString& strPath) {
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) {
         tagReferenceRead out;
-        out.strError = QStringLiteral("%1 cannot be opened: %2").arg(strPath, file.errorString());
+        out.fault = kestrace::analysis::MakeRefFault(
+            kestrace::analysis::RefFaultKind::FileNotOpened, {strPath, file.errorString()});
         return out;
     }
     const QByteArray text = file.readAll();

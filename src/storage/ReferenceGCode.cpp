@@ -13,8 +13,14 @@ using kestrace::analysis::GeometryFault;
 using kestrace::analysis::MagnitudeFault;
 using kestrace::analysis::MakeArc;
 using kestrace::analysis::MakeLine;
+using kestrace::analysis::MakeRefFault;
 using kestrace::analysis::RefElement;
+using kestrace::analysis::RefFault;
+using kestrace::analysis::RefFaultKind;
+using kestrace::analysis::RefNumber;
+using kestrace::analysis::RefPart;
 using kestrace::analysis::RefPoint;
+using kestrace::analysis::RefSubject;
 
 struct Word {
     char letter = 0;
@@ -23,7 +29,7 @@ struct Word {
 };
 
 // The words of one line without its comments; false with the reason when one cannot be read.
-bool SplitWords(const QByteArray& line, std::vector<Word>& words, QString& error) {
+bool SplitWords(const QByteArray& line, std::vector<Word>& words, RefFault& error) {
     QByteArray clean;
     int depth = 0;
     for (char ch : line) {
@@ -39,7 +45,7 @@ bool SplitWords(const QByteArray& line, std::vector<Word>& words, QString& error
         }
     }
     if (depth > 0) {
-        error = QStringLiteral("a comment is not closed");
+        error = MakeRefFault(RefFaultKind::CommentOpen);
         return false;
     }
     int i = 0;
@@ -50,7 +56,7 @@ bool SplitWords(const QByteArray& line, std::vector<Word>& words, QString& error
             return true; // a program's start or end mark
         }
         if (letter < 'A' || letter > 'Z') {
-            error = QStringLiteral("\"%1\" is not a word").arg(QString::fromLatin1(clean.mid(i)));
+            error = MakeRefFault(RefFaultKind::NotAWord, {QString::fromLatin1(clean.mid(i))});
             return false;
         }
         int j = i + 1;
@@ -62,8 +68,8 @@ bool SplitWords(const QByteArray& line, std::vector<Word>& words, QString& error
         bool ok = false;
         const double value = number.toDouble(&ok);
         if (!ok || !std::isfinite(value)) {
-            error = QStringLiteral("\"%1\" has no number")
-                        .arg(QString::fromLatin1(clean.mid(i, j - i)));
+            error =
+                MakeRefFault(RefFaultKind::NoNumber, {QString::fromLatin1(clean.mid(i, j - i))});
             return false;
         }
         words.push_back({letter, value, clean.mid(i, j - i)});
@@ -82,13 +88,11 @@ double HalfOtherSide(double r, double chord) {
 
 // Where a move ends, in millimetres, after the units and incremental steps: each axis must
 // stay finite and within what the analyses can square.
-QString PositionFault(const double end[3]) {
-    static const char* const kAxes[3] = {"X", "Y", "Z"};
+RefFault PositionFault(const double end[3]) {
+    static const RefSubject kAxes[3] = {RefSubject::MoveEndX, RefSubject::MoveEndY,
+                                        RefSubject::MoveEndZ};
     for (int a = 0; a < 3; ++a) {
-        if (QString fault = MagnitudeFault(
-                QStringLiteral("the move's end %1 (in millimetres)").arg(QLatin1String(kAxes[a])),
-                end[a]);
-            !fault.isEmpty()) {
+        if (RefFault fault = MagnitudeFault(kAxes[a], end[a]); fault.IsSet()) {
             return fault;
         }
     }
@@ -96,6 +100,14 @@ QString PositionFault(const double end[3]) {
 }
 
 } // namespace
+
+QStringList tagReferenceRead::Notes() const {
+    QStringList out;
+    for (const RefFault& note : notes) {
+        out << note.Describe();
+    }
+    return out;
+}
 
 tagReferenceRead ReadGCodeReference(const QByteArray& text) {
     tagReferenceRead out;
@@ -116,11 +128,11 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
     for (int ln = 0; ln < lines.size(); ++ln) {
         const int lineNo = ln + 1;
         std::vector<Word> words;
-        QString error;
-        auto fail = [&](const QString& why) {
+        RefFault error;
+        auto fail = [&](RefFault why) {
             out = tagReferenceRead{};
-            out.nErrorLine = lineNo;
-            out.strError = why;
+            out.fault = std::move(why);
+            out.fault.nLine = lineNo;
             return out;
         };
         if (!SplitWords(lines[ln], words, error)) {
@@ -139,7 +151,7 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
                 const int code = whole ? int(g) : -1;
                 if (!whole) {
                     return fail(
-                        QStringLiteral("%1 is not supported").arg(QString::fromLatin1(w.text)));
+                        MakeRefFault(RefFaultKind::WordUnsupported, {QString::fromLatin1(w.text)}));
                 }
                 if (code >= 0 && code <= 3) {
                     motion = code;
@@ -150,9 +162,8 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
                 } else if (code == 90 || code == 91) {
                     incremental = code == 91;
                 } else {
-                    return fail(QStringLiteral("%1 is not supported (G0, G1, G2, G3, G17, G18, "
-                                               "G19, G20, G21, G90, G91 are)")
-                                    .arg(QString::fromLatin1(w.text)));
+                    return fail(
+                        MakeRefFault(RefFaultKind::GUnsupported, {QString::fromLatin1(w.text)}));
                 }
                 break;
             }
@@ -183,24 +194,25 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
                 }
                 break;
             default:
-                return fail(QStringLiteral("%1 is not supported").arg(QString::fromLatin1(w.text)));
+                return fail(
+                    MakeRefFault(RefFaultKind::WordUnsupported, {QString::fromLatin1(w.text)}));
             }
         }
         if (!moveWord) {
             if (centre[0] || centre[1] || centre[2] || radius) {
-                return fail(QStringLiteral("an arc's centre or radius without an end point"));
+                return fail(MakeRefFault(RefFaultKind::ArcWithoutEnd));
             }
             continue;
         }
         if (motion < 0) {
-            return fail(QStringLiteral("a move before any of G0, G1, G2, G3"));
+            return fail(MakeRefFault(RefFaultKind::MoveBeforeMotion));
         }
         double end[3];
         for (int a = 0; a < 3; ++a) {
             end[a] =
                 target[a] ? (incremental ? pos[a] + *target[a] * unit : *target[a] * unit) : pos[a];
         }
-        if (const QString fault = PositionFault(end); !fault.isEmpty()) {
+        if (RefFault fault = PositionFault(end); fault.IsSet()) {
             return fail(fault);
         }
         // The plane's two axes and the display plane they make.
@@ -208,21 +220,21 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
         const int vAxis = plane == 17 ? 1 : (plane == 18 ? 0 : 2);
         const int display = plane == 17 ? PLANE_XY : (plane == 18 ? PLANE_ZX : PLANE_YZ);
         if (!out.path.elements.empty() && display != out.path.nPlane) {
-            return fail(QStringLiteral("the plane changes after the first move"));
+            return fail(MakeRefFault(RefFaultKind::PlaneChanges));
         }
         out.path.nPlane = display;
         const RefPoint a{pos[hAxis], pos[vAxis]};
         const RefPoint b{end[hAxis], end[vAxis]};
         const int out3 = 3 - hAxis - vAxis;
         if (motion >= 2 && end[out3] != pos[out3]) {
-            return fail(QStringLiteral("a helix (an arc that moves across its plane)"));
+            return fail(MakeRefFault(RefFaultKind::Helix));
         }
         if (motion <= 1) {
             if (a.h != b.h || a.v != b.v) {
                 RefElement e = MakeLine(a, b);
                 e.bRapid = motion == 0;
                 e.nSourceLine = lineNo;
-                if (const QString fault = GeometryFault(e); !fault.isEmpty()) {
+                if (RefFault fault = GeometryFault(e); fault.IsSet()) {
                     return fail(fault);
                 }
                 out.path.elements.push_back(e);
@@ -232,15 +244,14 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
             RefPoint c;
             if (radius) {
                 const double r = *radius * unit;
-                if (const QString fault = MagnitudeFault(QStringLiteral("R (in millimetres)"), r);
-                    !fault.isEmpty()) {
+                if (RefFault fault = MagnitudeFault(RefSubject::RadiusR, r); fault.IsSet()) {
                     return fail(fault);
                 }
                 const double dh = b.h - a.h;
                 const double dv = b.v - a.v;
                 const double chord = std::hypot(dh, dv);
                 if (chord == 0.0 || chord > 2.0 * std::fabs(r) * (1.0 + 1e-9)) {
-                    return fail(QStringLiteral("R %1 cannot join the arc's ends").arg(*radius));
+                    return fail(MakeRefFault(RefFaultKind::RCannotJoin, {RefNumber(*radius)}));
                 }
                 const double half = HalfOtherSide(std::fabs(r), chord);
                 // The centre lies left of the chord for a short counter-clockwise arc; a
@@ -252,22 +263,19 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
                 const int hc = hAxis;
                 const int vc = vAxis;
                 if (!centre[hc] && !centre[vc]) {
-                    return fail(QStringLiteral("an arc without its centre (I, J, K) or R"));
+                    return fail(MakeRefFault(RefFaultKind::ArcWithoutCentre));
                 }
                 c = {a.h + centre[hc].value_or(0.0) * unit, a.v + centre[vc].value_or(0.0) * unit};
                 for (const double at : {c.h, c.v}) {
-                    if (const QString fault =
-                            MagnitudeFault(QStringLiteral("the arc's centre (in millimetres)"), at);
-                        !fault.isEmpty()) {
+                    if (RefFault fault = MagnitudeFault(RefSubject::ArcCentre, at); fault.IsSet()) {
                         return fail(fault);
                     }
                 }
                 const double ra = std::hypot(a.h - c.h, a.v - c.v);
                 const double rb = std::hypot(b.h - c.h, b.v - c.v);
                 if (!(std::fabs(ra - rb) <= 1e-4 * std::max(1.0, ra))) {
-                    return fail(QStringLiteral("the arc's ends lie %1 and %2 from its centre")
-                                    .arg(ra)
-                                    .arg(rb));
+                    return fail(
+                        MakeRefFault(RefFaultKind::ArcEndsApart, {RefNumber(ra), RefNumber(rb)}));
                 }
             }
             RefElement e = MakeArc(a, b, c, ccw);
@@ -275,13 +283,13 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
             if ((a.h != b.h || a.v != b.v) && e.IsWholeCircle()) {
                 // Ends apart make no whole circle: the centre is so far that they meet in
                 // rounding.
-                return fail(QStringLiteral("the arc's radius %1 against its chord %2 makes a "
-                                           "whole circle in rounding")
-                                .arg(e.dRadius / unit, 0, 'g', 6)
-                                .arg(std::hypot(b.h - a.h, b.v - a.v) / unit, 0, 'g', 6));
+                return fail(MakeRefFault(RefFaultKind::ArcWholeCircle,
+                                         {RefNumber(e.dRadius / unit),
+                                          RefNumber(std::hypot(b.h - a.h, b.v - a.v) / unit)}));
             }
-            if (const QString fault = GeometryFault(e); !fault.isEmpty()) {
-                return fail(QStringLiteral("the arc: ") + fault);
+            if (RefFault fault = GeometryFault(e); fault.IsSet()) {
+                fault.ePart = RefPart::TheArc;
+                return fail(fault);
             }
             out.path.elements.push_back(e);
         }
@@ -290,20 +298,18 @@ tagReferenceRead ReadGCodeReference(const QByteArray& text) {
         }
     }
     if (out.path.elements.empty()) {
-        out.nErrorLine = 0;
-        out.strError = QStringLiteral("no move makes a path");
+        out.fault = MakeRefFault(RefFaultKind::NoMove);
         return out;
     }
     for (const auto& [letter, p] : passed) {
-        out.notes
-            << (p.count == 1
-                    ? QStringLiteral("line %1: %2 passed over").arg(p.firstLine).arg(p.firstWord)
-                    : QStringLiteral("%1 %2 words passed over, the first %3 on "
-                                     "line %4")
-                          .arg(p.count)
-                          .arg(QLatin1Char(letter))
-                          .arg(p.firstWord)
-                          .arg(p.firstLine));
+        RefFault note =
+            p.count == 1
+                ? MakeRefFault(RefFaultKind::PassedOne, {QString::number(p.firstLine), p.firstWord})
+                : MakeRefFault(RefFaultKind::PassedMany,
+                               {QString::number(p.count), QString(QLatin1Char(letter)), p.firstWord,
+                                QString::number(p.firstLine)});
+        note.nLine = p.firstLine;
+        out.notes.push_back(note);
     }
     out.bOk = true;
     return out;

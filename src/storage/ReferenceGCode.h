@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // The most points and elements a reference may hold: a count a file claims beyond it is
 // refused before anything is made for it.
 inline constexpr long long kMaxReferenceItems = 10000000;
@@ -18,9 +20,12 @@ inline constexpr long long kMaxReferenceItems = 10000000;
 struct tagReferenceRead {
     bool bOk = false;
     kestrace::analysis::ReferencePath path;
-    int nErrorLine = 0; // 1 the first
-    QString strError;   // what could not be read, in English
-    QStringList notes;  // what was passed over, "line 3: M3"
+    kestrace::analysis::RefFault fault;              // what could not be read, with its line
+    std::vector<kestrace::analysis::RefFault> notes; // what was passed over, "line 3: M3"
+
+    // In English, for the log and the command line.
+    QString Error() const { return fault.Describe(); }
+    QStringList Notes() const;
 };
 
 tagReferenceRead ReadGCodeReference(const QByteArray& text);

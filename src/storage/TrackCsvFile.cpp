@@ -114,10 +114,7 @@ bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChan
         return Failed(pFault,
                       reader.Errno() != 0
                           ? tagStorageFault::System(strPath, "read", reader.Errno())
-                          : tagStorageFault::Damaged(
-                                strPath, -1,
-                                QStringLiteral("the first row is not a track's header "
-                                               "(Index, then three channels as NAME:TYPE)")));
+                          : tagStorageFault::Damaged(strPath, -1, EnumStorageNote::CsvHeader));
     }
     for (std::size_t rows = 0;; ++rows) {
         if (rows % kTrackRowsPerStep == 0 && step && !step(reader.Position())) {
@@ -135,11 +132,9 @@ bool ReadTrackCsvFile(const QString& strPath, std::array<tagCsvChannel, kCsvChan
         }
         if (read == CCsvReader::CSV_READ_FAILED) {
             tagStorageFault fault =
-                reader.Errno() != 0
-                    ? tagStorageFault::System(strPath, "read", reader.Errno())
-                    : tagStorageFault::Damaged(
-                          strPath, -1,
-                          QStringLiteral("row %1 is too long or has a broken quote").arg(rows + 2));
+                reader.Errno() != 0 ? tagStorageFault::System(strPath, "read", reader.Errno())
+                                    : tagStorageFault::Damaged(strPath, -1, EnumStorageNote::CsvRow,
+                                                               qint64(rows + 2));
             fault.nDone = qint64(track.GetSize());
             return Failed(pFault, fault);
         }

@@ -20,7 +20,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 ReferencePath Read(const char* gcode) {
     const tagReferenceRead r = ReadGCodeReference(QByteArray(gcode));
-    EXPECT_TRUE(r.bOk) << r.nErrorLine << ": " << r.strError.toStdString();
+    EXPECT_TRUE(r.bOk) << r.fault.nLine << ": " << r.Error().toStdString();
     return r.path;
 }
 
@@ -261,7 +261,7 @@ TEST(ContourError, AlignmentReportsOnlyWhatTheReferenceDetermines) {
     const ReferencePath arcs = Read("G0 X80 Y40\nG3 X30 Y90 R50\nX-20 Y40 R50\nX30 Y-10 R50\n"
                                     "X80 Y40 R50\n");
     const tagReferenceRead read = ReadDxfReference(dxfCircle);
-    ASSERT_TRUE(read.bOk) << read.strError.toStdString();
+    ASSERT_TRUE(read.bOk) << read.Error().toStdString();
     const ReferencePath& drawn = read.path;
     const ReferencePath ghost = PathOfTrack(Walked(circle, 3600, 0, 0, 0, 1e-3, 7), {});
     const ReferencePath ghostAside = PathOfTrack(Walked(arcs, 3600, 0, 0, 0, 1e-3, 5), {});
@@ -329,7 +329,7 @@ TEST(ReferenceGCode, ProgramsAndRefusals) {
     const tagReferenceRead ok = ReadGCodeReference(
         "%\n(a part)\nN10 G90 G21 G17 ; set-up\nN20 G0 X10 Y0 M3 S1000\nG1 X20 F500\n"
         "G3 X30 Y10 I0 J10\nG91 G2 X10 Y-10 R10\nG90 G20 G1 X0 Y0\n%\n");
-    ASSERT_TRUE(ok.bOk) << ok.strError.toStdString();
+    ASSERT_TRUE(ok.bOk) << ok.Error().toStdString();
     ASSERT_EQ(ok.path.elements.size(), 5u);
     EXPECT_TRUE(ok.path.elements[0].bRapid);
     EXPECT_EQ(ok.path.elements[2].eKind, RefElement::Arc);
@@ -340,7 +340,7 @@ TEST(ReferenceGCode, ProgramsAndRefusals) {
     EXPECT_NEAR(ok.path.elements[3].c.v, 0.0, 1e-9);
     EXPECT_NEAR(ok.path.elements[3].dSweep, -kPi / 2.0, 1e-12);
     EXPECT_EQ(ok.path.elements[4].nSourceLine, 8);
-    EXPECT_EQ(ok.notes.size(), 3); // M3, S1000, F500
+    EXPECT_EQ(ok.notes.size(), 3u); // M3, S1000, F500
     // Many words of one kind give one line with their count, not a line each.
     QByteArray feeds = "G0 X0 Y0\n";
     for (int i = 1; i <= 100000; ++i) {
@@ -348,8 +348,8 @@ TEST(ReferenceGCode, ProgramsAndRefusals) {
             "G1 X" + QByteArray::number(i % 7) + " F" + QByteArray::number(100 + i % 50) + "\n";
     }
     const tagReferenceRead many = ReadGCodeReference(feeds);
-    ASSERT_TRUE(many.bOk) << many.strError.toStdString();
-    EXPECT_EQ(many.notes,
+    ASSERT_TRUE(many.bOk) << many.Error().toStdString();
+    EXPECT_EQ(many.Notes(),
               QStringList{QStringLiteral("100000 F words passed over, the first F101 on line 2")});
 
     struct Refusal {
@@ -374,9 +374,9 @@ TEST(ReferenceGCode, ProgramsAndRefusals) {
         const tagReferenceRead read = ReadGCodeReference(QByteArray(r.text));
         EXPECT_FALSE(read.bOk) << r.text;
         EXPECT_TRUE(read.path.elements.empty()) << r.text;
-        EXPECT_EQ(read.nErrorLine, r.line) << r.text;
-        EXPECT_TRUE(read.strError.contains(QLatin1String(r.reason)))
-            << r.text << " -> " << read.strError.toStdString();
+        EXPECT_EQ(read.fault.nLine, r.line) << r.text;
+        EXPECT_TRUE(read.Error().contains(QLatin1String(r.reason)))
+            << r.text << " -> " << read.Error().toStdString();
     }
 }
 
@@ -388,7 +388,7 @@ TEST(ReferenceCsv, PointsAndRefusals) {
     EXPECT_EQ(good.path.elements.size(), 2u);
     const tagReferenceRead bad = ReadCsvReference("0,0\n10,zero\n");
     EXPECT_FALSE(bad.bOk);
-    EXPECT_EQ(bad.nErrorLine, 2);
+    EXPECT_EQ(bad.fault.nLine, 2);
 }
 
 // A DXF drawing read through dxflib: a closed LWPOLYLINE with a bulge, a LINE and an ARC drawn
@@ -403,7 +403,7 @@ TEST(ReferenceDxf, EntitiesChainedAndDamageRefused) {
         "0\nLINE\n8\n0\n10\n-5\n20\n0\n11\n0\n21\n0\n"
         "0\nENDSEC\n0\nEOF\n";
     const tagReferenceRead read = ReadDxfReference(dxf);
-    ASSERT_TRUE(read.bOk) << read.strError.toStdString();
+    ASSERT_TRUE(read.bOk) << read.Error().toStdString();
     ASSERT_EQ(read.path.elements.size(), 5u);
     // A file read by its name's ending, as the window and the command line read it.
     QTemporaryDir dir;
@@ -412,7 +412,7 @@ TEST(ReferenceDxf, EntitiesChainedAndDamageRefused) {
     file.write(dxf);
     file.close();
     const tagReferenceRead byName = ReadReferenceFile(file.fileName());
-    ASSERT_TRUE(byName.bOk) << byName.strError.toStdString();
+    ASSERT_TRUE(byName.bOk) << byName.Error().toStdString();
     EXPECT_EQ(byName.path.elements.size(), 5u);
     const RefElement& bulge = read.path.elements[3];
     EXPECT_EQ(bulge.eKind, RefElement::Arc);
@@ -427,17 +427,17 @@ TEST(ReferenceDxf, EntitiesChainedAndDamageRefused) {
     const tagReferenceRead damaged =
         ReadDxfReference("0\nSECTION\n2\nENTITIES\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n");
     EXPECT_FALSE(damaged.bOk);
-    EXPECT_EQ(damaged.nErrorLine, 5);
-    EXPECT_TRUE(damaged.strError.contains(QStringLiteral("no group code")));
+    EXPECT_EQ(damaged.fault.nLine, 5);
+    EXPECT_TRUE(damaged.Error().contains(QStringLiteral("no group code")));
     const tagReferenceRead empty = ReadDxfReference("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
     EXPECT_FALSE(empty.bOk);
-    EXPECT_TRUE(empty.strError.contains(QStringLiteral("no LINE, ARC")));
+    EXPECT_TRUE(empty.Error().contains(QStringLiteral("no LINE, ARC")));
     // A line the library cannot hold (found by the fuzzer: its reading never ended).
     const tagReferenceRead longLine = ReadDxfReference(
         "0\nSECTION\n2\nENTITIES\n0\nLINE\n1\n" + QByteArray(1024, 'x') + "\n0\nENDSEC\n0\nEOF\n");
     EXPECT_FALSE(longLine.bOk);
-    EXPECT_EQ(longLine.nErrorLine, 8);
-    EXPECT_TRUE(longLine.strError.contains(QStringLiteral("longer than 1023")));
+    EXPECT_EQ(longLine.fault.nLine, 8);
+    EXPECT_TRUE(longLine.Error().contains(QStringLiteral("longer than 1023")));
 }
 
 // Geometry is checked after every conversion (inches, incremental steps, a centre from R, a
@@ -485,14 +485,14 @@ TEST(ReferenceGeometry, OverflowAfterConversionIsRefusedWithItsLine) {
                                                       : ReadDxfReference(c.text);
         EXPECT_FALSE(read.bOk) << c.text.constData();
         EXPECT_TRUE(read.path.elements.empty()) << c.text.constData();
-        EXPECT_EQ(read.nErrorLine, c.line) << c.text.constData();
-        EXPECT_TRUE(read.strError.contains(QLatin1String(c.reason)))
-            << c.text.constData() << " -> " << read.strError.toStdString();
+        EXPECT_EQ(read.fault.nLine, c.line) << c.text.constData();
+        EXPECT_TRUE(read.Error().contains(QLatin1String(c.reason)))
+            << c.text.constData() << " -> " << read.Error().toStdString();
     }
     // A large R whose centre is finite is placed without squaring R: a bow of 1.25e-5 over a
     // chord of 10, the centre straight below the chord's middle.
     const tagReferenceRead flat = ReadGCodeReference("G0 X0 Y0\nG2 X10 Y0 R1000000\n");
-    ASSERT_TRUE(flat.bOk) << flat.strError.toStdString();
+    ASSERT_TRUE(flat.bOk) << flat.Error().toStdString();
     const RefElement& arc = flat.path.elements[0];
     EXPECT_NEAR(arc.c.h, 5.0, 1e-9);
     EXPECT_NEAR(arc.c.v, -std::sqrt(1e12 - 25.0), 1e-9);
@@ -528,15 +528,15 @@ TEST(ReferenceDxf, CountsBeyondWhatAFileCanHoldAreRefused) {
         SCOPED_TRACE(c.says);
         const tagReferenceRead read = ReadDxfReference(drawing(c.entity, c.group, c.count));
         EXPECT_FALSE(read.bOk);
-        EXPECT_EQ(read.nErrorLine, 10); // the count's own line
-        EXPECT_TRUE(read.strError.contains(QLatin1String(c.says))) << read.strError.toStdString();
-        EXPECT_TRUE(read.strError.contains(QStringLiteral("at most 10000000")))
-            << read.strError.toStdString();
+        EXPECT_EQ(read.fault.nLine, 10); // the count's own line
+        EXPECT_TRUE(read.Error().contains(QLatin1String(c.says))) << read.Error().toStdString();
+        EXPECT_TRUE(read.Error().contains(QStringLiteral("at most 10000000")))
+            << read.Error().toStdString();
     }
     // The same count elsewhere (a LINE's group 90) is nobody's count; a true one is read.
-    EXPECT_NE(ReadDxfReference(drawing("LINE", "90", "2147483647")).nErrorLine, 10);
+    EXPECT_NE(ReadDxfReference(drawing("LINE", "90", "2147483647")).fault.nLine, 10);
     const tagReferenceRead two = ReadDxfReference(drawing("LWPOLYLINE", "90", "2"));
-    ASSERT_TRUE(two.bOk) << two.strError.toStdString();
+    ASSERT_TRUE(two.bOk) << two.Error().toStdString();
     EXPECT_EQ(two.path.elements.size(), 1u);
 }
 
@@ -561,8 +561,8 @@ TEST(ReferenceDxf, ValuesTheLibraryMisreadsAreRefused) {
         SCOPED_TRACE(c.says);
         const tagReferenceRead read = ReadDxfReference(c.dxf);
         EXPECT_FALSE(read.bOk);
-        EXPECT_EQ(read.nErrorLine, c.line);
-        EXPECT_TRUE(read.strError.contains(QLatin1String(c.says))) << read.strError.toStdString();
+        EXPECT_EQ(read.fault.nLine, c.line);
+        EXPECT_TRUE(read.Error().contains(QLatin1String(c.says))) << read.Error().toStdString();
     }
 }
 
@@ -598,7 +598,7 @@ TEST(ReferenceDxf, ChainingByEndsKeepsTheOrderAndTurns) {
     }
     dxf += "0\nENDSEC\n0\nEOF\n";
     const tagReferenceRead read = ReadDxfReference(dxf);
-    ASSERT_TRUE(read.bOk) << read.strError.toStdString();
+    ASSERT_TRUE(read.bOk) << read.Error().toStdString();
     const auto& e = read.path.elements;
     ASSERT_EQ(e.size(), 430u);
     // The plain search: from each element left over, in the drawing's order, the first left

@@ -2,6 +2,35 @@
 #include "StorageFault.h"
 
 #include <cstring>
+#include <iterator>
+
+namespace {
+
+const char* const kCalls[] = {"open", "create", "write", "read", "sync", "rename"};
+const char* const kNotes[] = {"", "not a journal of this version",
+                              "the first row is not a track's header (Index, then three channels "
+                              "as NAME:TYPE)",
+                              "row %1 is too long or has a broken quote"};
+static_assert(sizeof kNotes / sizeof kNotes[0] == std::size_t(EnumStorageNote::Count));
+
+} // namespace
+
+const char* tagStorageFault::CallEnglish(int nCall) {
+    return nCall >= 0 && nCall < int(std::size(kCalls)) ? kCalls[nCall] : nullptr;
+}
+
+const char* tagStorageFault::NoteEnglish(EnumStorageNote eNote) {
+    return kNotes[std::size_t(eNote)];
+}
+
+int tagStorageFault::CallIndex() const {
+    for (int i = 0; i < int(std::size(kCalls)); ++i) {
+        if (strCall == QLatin1String(kCalls[i])) {
+            return i;
+        }
+    }
+    return -1;
+}
 
 QString tagStorageFault::Describe() const {
     QString out = strPath + QStringLiteral(": ");
@@ -13,8 +42,9 @@ QString tagStorageFault::Describe() const {
     } else if (!strCall.isEmpty()) {
         out += strCall + QStringLiteral(" failed");
     }
-    if (!strNote.isEmpty()) {
-        out += (out.endsWith(QLatin1String(": ")) ? QString() : QStringLiteral(", ")) + strNote;
+    if (eNote != EnumStorageNote::None) {
+        out += (out.endsWith(QLatin1String(": ")) ? QString() : QStringLiteral(", ")) +
+               QString::fromLatin1(NoteEnglish(eNote)).arg(QString::number(nRow));
     }
     if (nDone >= 0) {
         out += (bWriting ? QStringLiteral(" (%1 points were written before that)")
@@ -33,12 +63,13 @@ tagStorageFault tagStorageFault::System(const QString& strPath, const char* pszC
 }
 
 tagStorageFault tagStorageFault::Damaged(const QString& strPath, qint64 nDone,
-                                         const QString& strNote) {
+                                         EnumStorageNote eNote, qint64 nRow) {
     tagStorageFault f;
     f.strPath = strPath;
     f.strCall = QStringLiteral("read");
     f.bDamaged = true;
     f.nDone = nDone;
-    f.strNote = strNote;
+    f.eNote = eNote;
+    f.nRow = nRow;
     return f;
 }

@@ -6,6 +6,15 @@
 
 #include <QString>
 
+// What in a file's contents could not be used, beyond its ending early.
+enum class EnumStorageNote {
+    None,
+    JournalVersion, // not a journal of this version
+    CsvHeader,      // the first row is not a track's header
+    CsvRow,         // row nRow is too long or has a broken quote
+    Count
+};
+
 struct tagStorageFault {
     QString strPath;
     QString strCall;       // open, create, write, read, sync, rename
@@ -13,13 +22,19 @@ struct tagStorageFault {
     bool bDamaged = false; // the file ends early or holds what it cannot
     qint64 nDone = -1;     // points or rows handled before it failed; -1 when not counted
     bool bWriting = false; // nDone counts points written, not read
-    QString strNote;       // anything else, in the library's words (a row, a version)
+    EnumStorageNote eNote = EnumStorageNote::None;
+    qint64 nRow = 0; // the row of a note, 1 the first
 
     bool IsSet() const { return !strPath.isEmpty(); }
     // One line in English, for the log and the command line.
     QString Describe() const;
+    // The note's calls ("read") and notes in English, "%1" the row.
+    static const char* CallEnglish(int nCall);
+    static const char* NoteEnglish(EnumStorageNote eNote);
+    // The index of strCall among the calls, -1 when it is none of them.
+    int CallIndex() const;
 
     static tagStorageFault System(const QString& strPath, const char* pszCall, int nErrno);
     static tagStorageFault Damaged(const QString& strPath, qint64 nDone = -1,
-                                   const QString& strNote = {});
+                                   EnumStorageNote eNote = EnumStorageNote::None, qint64 nRow = 0);
 };

@@ -10,6 +10,7 @@
 #include "platform/win/Prompts.h"
 #include "storage/ReferenceFile.h"
 #include "storage/TrackFile.h"
+#include "ui/ReferenceFaultText.h"
 #include "ui/StorageFaultText.h"
 #include "ui/analysis/AnalysisFields.h"
 #include "ui/analysis/ContourPanel.h"
@@ -94,10 +95,13 @@ void CAnalysisDlg::BuildReferenceRow(QHBoxLayout* row) {
 bool CAnalysisDlg::LoadReference(const QString& strPath) {
     const tagReferenceRead read = ReadReferenceFile(strPath);
     if (!read.bOk) {
-        qCWarning(lcUi) << "reference not read:" << strPath << "line" << read.nErrorLine << ":"
-                        << read.strError;
-        ShowStatus(ResFormat(IDS_ANALYSIS_REFERENCE_FAILED, QFileInfo(strPath).fileName(),
-                             read.nErrorLine, read.strError));
+        qCWarning(lcUi) << "reference not read:" << strPath << "line" << read.fault.nLine << ":"
+                        << read.Error();
+        const QString name = QFileInfo(strPath).fileName();
+        const QString why = ReferenceFaultText(read.fault);
+        ShowStatus(read.fault.nLine > 0
+                       ? ResFormat(IDS_ANALYSIS_REFERENCE_FAILED, name, read.fault.nLine, why)
+                       : ResFormat(IDS_ANALYSIS_REFERENCE_REFUSED, name, why));
         return false;
     }
     m_ghost.RemoveAll();
@@ -105,8 +109,9 @@ bool CAnalysisDlg::LoadReference(const QString& strPath) {
     TakeReference(read.path, QFileInfo(strPath).fileName());
     QString status =
         ResFormat(IDS_ANALYSIS_REFERENCE_LOADED, m_strReference, int(m_reference->elements.size()));
-    for (const QString& note : read.notes) {
-        status += QStringLiteral(" ") + note + QStringLiteral(".");
+    for (const auto& note : read.notes) {
+        qCInfo(lcUi).noquote() << strPath << note.Describe();
+        status += ResFormat(IDS_NEXT_SENTENCE, ReferenceFaultText(note));
     }
     ShowStatus(status);
     return true;

@@ -35,6 +35,20 @@ QString AsideName(const QString& path, const char* what) {
            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
+// What the recovered points came in: "2 runs", "an import and 6 runs".
+QString RecoveredWhat(const journal::tagReplayResult& r) {
+    const QString imports =
+        r.nImports == 1 ? LoadResString(IDS_RECOVERED_ONE_IMPORT)
+                        : ResFormat(IDS_RECOVERED_IMPORTS, GroupedNumber(qint64(r.nImports)));
+    const QString runs = r.nRuns == 1
+                             ? LoadResString(IDS_RECOVERED_ONE_RUN)
+                             : ResFormat(IDS_RECOVERED_RUNS, GroupedNumber(qint64(r.nRuns)));
+    if (r.nImports == 0) {
+        return runs;
+    }
+    return r.nRuns == 0 ? imports : ResFormat(IDS_RECOVERED_AND, imports, runs);
+}
+
 } // namespace
 
 // The journal's records applied to the dialog, as the actions that wrote them did.
@@ -300,8 +314,9 @@ void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
         return;
     }
     if (!result.bBaseFound) {
-        SetJournalAside(QStringLiteral("%1 follows another version of %2 than the one found")
-                            .arg(path, StateFilePath()));
+        qCWarning(lcStorage).noquote()
+            << path << "follows another version of" << StateFilePath() << "than the one found";
+        SetJournalAside(ResFormat(IDS_JOURNAL_OTHER_BASE, path, StateFilePath()));
         OpenJournal();
         return;
     }
@@ -337,17 +352,18 @@ void CKestraceDlg::RecoverJournal(const tagFileIdentity& base) {
         << "lost in damaged parts, from" << path;
     QStringList lines;
     if (result.nPoints > 0) {
-        lines << ResFormat(IDS_JOURNAL_RECOVERED, int(result.nPoints));
+        lines << ResFormat(IDS_JOURNAL_RECOVERED, GroupedNumber(qint64(result.nPoints)),
+                           RecoveredWhat(result));
     }
     if (result.nLostPoints > 0) {
-        lines << ResFormat(IDS_JOURNAL_LOST, QString::number(result.nLostPoints));
+        lines << ResFormat(IDS_JOURNAL_LOST, GroupedNumber(qint64(result.nLostPoints)));
     }
     if (cutTail) {
-        lines << ResFormat(IDS_JOURNAL_TORN, QString::number(result.nTornPoints));
+        lines << ResFormat(IDS_JOURNAL_TORN, GroupedNumber(qint64(result.nTornPoints)));
     }
     if (result.nUnfinishedImportPoints > 0) {
         lines << ResFormat(IDS_JOURNAL_IMPORT_UNFINISHED,
-                           QString::number(result.nUnfinishedImportPoints));
+                           GroupedNumber(qint64(result.nUnfinishedImportPoints)));
     }
     const QString text = lines.join(QLatin1Char('\n'));
     // Saved at once, so that the recovered state is safe before anything else happens.

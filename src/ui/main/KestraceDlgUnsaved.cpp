@@ -23,11 +23,6 @@ namespace {
 
 const QString kFilter = QStringLiteral("Track Data(*.data);;Track Data(*.csv)");
 
-// Thousands apart, as the count can be large: "1,245,184".
-QString Grouped(std::uint64_t n) {
-    return QLocale(QLocale::English).toString(qulonglong(n));
-}
-
 } // namespace
 
 std::uint64_t CKestraceDlg::PointsNotOnDisk() const {
@@ -55,7 +50,7 @@ void CKestraceDlg::ShowNotOnDisk() {
             "QLabel { color: #c00000; background: rgba(255, 255, 255, 220); border: 1px solid "
             "#c00000; padding: 1px 6px; font-weight: bold; }"));
     }
-    const QString text = ResFormat(IDS_NOT_ON_DISK, Grouped(missing));
+    const QString text = ResFormat(IDS_NOT_ON_DISK, GroupedNumber(qint64(missing)));
     if (m_pNotOnDisk->text() != text) {
         m_pNotOnDisk->setText(text);
         m_pNotOnDisk->adjustSize();
@@ -111,7 +106,7 @@ void CKestraceDlg::KeepUnsavedTrack() {
         const int answer = Prompts().MessageBox(
             nullptr,
             ResFormat(IDS_SAVE_ELSEWHERE_QUESTION, QFileInfo(StateFilePath()).absolutePath(),
-                      Grouped(missing)),
+                      GroupedNumber(qint64(missing))),
             LoadResString(IDS_APP_TITLE), MB_YES_NO_BY_BUTTON, detail);
         if (answer != IDYES) {
             qCWarning(lcStorage) << "the user discarded" << missing << "points not on disk";

@@ -397,4 +397,21 @@ inline constexpr int IDS_MODBUS_WORD_ORDER_SUSPECT = 544;
 inline constexpr int IDS_MODBUS_TCP_HOST = 545;
 inline constexpr int IDS_ANALYSIS_PART_DROPPED = 620;
 inline constexpr int IDS_ANALYSIS_PERIOD_MIXED = 520;
+// The texts of the reference readers' records and of the storage faults: each a list parted by
+// '|', in the order of its kinds.
+inline constexpr int IDS_REFERENCE_FAULT_TEXTS = 580;
+inline constexpr int IDS_REFERENCE_SUBJECTS = 581;
+inline constexpr int IDS_REFERENCE_PARTS = 582;
+inline constexpr int IDS_REFERENCE_PART_FORMAT = 583;
+inline constexpr int IDS_ANALYSIS_REFERENCE_REFUSED = 584;
+inline constexpr int IDS_FILE_DAMAGE_NOTES = 585;
+inline constexpr int IDS_FILE_CALLS = 586;
+inline constexpr int IDS_NEXT_SENTENCE = 587;
+inline constexpr int IDS_RECOVERED_ONE_RUN = 588;
+inline constexpr int IDS_RECOVERED_RUNS = 589;
+inline constexpr int IDS_RECOVERED_ONE_IMPORT = 590;
+inline constexpr int IDS_RECOVERED_IMPORTS = 591;
+inline constexpr int IDS_RECOVERED_AND = 592;
+inline constexpr int IDS_JOURNAL_OTHER_BASE = 593;
+inline constexpr int IDS_LAST_TEXTS_ID = IDS_JOURNAL_OTHER_BASE;
 inline constexpr int IDS_APP_TITLE = 57344;

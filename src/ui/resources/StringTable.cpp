@@ -3,6 +3,8 @@
 
 #include "Language.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <array>
 
@@ -74,8 +76,8 @@ const Entry kStrings[] = {
     {IDS_PEER_ETHERNET_MODULE, u"Ethernet Module", u"以太网模块"},
     {IDS_APP_TITLE, u"Kestrace Software", u"Kestrace软件"},
     {IDS_JOURNAL_RECOVERED,
-     u"Kestrace did not close normally last time. %d points of the last run were recovered.",
-     u"Kestrace上次未正常关闭。已恢复上次运行的%d个点。"},
+     u"Kestrace did not close normally last time. %s points were recovered: %s.",
+     u"Kestrace上次未正常关闭。已恢复 %s 个点：%s。"},
     {IDS_JOURNAL_FAILED,
      u"The recording can no longer be kept safe on disk. The run goes on; what is recorded "
      u"from now on is held in memory only (the number of points not on disk is shown over the "
@@ -507,6 +509,63 @@ const Entry kStrings[] = {
      u"box chosen on the track before are let go; the last run is analysed.",
      u"轨迹已改变（已清除、替换或丢弃了最早的点）：在之前轨迹上选定的运行、索引范围和框选已取消，"
      u"现分析最后一次运行。"},
+    {IDS_REFERENCE_FAULT_TEXTS,
+     u"%1 is not finite|%1 %2 lies beyond +-%3|the arc's radius is 0|the arc's radius %1 is more "
+     u"than %2 times its chord %3: its centre and turn are lost in rounding|a comment is not "
+     u"closed|\"%1\" is not a word|\"%1\" has no number|%1 is not supported (G0, G1, G2, G3, G17, "
+     u"G18, G19, G20, G21, G90, G91 are)|%1 is not supported|an arc's centre or radius without an "
+     u"end point|a move before any of G0, G1, G2, G3|the plane changes after the first move|a "
+     u"helix (an arc that moves across its plane)|R %1 cannot join the arc's ends|an arc without "
+     u"its centre (I, J, K) or R|the arc's ends lie %1 and %2 from its centre|the arc's radius %1 "
+     u"against its chord %2 makes a whole circle in rounding|no move makes a path|the line is "
+     u"longer than %1 characters|\"%1\" is no group code|%1 claims %2 %3 (group %4); a reference "
+     u"holds at most %5, and this file no more than %6|the drawing cannot be read|the drawing "
+     u"cannot be read: %1|no LINE, ARC, CIRCLE or LWPOLYLINE makes a path|the radius %1 is "
+     u"negative|the radius is not finite|an angle is not finite|\"%1\" does not begin with two "
+     u"numbers|fewer than two different points make no path|%1 cannot be opened: %2|line %1: %2 "
+     u"passed over|%1 %2 words passed over, the first %3 on line %4|%1 entities without length "
+     u"passed over|the line holds a NUL byte: not a text DXF|group %1 needs a finite number, not "
+     u"\"%2\"",
+     u"%1 不是有限值|%1 %2 超出 ±%3|圆弧半径为 0|圆弧半径 %1 超过其弦长 %3 的 %2 倍：其圆心和转角在"
+     u"舍入中丢失|注释未闭合|“%1”不是有效的程序字|“%1”缺少数值|不支持 %1（支持 G0、G1、G2、G3、"
+     u"G17、G18、G19、G20、G21、G90、G91）|不支持 %1|给出了圆弧的圆心或半径，但没有终点|在 G0、G1、"
+     u"G2、G3 之前就有移动|第一次移动之后平面发生了改变|螺旋线（移出其平面的圆弧）|半径 R %1 无法"
+     u"连接圆弧的两端|圆弧既没有圆心（I、J、K）也没有半径 R|圆弧两端到圆心的距离分别为 %1 和 %2|"
+     u"圆弧半径 %1 相对其弦长 %2 过大，舍入后成为整圆|没有任何移动构成路径|该行超过 %1 个字符|"
+     u"“%1”不是组码|%1 声明了 %2 个%3（组码 %4）；参考路径最多容纳 %5 个，此文件最多 %6 个|无法"
+     u"读取该图纸|无法读取该图纸：%1|没有 LINE、ARC、CIRCLE 或 LWPOLYLINE 构成路径|半径 %1 为负|"
+     u"半径不是有限值|角度不是有限值|“%1”不是以两个数值开头|少于两个不同的点，无法构成路径|无法"
+     u"打开 %1：%2|第 %1 行：已跳过 %2|已跳过 %1 个 %2 字，第一个为第 %4 行的 %3|已跳过 %1 个没有"
+     u"长度的实体|该行含有 NUL 字节：不是文本 DXF|组码 %1 需要一个有限数值，而不是“%2”"},
+    {IDS_REFERENCE_SUBJECTS,
+     u"the start's first coordinate|the start's second coordinate|the end's first "
+     u"coordinate|the end's second coordinate|the arc's centre's first coordinate|the arc's "
+     u"centre's second coordinate|the arc's radius|the arc's sweep|the length|the move's end X "
+     u"(in millimetres)|the move's end Y (in millimetres)|the move's end Z (in millimetres)|R (in "
+     u"millimetres)|the arc's centre (in millimetres)|the radius|vertices|knots|control "
+     u"points|fit points",
+     u"起点的第一坐标|起点的第二坐标|终点的第一坐标|终点的第二坐标|圆弧圆心的第一坐标|圆弧圆心的"
+     u"第二坐标|圆弧半径|圆弧扫掠角|长度|移动终点 X（毫米）|移动终点 Y（毫米）|移动终点 Z（毫米）|"
+     u"R（毫米）|圆弧圆心（毫米）|半径|顶点|节点|控制点|拟合点"},
+    {IDS_REFERENCE_PARTS, u"a line|an arc|a polyline's arc|the line to this point|the arc",
+     u"直线|圆弧|多段线的圆弧|到此点的直线|圆弧"},
+    {IDS_REFERENCE_PART_FORMAT, u"%1: %2", u"%1：%2"},
+    {IDS_ANALYSIS_REFERENCE_REFUSED, u"%s: %s. The reference path stays as it was.",
+     u"%s：%s。参考路径保持不变。"},
+    {IDS_FILE_DAMAGE_NOTES,
+     u"not a journal of this version|the first row is not a track's header (Index, then three "
+     u"channels as NAME:TYPE)|row %1 is too long or has a broken quote",
+     u"不是此版本的日志|第一行不是轨迹的表头（Index，然后是三个“名称:类型”形式的通道）|第 %1 行"
+     u"过长或引号不完整"},
+    {IDS_NEXT_SENTENCE, u" %s.", u"%s。"},
+    {IDS_RECOVERED_ONE_RUN, u"1 run", u"1 次运行"},
+    {IDS_RECOVERED_RUNS, u"%s runs", u"%s 次运行"},
+    {IDS_RECOVERED_ONE_IMPORT, u"an import", u"1 次导入"},
+    {IDS_RECOVERED_IMPORTS, u"%s imports", u"%s 次导入"},
+    {IDS_RECOVERED_AND, u"%s and %s", u"%s和%s"},
+    {IDS_JOURNAL_OTHER_BASE, u"%s follows another version of %s than the one found.",
+     u"%s 接续的是 %s 的另一个版本，而不是现有的这个。"},
+    {IDS_FILE_CALLS, u"open|create|write|read|sync|rename", u"打开|创建|写入|读取|同步|重命名"},
 };
 
 } // namespace
@@ -522,6 +581,14 @@ QString LoadResString(int nId, int nLangId) {
 
 QString LoadResString(int nId) {
     return LoadResString(nId, GetUiLanguage());
+}
+
+QString ResPart(int nId, int nPart) {
+    return LoadResString(nId).split(QLatin1Char('|')).value(nPart);
+}
+
+QString GroupedNumber(qint64 n) {
+    return QLocale(QLocale::English).toString(n);
 }
 
 std::vector<int> ResStringIds(int /*nLangId*/) {

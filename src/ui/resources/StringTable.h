@@ -13,6 +13,10 @@
 // The text in the current user-interface language; empty for an unknown id.
 QString LoadResString(int nId);
 QString LoadResString(int nId, int nLangId);
+// Part n (0 the first) of a text that lists its parts apart by '|'; empty beyond the last.
+QString ResPart(int nId, int nPart);
+// A count with its thousands apart, as both languages write it: "1,245,184".
+QString GroupedNumber(qint64 n);
 // Every id the table holds, ascending.
 std::vector<int> ResStringIds(int nLangId);
 

@@ -30,6 +30,9 @@ std::vector<int> ExpectedIds() {
     for (int id = IDS_ANALYSIS_PERIOD_MIXED; id <= IDS_ANALYSIS_PERIOD_MIXED; ++id) {
         ids.push_back(id);
     }
+    for (int id = IDS_REFERENCE_FAULT_TEXTS; id <= IDS_LAST_TEXTS_ID; ++id) {
+        ids.push_back(id);
+    }
     ids.push_back(IDS_APP_TITLE);
     std::sort(ids.begin(), ids.end()); // the table lists its ids in order
     return ids;
