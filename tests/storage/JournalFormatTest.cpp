@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/JournalFormat.h"
+#include "storage/JournalReplay.h"
 #include "storage/StateDocument.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -201,6 +204,70 @@ TEST(JournalFormat, SetUpBaseAndClearRecordsRoundTrip) {
 TEST(JournalFormat, Crc32IsTheUsualOne) {
     const char* text = "123456789";
     EXPECT_EQ(Crc32(reinterpret_cast<const std::uint8_t*>(text), 9), 0xCBF43926u);
+}
+
+// What a recovery says it brought back: the runs (a new one where the index starts again, a
+// set-up between records of one run changing nothing) and the imports, since the last clear.
+TEST(JournalReplay, CountsTheRunsAndImportsRecovered) {
+    auto points = [](RecordType type, std::uint32_t first, int n) {
+        std::vector<std::uint8_t> record;
+        BeginRecord(record, type, n);
+        for (int i = 0; i < n; ++i) {
+            AppendPoint(record, tagTrackItem{first + std::uint32_t(i), 1.0 * i, 0.0, 0.0});
+        }
+        FinishRecord(record);
+        return record;
+    };
+    const tagStateFields fields;
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::uint8_t>> records;
+        std::size_t runs;
+        std::size_t imports;
+        std::size_t points;
+    } const cases[] = {
+        {"two runs, a set-up inside the first",
+         {points(RecordType::Points, 0, 5), FieldsRecord(fields), points(RecordType::Points, 5, 5),
+          points(RecordType::Points, 0, 3)},
+         2,
+         0,
+         13},
+        {"an import and six runs",
+         {ImportBeginRecord(8), points(RecordType::LoadedPoints, 0, 4),
+          points(RecordType::LoadedPoints, 4, 4), points(RecordType::Points, 0, 2),
+          points(RecordType::Points, 0, 2), points(RecordType::Points, 0, 2),
+          points(RecordType::Points, 0, 2), points(RecordType::Points, 0, 2),
+          points(RecordType::Points, 0, 2)},
+         6,
+         1,
+         20},
+        {"a clear forgets what came before it",
+         {points(RecordType::Points, 0, 5), ClearRecord(), points(RecordType::Points, 9, 1)},
+         1,
+         0,
+         1},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = EncodeHeader();
+        for (const auto& record : c.records) {
+            bytes.insert(bytes.end(), record.begin(), record.end());
+        }
+        const QString path = dir.filePath(QStringLiteral("t.journal"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        file.close();
+        tagStateFields read;
+        CTrackStore track;
+        tagReplayResult result;
+        tagStorageFault fault;
+        ASSERT_TRUE(LoadJournalTrack(path, read, track, result, fault)) << c.what;
+        EXPECT_EQ(result.nRuns, c.runs) << c.what;
+        EXPECT_EQ(result.nImports, c.imports) << c.what;
+        EXPECT_EQ(result.nPoints, c.points) << c.what;
+    }
 }
 
 } // namespace

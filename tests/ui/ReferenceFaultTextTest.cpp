@@ -46,7 +46,7 @@ TEST(ReferenceFaultText, TablesHoldEveryKindInBothLanguages) {
          [](int i) { return RefPartEnglish(RefPart(i + 1)); }},
         {IDS_FILE_DAMAGE_NOTES, int(EnumStorageNote::Count) - 1,
          [](int i) { return tagStorageFault::NoteEnglish(EnumStorageNote(i + 1)); }},
-        {IDS_FILE_CALLS, 6, [](int i) { return tagStorageFault::CallEnglish(i); }},
+        {IDS_FILE_CALLS, 10, [](int i) { return tagStorageFault::CallEnglish(i); }},
     };
     for (const Table& t : tables) {
         const QStringList en = LoadResString(t.id, LANGID_ENGLISH).split(QLatin1Char('|'));
@@ -142,7 +142,7 @@ TEST(StorageFaultText, CallsNotesAndCountsInTheUsersLanguage) {
               QString::fromUtf16(u"文件：/t/a.csv\n其内容无法使用：第 12,345 "
                                  u"行过长或引号不完整\n此前已处理1,234,567个点。"));
     const tagStorageFault open = tagStorageFault::System(QStringLiteral("/t/b.csv"), "open", 2);
-    EXPECT_TRUE(StorageFaultText(open).contains(QString::fromUtf16(u"调用打开失败")))
+    EXPECT_TRUE(StorageFaultText(open).contains(QString::fromUtf16(u"打开失败：")))
         << StorageFaultText(open).toStdString();
     SetUiLanguage(LANGID_ENGLISH);
     EXPECT_EQ(

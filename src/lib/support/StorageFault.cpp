@@ -6,7 +6,8 @@
 
 namespace {
 
-const char* const kCalls[] = {"open", "create", "write", "read", "sync", "rename"};
+const char* const kCalls[] = {"open",   "create", "write", "read",   "sync",
+                              "rename", "mkdir",  "lock",  "remove", "create a file in"};
 const char* const kNotes[] = {"", "not a journal of this version",
                               "the first row is not a track's header (Index, then three channels "
                               "as NAME:TYPE)",

@@ -17,7 +17,7 @@ enum class EnumStorageNote {
 
 struct tagStorageFault {
     QString strPath;
-    QString strCall;       // open, create, write, read, sync, rename
+    QString strCall;       // open, create, write, read, sync, rename, mkdir, lock, remove
     int nErrno = 0;        // the system's error number; 0 when the contents are at fault
     bool bDamaged = false; // the file ends early or holds what it cannot
     qint64 nDone = -1;     // points or rows handled before it failed; -1 when not counted

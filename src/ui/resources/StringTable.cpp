@@ -109,7 +109,7 @@ const Entry kStrings[] = {
     {IDS_BAD_UNSIGNED, u"Please enter an unsigned integer.", u"请输入一个无符号整数。"},
     {IDS_CAUSE_SERIAL_TRIED, u"Tried at %d baud, %d%s%d.", u"尝试的设置：%d波特，%d%s%d。"},
     {IDS_FILE_PATH, u"File: %s", u"文件：%s"},
-    {IDS_FILE_CALL_FAILED, u"The call %s failed: %s", u"调用%s失败：%s"},
+    {IDS_FILE_CALL_FAILED, u"The call %s failed: %s", u"%s失败：%s"},
     {IDS_FILE_DAMAGED, u"The file ends early or is damaged.", u"文件提前结束或已损坏。"},
     {IDS_FILE_DONE, u"%s points were handled before that.", u"此前已处理%s个点。"},
     {IDS_FILE_CONTENTS, u"Its contents cannot be used: %s", u"其内容无法使用：%s"},
@@ -565,7 +565,8 @@ const Entry kStrings[] = {
     {IDS_RECOVERED_AND, u"%s and %s", u"%s和%s"},
     {IDS_JOURNAL_OTHER_BASE, u"%s follows another version of %s than the one found.",
      u"%s 接续的是 %s 的另一个版本，而不是现有的这个。"},
-    {IDS_FILE_CALLS, u"open|create|write|read|sync|rename", u"打开|创建|写入|读取|同步|重命名"},
+    {IDS_FILE_CALLS, u"open|create|write|read|sync|rename|mkdir|lock|remove|create a file in",
+     u"打开|创建|写入|读取|同步|重命名|创建文件夹|加锁|删除|在文件夹中创建文件"},
 };
 
 } // namespace

@@ -100,8 +100,9 @@ void SaveStateWith(std::uint32_t points) {
     ASSERT_EQ(dlg->SaveState(CKestraceDlg::StateFilePath()), 1);
 }
 
-QString Recovered(int points) {
-    return ResFormat(IDS_JOURNAL_RECOVERED, points);
+// The recovery's first line: the points with their thousands apart, and what they came in.
+QString Recovered(qint64 points, const QString& what = LoadResString(IDS_RECOVERED_ONE_RUN)) {
+    return ResFormat(IDS_JOURNAL_RECOVERED, GroupedNumber(points), what);
 }
 
 // A journal following the state file as it is now: records of these point indexes.
@@ -358,7 +359,7 @@ TEST(Journal, AnImportCutShortInTheJournalBringsBackTheTrackBeforeIt) {
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0],
               Recovered(2) + QStringLiteral("\n") +
-                  ResFormat(IDS_JOURNAL_IMPORT_UNFINISHED, QStringLiteral("70000")));
+                  ResFormat(IDS_JOURNAL_IMPORT_UNFINISHED, QStringLiteral("70,000")));
 }
 
 // An unfinished import at the end of a journal that goes on (its recovery could not be
@@ -755,7 +756,7 @@ TEST(Journal, AKilledRunIsRecoveredUpToTheLastSecondBeforeTheKill) {
         for (std::size_t i = 0; i < points; ++i) {
             ASSERT_EQ(dlg->Track()[i].dwIndex, i);
         }
-        EXPECT_EQ(prompts.shown, std::vector<QString>{Recovered(int(points))});
+        EXPECT_EQ(prompts.shown, std::vector<QString>{Recovered(qint64(points))});
     }
 }
 
