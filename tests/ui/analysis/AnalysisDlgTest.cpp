@@ -950,7 +950,7 @@ TEST_F(AnalysisWindow, SamplesThatAreNotNumbersAreLeftOutAndSaid) {
     CAnalysisDlg chinese([this] { return view; });
     chinese.show();
     QApplication::processEvents();
-    EXPECT_TRUE(said(chinese, QStringLiteral("有 2 个不是数值的采样点被略去")));
+    EXPECT_TRUE(said(chinese, QStringLiteral("有 2 个不是数值的采样被略去")));
     chinese.grab().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_not_finite_zh.png"));
     SetUiLanguage(LANGID_ENGLISH);
 

@@ -84,4 +84,37 @@ TEST(StringTable, FormatsLikePrintfInTheCurrentLanguage) {
     EXPECT_EQ(LoadResString(IDS_STOP), QStringLiteral("Stop"));
 }
 
+// A term the user meets in many texts is said one way in Chinese: each text whose English has
+// the term has its one Chinese rendering, and no other.
+TEST(StringTable, OneTermOneWayInChinese) {
+    struct Term {
+        const char* english; // a regular expression
+        const char16_t* chinese;
+        const char16_t* other; // a rendering it once had beside it
+    } const terms[] = {
+        {"[Rr]eversal spike", u"换向尖峰", u"反向尖峰"},
+        {"\\bAge\\b", u"距今时间", nullptr},
+        {"\\bRMS\\b", u"均方根", nullptr},
+        {"[Cc]ontour error", u"轮廓误差", nullptr},
+        {"\\bGhost\\b|\\bghost's\\b", u"对比轨迹", nullptr},
+        {"\\bReference\\b", u"参考路径", nullptr},
+    };
+    for (const Term& t : terms) {
+        const QRegularExpression re(QString::fromLatin1(t.english));
+        const QString chinese = QString::fromUtf16(t.chinese);
+        for (int id : ExpectedIds()) {
+            const QString cn = LoadResString(id, LANGID_CHINESE);
+            if (re.match(LoadResString(id, LANGID_ENGLISH)).hasMatch()) {
+                EXPECT_TRUE(cn.contains(chinese)) << id << " " << t.english;
+            }
+            if (t.other) {
+                EXPECT_FALSE(cn.contains(QString::fromUtf16(t.other))) << id;
+            }
+        }
+    }
+    // Time is the clock's, age how long before the newest point.
+    EXPECT_NE(LoadResString(IDS_ANALYSIS_COLOR_AGE, LANGID_CHINESE),
+              LoadResString(IDS_ANALYSIS_TIME, LANGID_CHINESE));
+}
+
 } // namespace
