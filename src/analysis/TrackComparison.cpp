@@ -10,7 +10,7 @@ namespace kestrace::analysis {
 
 namespace {
 
-constexpr double kMinCorrelation = 0.5;
+constexpr double kMinCorrelation = kMinSpeedCorrelation;
 // Matched pairs apart by more than this share of the path's extent (RMS, after the offset):
 // no match.
 constexpr double kMaxPairSpread = 0.05;
@@ -66,6 +66,14 @@ double Correlation(const std::vector<double>& a, const std::vector<double>& b, l
 
 // Whether the speeds vary by more than their rounding: a synthetic constant feed otherwise
 // correlates through the pattern of its rounding errors.
+double Mean(const std::vector<double>& s) {
+    double sum = 0.0;
+    for (const double v : s) {
+        sum += v;
+    }
+    return s.empty() ? 0.0 : sum / double(s.size());
+}
+
 bool Varies(const std::vector<double>& s) {
     double sum = 0, squares = 0;
     for (double v : s) {
@@ -190,10 +198,14 @@ std::optional<GhostRun> GhostOfLastRun(const CTrackStore& track, int nPlane) {
 
 std::optional<SpeedMatch> MatchBySpeed(const CTrackStore& a, const PathSelection& selA,
                                        const CTrackStore& b, const PathSelection& selB,
-                                       std::size_t nMaxShift) {
+                                       std::size_t nMaxShift, SpeedRefusal* pWhy) {
+    SpeedRefusal ignored;
+    SpeedRefusal& why = pWhy ? *pWhy : ignored;
+    why = SpeedRefusal{};
     const std::vector<RefPoint> pa = Points(a, selA);
     const std::vector<RefPoint> pb = Points(b, selB);
     if (pa.size() < 3 || pb.size() < 3) {
+        why.eReason = SpeedRefusal::TooFewPoints;
         return std::nullopt;
     }
     // Coarse to fine: the whole range of shifts on block means, then a few shifts either side
@@ -201,6 +213,7 @@ std::optional<SpeedMatch> MatchBySpeed(const CTrackStore& a, const PathSelection
     std::vector<std::vector<double>> levelA{Speeds(pa)};
     std::vector<std::vector<double>> levelB{Speeds(pb)};
     if (!Varies(levelA.front()) || !Varies(levelB.front())) {
+        why.eReason = SpeedRefusal::SpeedConstant;
         return std::nullopt;
     }
     while (levelA.back().size() > 4096 && levelB.back().size() > 4096) {
@@ -219,7 +232,10 @@ std::optional<SpeedMatch> MatchBySpeed(const CTrackStore& a, const PathSelection
     const double top = *std::max_element(coarse.begin(), coarse.end());
     // A speed that hardly changes (a circle at a constant feed) correlates with itself at
     // every shift through its noise alone: no match.
+    why.dCorrelation = top;
+    why.dSpeedRatio = Mean(levelB.front()) / Mean(levelA.front());
     if (!(top >= kMinCorrelation)) {
+        why.eReason = SpeedRefusal::Weak;
         return std::nullopt;
     }
     // A figure whose parts go alike (the sides of a square stopping at each corner) has
@@ -257,7 +273,15 @@ std::optional<SpeedMatch> MatchBySpeed(const CTrackStore& a, const PathSelection
     }
     // The pairs must then lie on each other: recordings at different feeds correlate their
     // speeds somewhere without their points matching.
-    if (!best || bestSpread > kMaxPairSpread * Extent(pb)) {
+    if (!best) {
+        why.eReason = SpeedRefusal::TooFewPoints;
+        return std::nullopt;
+    }
+    if (bestSpread > kMaxPairSpread * Extent(pb)) {
+        why.eReason = SpeedRefusal::PairsApart;
+        why.dCorrelation = best->dCorrelation;
+        why.dSpread = bestSpread;
+        why.dSize = Extent(pb);
         return std::nullopt;
     }
     return best;

@@ -34,8 +34,24 @@ struct SpeedMatch {
 // has fewer than three points, no shift correlates the speeds by 0.5 or more (speeds that
 // hardly vary match at any shift through their noise), or the pairs at the best shift do not
 // lie on each other after the offset (recordings at different feeds).
+// Why no match was found, with the figures that tell it.
+struct SpeedRefusal {
+    enum EnumReason {
+        None,
+        TooFewPoints,  // fewer than three points in one of them
+        SpeedConstant, // one's speed does not change at all
+        Weak,          // the best correlation is below kMinSpeedCorrelation
+        PairsApart,    // the best shift pairs points that do not lie on each other
+    } eReason = None;
+    double dCorrelation = 0.0; // the best one (Weak, PairsApart)
+    double dSpread = 0.0;      // the pairs' RMS distance after the offset (PairsApart)
+    double dSize = 0.0;        // the path's diagonal it is measured against (PairsApart)
+    double dSpeedRatio = 0.0;  // B's mean speed over A's (Weak, PairsApart)
+};
+inline constexpr double kMinSpeedCorrelation = 0.5;
+
 std::optional<SpeedMatch> MatchBySpeed(const CTrackStore& a, const PathSelection& selA,
                                        const CTrackStore& b, const PathSelection& selB,
-                                       std::size_t nMaxShift);
+                                       std::size_t nMaxShift, SpeedRefusal* pWhy = nullptr);
 
 } // namespace kestrace::analysis

@@ -723,7 +723,12 @@ TEST(TrackComparison, ARecordingAgainstItselfShifted) {
     for (std::size_t i = 0; i < a.GetSize(); i += 3) {
         AddPoint(fast, a[i].dX, a[i].dY);
     }
-    EXPECT_FALSE(MatchBySpeed(a, PathSelection{}, fast, PathSelection{}, 20000));
+    // Refused for what it is: the speeds correlate weakly, the feed three times the other.
+    SpeedRefusal why;
+    EXPECT_FALSE(MatchBySpeed(a, PathSelection{}, fast, PathSelection{}, 20000, &why));
+    EXPECT_EQ(why.eReason, SpeedRefusal::Weak);
+    EXPECT_LT(why.dCorrelation, kMinSpeedCorrelation);
+    EXPECT_NEAR(why.dSpeedRatio, 3.0, 0.01);
 }
 
 // A recording of two laps as the reference of another: the track starts a little before the
@@ -753,7 +758,9 @@ TEST(TrackComparison, TwoLapsOfACircleAsTheReference) {
     options.alignment = a;
     EXPECT_LT(RunContourError(track, PathSelection{}, path, options).whole.Rms(), 1e-9);
     // Its speed is constant: no time shift is found.
-    EXPECT_FALSE(MatchBySpeed(ghost, PathSelection{}, track, PathSelection{}, 1000));
+    SpeedRefusal why;
+    EXPECT_FALSE(MatchBySpeed(ghost, PathSelection{}, track, PathSelection{}, 1000, &why));
+    EXPECT_EQ(why.eReason, SpeedRefusal::SpeedConstant);
 
     // A lap and a half of the ghost: the track's last half lap comes round to its first lap.
     PathSelection shorter;

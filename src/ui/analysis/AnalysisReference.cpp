@@ -164,14 +164,37 @@ bool CAnalysisDlg::LoadGhost(const QString& strPath) {
     return true;
 }
 
+namespace {
+
+// Why the speeds gave no match, as it is: a feed that differs is told by how much.
+QString MatchRefusalText(const SpeedRefusal& why) {
+    switch (why.eReason) {
+    case SpeedRefusal::SpeedConstant:
+        return LoadResString(IDS_ANALYSIS_MATCH_CONSTANT);
+    case SpeedRefusal::Weak:
+        return ResFormat(IDS_ANALYSIS_MATCH_WEAK, QString::number(why.dCorrelation, 'f', 2),
+                         QString::number(why.dSpeedRatio, 'f', 1));
+    case SpeedRefusal::PairsApart:
+        return ResFormat(IDS_ANALYSIS_MATCH_APART, QString::number(why.dCorrelation, 'f', 2),
+                         QString::number(why.dSpread, 'g', 3), QString::number(why.dSize, 'g', 3));
+    case SpeedRefusal::None:
+    case SpeedRefusal::TooFewPoints:
+        break;
+    }
+    return LoadResString(IDS_ANALYSIS_MATCH_FAILED);
+}
+
+} // namespace
+
 bool CAnalysisDlg::MatchGhostBySpeed() {
     if (m_ghost.IsEmpty() || !m_view.pTrack) {
         return false;
     }
     const std::size_t longer = std::max(m_ghost.GetSize(), m_view.pTrack->GetSize());
-    const auto match = MatchBySpeed(m_ghost, m_ghostRun, *m_view.pTrack, m_selection, longer);
+    SpeedRefusal why;
+    const auto match = MatchBySpeed(m_ghost, m_ghostRun, *m_view.pTrack, m_selection, longer, &why);
     if (!match) {
-        ShowStatus(LoadResString(IDS_ANALYSIS_MATCH_FAILED));
+        ShowStatus(MatchRefusalText(why));
         return false;
     }
     m_alignment = match->alignment;

@@ -194,7 +194,8 @@ const Entry kStrings[] = {
      u"此轨迹没有采样周期（CSV 文件不保存周期）：请输入记录时的周期，以得到速度、时间和进给速度。"},
     {IDS_ANALYSIS_SPEED_SCALE_SAMPLES, u"Speed (units/sample, period unknown)",
      u"速度（单位/采样，周期未知）"},
-    {IDS_ANALYSIS_AGE_SCALE_SAMPLES, u"Age (samples, period unknown)", u"距今时间（采样数，周期未知）"},
+    {IDS_ANALYSIS_AGE_SCALE_SAMPLES, u"Age (samples, period unknown)",
+     u"距今时间（采样数，周期未知）"},
     {IDS_DIAG_SPIKE, u"Reversal spike %s at %d° (%s)", u"%s 换向尖峰 %d°（%s）"},
     {IDS_DIAG_NOT_SIGNIFICANT, u"not significant", u"不显著"},
     {IDS_DIAG_NOISE, u"Noise (RMS)", u"噪声（均方根）"},
@@ -272,8 +273,8 @@ const Entry kStrings[] = {
      u"offset %s, %s.",
      u"按速度匹配：对比轨迹的第 %s 个采样对应所选区域的第一个，相关系数 %s；偏移 %s, %s。"},
     {IDS_ANALYSIS_MATCH_FAILED,
-     u"The speeds give no match: too few points, or a speed that does not change.",
-     u"速度无法匹配：点数太少，或速度没有变化。"},
+     u"The speeds give no match: the part or the ghost holds fewer than three points.",
+     u"速度无法匹配：所选区域或对比轨迹少于三个点。"},
     {IDS_ANALYSIS_ALONG_AXIS, u"Length along the reference", u"沿参考路径的长度"},
     {IDS_ANALYSIS_ERROR_AXIS, u"Contour error", u"轮廓误差"},
     {IDS_ANALYSIS_TABLE_PART, u"Element", u"图元"},
@@ -565,6 +566,23 @@ const Entry kStrings[] = {
     {IDS_RECOVERED_AND, u"%s and %s", u"%s和%s"},
     {IDS_JOURNAL_OTHER_BASE, u"%s follows another version of %s than the one found.",
      u"%s 接续的是 %s 的另一个版本，而不是现有的这个。"},
+    {IDS_ANALYSIS_MATCH_CONSTANT,
+     u"The speeds give no match: the speed of the part or of the ghost does not change, and a "
+     u"constant speed matches at any shift. Align them with Fit.",
+     u"速度无法匹配：所选区域或对比轨迹的速度没有变化，恒定的速度在任何偏移下都能匹配。请用“拟合”"
+     u"对准。"},
+    {IDS_ANALYSIS_MATCH_WEAK,
+     u"The speeds give no match: at best they correlate by %s, and 0.5 is needed. The part moves "
+     u"%s times as far per sample as the ghost; at different feeds the speeds do not follow each "
+     u"other in time. Align them with Fit.",
+     u"速度无法匹配：最佳相关系数为 %s，至少需要 0.5。所选区域每个采样移动的距离是对比轨迹的 %s "
+     u"倍；进给速度不同时，两者的速度在时间上无法对应。请用“拟合”对准。"},
+    {IDS_ANALYSIS_MATCH_APART,
+     u"The speeds correlate best by %s, but the points paired there lie %s apart, more than 5 %% "
+     u"of the path's size %s: the recordings do not follow one path at one pace. Align them with "
+     u"Fit.",
+     u"速度的最佳相关系数为 %s，但此时配对的点相距 %s，超过路径尺寸 %s 的 5 %%：两次记录并非以同一"
+     u"节奏走同一路径。请用“拟合”对准。"},
     {IDS_FILE_CALLS, u"open|create|write|read|sync|rename|mkdir|lock|remove|create a file in",
      u"打开|创建|写入|读取|同步|重命名|创建文件夹|加锁|删除|在文件夹中创建文件"},
 };

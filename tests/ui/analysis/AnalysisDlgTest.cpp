@@ -868,7 +868,7 @@ TEST_F(AnalysisWindow, AGhostRecordingIsTheReference) {
     ASSERT_TRUE(dlg->FitReference());            // (a circle's turn about its centre is left free)
     EXPECT_LT(dlg->Contour().whole.Rms(), 1e-3); // the CSV's rounding
     EXPECT_FALSE(dlg->MatchGhostBySpeed());
-    EXPECT_TRUE(dlg->StatusText().contains(QStringLiteral("speed that does not change")));
+    EXPECT_EQ(dlg->StatusText(), LoadResString(IDS_ANALYSIS_MATCH_CONSTANT));
 }
 
 // The simulator's square that stops at its corners, recorded twice: the second recording
