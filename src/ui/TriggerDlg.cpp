@@ -59,12 +59,20 @@ void CTriggerDlg::Show(const tagTriggerSetup& setup) {
 }
 
 void CTriggerDlg::UpdateEnabled() {
-    const bool normal = Item<QComboBox>(IDC_COMBO_TRIGGER_MODE)->currentIndex() == TRIGGER_NORMAL;
+    const int mode = Item<QComboBox>(IDC_COMBO_TRIGGER_MODE)->currentIndex();
+    const bool normal = mode == TRIGGER_NORMAL;
     for (int id : {IDC_LABEL_TRIGGER_COUNT, IDC_EDIT_TRIGGER_COUNT, IDC_LABEL_TRIGGER_UNLIMITED}) {
         GetDlgItem(id)->setEnabled(normal);
     }
+    // Off waits for nothing: what it would wait for is kept, but not to be edited as if used.
+    const bool armed = mode != TRIGGER_OFF;
+    for (int id : {IDC_RADIO_ALL, IDC_RADIO_ANY, IDC_EDIT_HYSTERESIS, IDC_EDIT_PRE,
+                   IDC_COMBO_PRE_UNIT, IDC_EDIT_POST, IDC_COMBO_POST_UNIT, IDC_EDIT_HOLDOFF}) {
+        GetDlgItem(id)->setEnabled(armed);
+    }
     for (int k = 0; k < int(kMaxTriggerConditions); ++k) {
-        const bool on = Item<QCheckBox>(IDC_CHECK_CONDITION + k)->isChecked();
+        GetDlgItem(IDC_CHECK_CONDITION + k)->setEnabled(armed);
+        const bool on = armed && Item<QCheckBox>(IDC_CHECK_CONDITION + k)->isChecked();
         const bool window = IsWindow(Item<QComboBox>(IDC_COMBO_KIND + k)->currentIndex());
         for (int id : {IDC_COMBO_SOURCE, IDC_COMBO_KIND, IDC_EDIT_LEVEL}) {
             GetDlgItem(id + k)->setEnabled(on);

@@ -84,6 +84,19 @@ TEST_F(TriggerDialog, ShowsTheSetupAndReturnsWhatTheUserMade) {
         EXPECT_TRUE(Same(d.dlg.Setup(), TwoConditions()));
         EXPECT_TRUE(d.prompts.shown.empty());
     }
+    {
+        // Off waits for nothing: its conditions stay as they were, not to be edited.
+        Opened d(TwoConditions());
+        d.Combo(IDC_COMBO_TRIGGER_MODE)->setCurrentIndex(TRIGGER_OFF);
+        for (int id : {IDC_CHECK_CONDITION, IDC_COMBO_SOURCE, IDC_EDIT_LEVEL, IDC_EDIT_HIGH + 1,
+                       IDC_CHECK_CONDITION + 2, IDC_RADIO_ALL, IDC_EDIT_HYSTERESIS, IDC_EDIT_PRE,
+                       IDC_EDIT_POST, IDC_EDIT_HOLDOFF}) {
+            EXPECT_FALSE(d.dlg.GetDlgItem(id)->isEnabled()) << id;
+        }
+        d.Combo(IDC_COMBO_TRIGGER_MODE)->setCurrentIndex(TRIGGER_NORMAL);
+        EXPECT_TRUE(d.dlg.GetDlgItem(IDC_EDIT_HIGH + 1)->isEnabled());
+        EXPECT_TRUE(d.dlg.GetDlgItem(IDC_CHECK_CONDITION + 2)->isEnabled());
+    }
     Opened d(TwoConditions());
     d.Combo(IDC_COMBO_TRIGGER_MODE)->setCurrentIndex(TRIGGER_SINGLE);
     EXPECT_FALSE(d.dlg.GetDlgItem(IDC_EDIT_TRIGGER_COUNT)->isEnabled());

@@ -39,4 +39,18 @@ TEST(TriggerStateText, SaysWhereTheMissingSamplesWent) {
     SetUiLanguage(LANGID_ENGLISH);
 }
 
+// The conditions in the trigger dialog's own words, joined as they are combined; a window with
+// both its ends; no "-0".
+TEST(TriggerStateText, ConditionsInTheDialogsWords) {
+    tagTriggerSetup setup;
+    setup.conditions = {{TRIGGER_SPEED, TRIGGER_BELOW, 100.0, 0.0},
+                        {TRIGGER_Y, TRIGGER_ENTERING, -0.0, 2.5}};
+    SetUiLanguage(LANGID_ENGLISH);
+    EXPECT_EQ(TriggerConditionsText(setup), QStringLiteral("Speed below 100 and Y enters 0..2.5"));
+    setup.bAll = false;
+    SetUiLanguage(LANGID_CHINESE);
+    EXPECT_EQ(TriggerConditionsText(setup), QString::fromUtf16(u"速度 低于 100 或 Y 进入 0..2.5"));
+    SetUiLanguage(LANGID_ENGLISH);
+}
+
 } // namespace

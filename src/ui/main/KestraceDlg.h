@@ -315,6 +315,7 @@ private:
     int m_nFadeSeconds = 0;
     CTrackColumns m_trackColumns{m_arrTrack}; // what the six series show of it
     tagTriggerSetup m_triggerSetup;
+    bool m_bTriggerSetHere = false;      // set in this session, not kept from an earlier one
     std::optional<CTrigger> m_trigger;   // the run's, when it has one
     std::vector<tagTrackItem> m_decoded; // a buffer's samples on their way to the trigger
     std::size_t m_nCapturesSeen = 0;

@@ -23,6 +23,7 @@ void CKestraceDlg::OnTrigger() {
 
 void CKestraceDlg::SetTriggerSetup(const tagTriggerSetup& setup) {
     m_triggerSetup = setup;
+    m_bTriggerSetHere = true;
     SaveTriggerSetup(setup);
 }
 
@@ -35,7 +36,12 @@ void CKestraceDlg::ArmTrigger(double dPeriodMs) {
     }
     const double period = dPeriodMs / 1000.0;
     m_trigger.emplace(m_triggerSetup.Settings(period), period);
-    ShowTriggerState(LoadResString(IDS_TRIGGER_ARMED), true);
+    // A trigger kept in the settings from an earlier session says what it waits for, so that a
+    // run that records nothing is not taken for a fault.
+    ShowTriggerState(m_bTriggerSetHere
+                         ? LoadResString(IDS_TRIGGER_ARMED)
+                         : ResFormat(IDS_TRIGGER_ARMED_KEPT, TriggerConditionsText(m_triggerSetup)),
+                     true);
     qCInfo(lcSampling) << "trigger armed:" << m_triggerSetup.conditions.size() << "conditions,"
                        << m_trigger->Settings().nPre << "samples before,"
                        << m_trigger->Settings().nPost << "after";

@@ -583,6 +583,10 @@ const Entry kStrings[] = {
      u"Fit.",
      u"速度的最佳相关系数为 %s，但此时配对的点相距 %s，超过路径尺寸 %s 的 5 %%：两次记录并非以同一"
      u"节奏走同一路径。请用“拟合”对准。"},
+    {IDS_TRIGGER_ARMED_KEPT,
+     u"Armed: %s (kept from an earlier session; Trigger... changes it)",
+     u"等待触发：%s（沿用之前会话的设置；可在“触发...”中更改）"},
+    {IDS_TRIGGER_JOIN, u" and | or ", u" 且 | 或 "},
     {IDS_FILE_CALLS, u"open|create|write|read|sync|rename|mkdir|lock|remove|create a file in",
      u"打开|创建|写入|读取|同步|重命名|创建文件夹|加锁|删除|在文件夹中创建文件"},
 };

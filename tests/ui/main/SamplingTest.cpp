@@ -207,6 +207,31 @@ TEST_F(Sampling, ATriggerHoldsTheSamplesBackUntilItFires) {
     EXPECT_EQ(dlg->CursorMarks().TriggersShown(), 0u);
 }
 
+// A trigger kept in the settings from an earlier session holds the run back: the corner says
+// what it waits for and where it was set, until one is set in this session.
+TEST_F(Sampling, ATriggerKeptFromAnEarlierSessionSaysWhatItWaitsFor) {
+    tagTriggerSetup kept;
+    kept.eMode = TRIGGER_SINGLE;
+    kept.conditions = {{TRIGGER_X, TRIGGER_ABOVE, 1e9, 0.0},
+                       {TRIGGER_SPEED, TRIGGER_BELOW, 100.0, 0.0}};
+    kept.bAll = false;
+    SaveTriggerSetup(kept);
+    Start({});
+    dlg->OnBnClickedRun();
+    ASSERT_TRUE(dlg->IsRunning()) << CCommunicater::LastError();
+    EXPECT_EQ(dlg->TriggerStateText(),
+              QStringLiteral("Armed: X above 1e+09 or Speed below 100 (kept from an earlier "
+                             "session; Trigger... changes it)"));
+    dlg->OnBnClickedRun();
+    kept.conditions.pop_back();
+    dlg->SetTriggerSetup(kept);
+    dlg->OnBnClickedRun();
+    ASSERT_TRUE(dlg->IsRunning());
+    EXPECT_EQ(dlg->TriggerStateText(), QStringLiteral("Armed"));
+    dlg->OnBnClickedRun();
+    SaveTriggerSetup(tagTriggerSetup{});
+}
+
 // Lengths in seconds that come to more samples than the track holds at the period granted:
 // the run is refused at Run, and the PLC's run ended with it.
 TEST_F(Sampling, ATriggerLongerThanTheTrackIsRefusedAtRun) {
