@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CircleSummary.h"
+#include "lib/support/FixedText.h"
 
 #include "NotFiniteText.h"
 
@@ -21,7 +22,7 @@ namespace {
 constexpr int kCrossingDegrees[kQuadrantCrossings] = {0, 90, 180, 270};
 
 QString Number(double value) {
-    return QString::number(value == 0.0 ? 0.0 : value, 'f', 6);
+    return FixedText(value, 6);
 }
 
 // The plane's two axis letters.
@@ -38,9 +39,9 @@ QString DiagnosticText(const DiagnosticValue& d, const char* unit) {
         return QStringLiteral("not determined");
     }
     const int decimals = DiagnosticDecimals(d);
-    QString text = QStringLiteral("%1 +- %2%3")
-                       .arg(QString::number(d.dValue, 'f', decimals),
-                            QString::number(d.dError, 'f', decimals), QLatin1String(unit));
+    QString text =
+        QStringLiteral("%1 +- %2%3")
+            .arg(FixedText(d.dValue, decimals), FixedText(d.dError, decimals), QLatin1String(unit));
     if (!d.bSignificant) {
         text += QStringLiteral(" (not significant)");
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ContourSummary.h"
+#include "lib/support/FixedText.h"
 
 #include "NotFiniteText.h"
 
@@ -14,7 +15,7 @@ using namespace kestrace::analysis;
 namespace {
 
 QString Number(double value) {
-    return QString::number(value == 0.0 ? 0.0 : value, 'f', 6);
+    return FixedText(value, 6);
 }
 
 const char* Kind(const RefElement& e) {

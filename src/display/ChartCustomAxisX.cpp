@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChartCustomAxisX.h"
+#include "lib/support/FixedText.h"
 
 #include <sstream>
 
@@ -72,7 +73,7 @@ QString CChartCustomAxisX::TickLabel(double dValue) const {
     stream.setf(std::ios::fixed, std::ios::floatfield);
     stream.precision(m_nLabelPrecision);
     stream << dValue;
-    return QString::fromStdWString(stream.str());
+    return WithoutNegativeZero(QString::fromStdWString(stream.str()));
 }
 
 void CChartCustomAxisX::RefreshTickStep() {}

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RoundTickAxis.h"
+#include "lib/support/FixedText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,9 +52,7 @@ bool CRoundTickAxis::NextTick(double dCurrent, double& dNext) const {
 }
 
 QString CRoundTickAxis::TickLabel(double dValue) const {
-    const double step = Step();
-    const double value = std::fabs(dValue) < step * 1e-6 ? 0.0 : dValue; // no "-0"
-    return QString::number(value, 'f', StepDecimals(step));
+    return FixedText(dValue, StepDecimals(Step()));
 }
 
 void CRoundTickAxis::ZoomTo(double dMin, double dMax) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "View3DPainter.h"
+#include "lib/support/FixedText.h"
 
 #include "RoundTickAxis.h"
 #include "analysis/ColorScale.h"
@@ -53,6 +54,32 @@ void BreakAtHoles(tagView3DPath& path) {
             }
         }
     }
+}
+
+// Where an edge's name goes: beside the edge's middle beyond its values, else past its far
+// end, else past its near end; the first place within the picture that covers no value or
+// other name. None when every place does: a name over a number reads as a number.
+std::optional<QRectF> NamePlace(const QPointF& from, const QPointF& to, const QPointF& out,
+                                int labelReach, const QSizeF& box, const QRect& plot,
+                                const std::vector<QRectF>& drawn) {
+    const auto across = [&](const QPointF& dir) {
+        return 0.5 * (std::fabs(dir.x()) * box.width() + std::fabs(dir.y()) * box.height());
+    };
+    const QPointF along = to - from;
+    const double length = std::hypot(along.x(), along.y());
+    const QPointF dir = length > 0 ? along / length : QPointF(1, 0);
+    const QPointF places[] = {(from + to) / 2 + out * (labelReach + 4 + across(out)),
+                              to + dir * (4 + across(dir)), from - dir * (4 + across(dir))};
+    for (const QPointF& centre : places) {
+        QRectF rect(QPointF(), box);
+        rect.moveCenter(centre);
+        const bool clear = std::none_of(drawn.begin(), drawn.end(),
+                                        [&](const QRectF& r) { return r.intersects(rect); });
+        if (clear && QRectF(plot).contains(rect)) {
+            return rect;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -250,6 +277,15 @@ void DrawBox3D(QPainter& painter, const QRect& plot, const CView3DCamera& camera
         r.moveBottom(std::min(r.bottom(), double(plot.top() + plot.height())));
         return r;
     };
+    // The values drawn, and each name's edge: the names are placed after every value, clear of
+    // them all.
+    std::vector<QRectF> drawn;
+    struct NameEdge {
+        int axis;
+        QPointF from, to, out;
+        int labelReach;
+    };
+    std::vector<NameEdge> nameEdges;
     for (int axis = 0; axis < 3; ++axis) {
         const int a = (axis + 1) % 3;
         const int b = (axis + 2) % 3;
@@ -306,36 +342,27 @@ void DrawBox3D(QPainter& painter, const QRect& plot, const CView3DCamera& camera
                     continue; // zoomed or moved out of the picture
                 }
                 painter.drawLine(at, at + out * kTickLength);
-                const QString text = QString::number(k == 0 ? 0.0 : t, 'f', decimals);
+                const QString text = FixedText(t, decimals);
                 const QSizeF box(fm.horizontalAdvance(text), fm.height());
                 // Far enough out that the text's box clears the tick, whatever the direction.
                 const double reach =
                     kTickLength + 2 +
                     0.5 * (std::fabs(out.x()) * box.width() + std::fabs(out.y()) * box.height());
                 const QPointF label = at + out * reach;
-                painter.drawText(
-                    inside(QRectF(label - QPointF(box.width() / 2, box.height() / 2), box)),
-                    Qt::AlignCenter, text);
+                const QRectF rect =
+                    inside(QRectF(label - QPointF(box.width() / 2, box.height() / 2), box));
+                painter.drawText(rect, Qt::AlignCenter, text);
+                drawn.push_back(rect);
                 labelReach = std::max(labelReach, int(2 * reach));
             }
         }
-        // The name beside the edge's middle, beyond its values.
-        const QSizeF nameBox(fm.horizontalAdvance(names[axis]), fm.height());
-        const double nameReach =
-            labelReach + 4 +
-            0.5 * (std::fabs(out.x()) * nameBox.width() + std::fabs(out.y()) * nameBox.height());
-        const QPointF name = (from + to) / 2 + out * nameReach;
-        QRectF nameRect(name - QPointF(nameBox.width() / 2, nameBox.height() / 2), nameBox);
-        if (!QRectF(plot).contains(nameRect)) {
-            // No room beside the edge (it runs along the picture's border): past its far end,
-            // clear of the values.
-            const QPointF dir = along / length;
-            const QPointF beyond = to + dir * (4 + 0.5 * (std::fabs(dir.x()) * nameBox.width() +
-                                                          std::fabs(dir.y()) * nameBox.height()));
-            nameRect.moveCenter(beyond);
-        }
-        if (QRectF(plot).contains(nameRect.center())) {
-            painter.drawText(inside(nameRect), Qt::AlignCenter, names[axis]);
+        nameEdges.push_back({axis, from, to, out, labelReach});
+    }
+    for (const NameEdge& e : nameEdges) {
+        const QSizeF box(fm.horizontalAdvance(names[e.axis]), fm.height());
+        if (const auto rect = NamePlace(e.from, e.to, e.out, e.labelReach, box, plot, drawn)) {
+            painter.drawText(*rect, Qt::AlignCenter, names[e.axis]);
+            drawn.push_back(*rect);
         }
     }
     painter.restore();

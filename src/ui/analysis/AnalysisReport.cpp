@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AnalysisReport.h"
+#include "lib/support/FixedText.h"
 
 #include "analysis/CircleCauses.h"
 #include "ui/resources/NotFiniteText.h"
@@ -51,11 +52,7 @@ QString NotACircleText(const CircleIsoResult& iso, double dRadius) {
 }
 
 QString AnalysisNumber(double dValue) {
-    if (dValue == 0.0) {
-        dValue = 0.0; // no "-0.0000"
-    }
-    QString text = QString::number(dValue, 'f', 4);
-    return text == QLatin1String("-0.0000") ? QStringLiteral("0.0000") : text;
+    return FixedText(dValue, 4);
 }
 
 std::vector<tagReportLine> CircleReport(const CircleResult& circle, const CircleIsoResult& iso,

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FixedText.h"
+
+QString WithoutNegativeZero(const QString& strText) {
+    if (!strText.startsWith(QLatin1Char('-'))) {
+        return strText;
+    }
+    for (qsizetype i = 1; i < strText.size(); ++i) {
+        const QChar c = strText[i];
+        if (c.isDigit() && c != QLatin1Char('0')) {
+            return strText;
+        }
+        if (!c.isDigit() && c != QLatin1Char('.')) {
+            return strText; // "-inf", an exponent: not a plain zero
+        }
+    }
+    return strText.mid(1);
+}
+
+QString FixedText(double dValue, int nDecimals) {
+    return WithoutNegativeZero(QString::number(dValue, 'f', nDecimals));
+}
