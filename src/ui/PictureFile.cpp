@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PictureFile.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#include <QStringList>
 #include <QSvgGenerator>
 
 bool SavePictureFile(const QString& strPath, const QSize& size, const QString& strTitle,
@@ -42,4 +45,21 @@ bool SavePictureFile(const QString& strPath, const QSize& size, const QString& s
         return false;
     }
     return true;
+}
+
+int PaintTitleLines(QPainter& painter, const QFont& font, const QStringList& lines, int left,
+                    int top) {
+    painter.save();
+    const QFontMetrics fm(font, painter.device());
+    QFont bold = font;
+    bold.setBold(true);
+    painter.setPen(Qt::black);
+    int y = top + fm.ascent();
+    for (int i = 0; i < lines.size(); ++i) {
+        painter.setFont(i == 0 ? bold : font);
+        painter.drawText(left, y, lines[i]);
+        y += fm.lineSpacing();
+    }
+    painter.restore();
+    return y - fm.ascent() + fm.descent() + 4;
 }

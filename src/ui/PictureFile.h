@@ -5,9 +5,16 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
+class QFont;
 class QPainter;
 
 bool SavePictureFile(const QString& strPath, const QSize& size, const QString& strTitle,
                      const std::function<void(QPainter&)>& paint, QString& strError);
+
+// A picture's title block: the lines from (left, top), the first bold, what was drawn, when
+// and how. The height it takes, with a little space below.
+int PaintTitleLines(QPainter& painter, const QFont& font, const QStringList& lines, int left,
+                    int top);

@@ -1090,19 +1090,7 @@ int CAnalysisDlg::PaintTitleBlock(QPainter& painter, int left, int top) const {
     block << QStringLiteral("%1: %2   %3: %4")
                  .arg(LoadResString(IDS_ANALYSIS_NOMINAL_USED), AnalysisNumber(m_circle.dNominal),
                       LoadResString(IDS_ANALYSIS_SCALE), AnalysisNumber(m_dPerDivision));
-    painter.save();
-    const QFontMetrics fm(font(), painter.device());
-    QFont bold = font();
-    bold.setBold(true);
-    painter.setPen(Qt::black);
-    int y = top + fm.ascent();
-    for (int i = 0; i < block.size(); ++i) {
-        painter.setFont(i == 0 ? bold : font());
-        painter.drawText(left, y, block[i]);
-        y += fm.lineSpacing();
-    }
-    painter.restore();
-    return y - fm.ascent() + fm.descent() + 4;
+    return PaintTitleLines(painter, font(), block, left, top);
 }
 
 void CAnalysisDlg::RenderTitled(QPainter& painter, const QSize& size) {

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -190,12 +191,41 @@ QString CView3DDlg::StatusText() const {
     return m_pStatus->text();
 }
 
+QStringList CView3DDlg::TitleLines() const {
+    // What was drawn, when, and how it is seen, as the analysis window's pictures say it.
+    QStringList lines;
+    lines << QStringLiteral("%1 \u2014 %2")
+                 .arg(LoadResString(IDS_VIEW3D_TITLE),
+                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    const tagView3DSource source = m_source();
+    QStringList names;
+    for (const QString& name : source.strNames) {
+        if (!name.isEmpty()) {
+            names << name;
+        }
+    }
+    if (!names.isEmpty()) {
+        lines << LoadResString(IDS_ANALYSIS_REPORT_CHANNELS) + QStringLiteral(": ") +
+                     names.join(QStringLiteral(", "));
+    }
+    lines << QStringLiteral("%1 %2   %3 %4")
+                 .arg(LoadResString(IDS_VIEW3D_PROJECTION), m_pProjection->currentText(),
+                      LoadResString(IDS_ANALYSIS_COLOR), m_pColoring->currentText());
+    return lines;
+}
+
 bool CView3DDlg::SavePicture(const QString& strPath, const QSize& requested, QString& strError) {
     const QSize size = requested.isEmpty() ? m_pCanvas->size() : requested;
     return SavePictureFile(
         strPath, size, windowTitle(),
         [&](QPainter& painter) {
-            m_pCanvas->Render(painter, size);
+            painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+            const int top = PaintTitleLines(painter, font(), TitleLines(), 6, 4);
+            const QSize below(size.width(), std::max(1, size.height() - top));
+            painter.save();
+            painter.translate(0, top);
+            m_pCanvas->Render(painter, below);
+            painter.restore();
             if (m_pCanvas->LastPath().bScale) {
                 // The scale over the picture's foot.
                 const int h = m_pColorBar->sizeHint().height();

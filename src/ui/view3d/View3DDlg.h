@@ -10,6 +10,7 @@
 #include "lib/support/ColorRef.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 
@@ -53,6 +54,8 @@ public:
 
 private:
     void BuildControls();
+    // The picture's title block: the view, the time, the channels, the projection and colouring.
+    QStringList TitleLines() const;
     void OnLook();
     void OnSavePicture();
     void UpdateColorBar();

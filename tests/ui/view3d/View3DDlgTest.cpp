@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QFile>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +122,14 @@ TEST_F(View3DWindow, PictureSavesAsPngAndSvg) {
         << error.toStdString();
     QSvgRenderer svg(dir.filePath(QStringLiteral("a.svg")));
     EXPECT_TRUE(svg.isValid());
+    // Its title block, as the analysis window's pictures have one: the view, the channels,
+    // the projection and the colouring.
+    QFile text(dir.filePath(QStringLiteral("a.svg")));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(text.readAll());
+    for (const char* said : {"3D View", "Channels", "Perspective", "Speed"}) {
+        EXPECT_TRUE(content.contains(QLatin1String(said))) << said;
+    }
     EXPECT_FALSE(dlg->SavePicture(dir.filePath(QStringLiteral("none/b.png")), QSize(), error));
     EXPECT_FALSE(error.isEmpty());
 }
