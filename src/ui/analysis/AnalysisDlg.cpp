@@ -1017,7 +1017,11 @@ void CAnalysisDlg::Render(QPainter& painter, const QSize& requested) {
     m_pathChart.EnableRedraw(false);
     m_polarChart.EnableRedraw(false);
     FramePath(pathSize);
+    // The window's marker of the newest point means nothing on paper, where no legend names
+    // it: the pictures and the report leave it out.
+    m_pPath->ShowHeadMarker(false);
     m_pathChart.RenderTo(painter, pathSize);
+    m_pPath->ShowHeadMarker(true);
     if (followPath) {
         m_pPathBottom->SetRange(keep[0], keep[1]);
         m_pPathLeft->SetRange(keep[2], keep[3]);

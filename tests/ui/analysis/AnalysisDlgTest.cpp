@@ -372,6 +372,9 @@ TEST_F(AnalysisWindow, PictureSavesAsPngAndSvg) {
     EXPECT_TRUE(text.contains("Circular deviation G"));
     EXPECT_TRUE(text.contains("Circle test")) << "the title block";
     EXPECT_TRUE(text.contains("Part: Whole Track"));
+    // No marker of the newest point, which no legend would name.
+    EXPECT_FALSE(text.contains("fill=\"#ffff00\"")) << "the head marker";
+    EXPECT_FALSE(text.contains("fill=\"#00ffff\"")) << "the head marker";
 
     // A folder that does not exist: a failure with its reason, nothing reported saved.
     EXPECT_FALSE(dlg->SavePicture(dir.filePath(QStringLiteral("none/a.png")), QSize(), error));
