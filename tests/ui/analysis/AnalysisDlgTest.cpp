@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -695,6 +696,42 @@ TEST(AnalysisWindowPlace, BesideTheMainWindowNeverOverItsButtons) {
 
 // A reference path: the part's contour error against it colours the path and is reported;
 // the alignment is fitted and shown in its fields; a file that cannot be read changes nothing.
+// In a Chinese session the reference's notes and refusals are Chinese: no English word
+// outside the file's own name and words.
+TEST_F(AnalysisWindow, AReferenceInAChineseSessionSpeaksChinese) {
+    SetUiLanguage(LANGID_CHINESE);
+    dlg = std::make_unique<CAnalysisDlg>([this] { return view; });
+    dlg->resize(1200, 760);
+    dlg->show();
+    QApplication::processEvents();
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const char* text) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    };
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]{3,}"));
+    const QString good = write("part.nc", "G0 X110 Y20 M3 S1000\nG3 X110 Y20 I-100 J0 F500\n"
+                                          "G1 X120 F600\nM30\n");
+    ASSERT_TRUE(dlg->LoadReference(good));
+    QString status = dlg->StatusText();
+    EXPECT_EQ(status,
+              QString::fromUtf16(u"参考路径 part.nc：3 个图元。已跳过 2 个 F 字，第一个为第 2 "
+                                 u"行的 F500。已跳过 2 个 M 字，第一个为第 1 行的 M3。第 1 "
+                                 u"行：已跳过 S1000。"))
+        << status.toStdString();
+    EXPECT_FALSE(english.match(status.remove(QStringLiteral("part.nc"))).hasMatch())
+        << status.toStdString();
+    dlg->grab().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_reference_chinese.png"));
+    const QString bad = write("bad.nc", "G0 X0 Y0\nG2 X10 Y0\n");
+    EXPECT_FALSE(dlg->LoadReference(bad));
+    EXPECT_EQ(dlg->StatusText(),
+              QString::fromUtf16(u"bad.nc，第 2 行：圆弧既没有圆心（I、J、K）也没有半径 R。参考路径"
+                                 u"保持不变。"));
+    SetUiLanguage(LANGID_ENGLISH);
+}
+
 TEST_F(AnalysisWindow, AReferencePathGivesTheContourErrorAndItsAlignment) {
     QTemporaryDir dir;
     auto write = [&](const char* name, const char* text) {
