@@ -226,6 +226,7 @@ bool CView3DDlg::SavePicture(const QString& strPath, const QSize& requested, QSt
             painter.translate(0, top);
             m_pCanvas->Render(painter, below);
             painter.restore();
+            UpdateColorBar(); // the scale of the path just drawn, not of the last one shown
             if (m_pCanvas->LastPath().bScale) {
                 // The scale over the picture's foot.
                 const int h = m_pColorBar->sizeHint().height();

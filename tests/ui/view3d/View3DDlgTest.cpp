@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +118,7 @@ TEST_F(View3DWindow, PictureSavesAsPngAndSvg) {
         << error.toStdString();
     const QImage png(dir.filePath(QStringLiteral("a.png")));
     EXPECT_EQ(png.size(), QSize(1280, 800));
+    png.save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/view3d_picture.png"));
     ASSERT_TRUE(dlg->SavePicture(dir.filePath(QStringLiteral("a.svg")), QSize(), error))
         << error.toStdString();
     QSvgRenderer svg(dir.filePath(QStringLiteral("a.svg")));
