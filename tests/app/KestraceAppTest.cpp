@@ -170,7 +170,7 @@ TEST(OneInstance, ASaveThatFailsAtTheEndIsToldWithItsCause) {
     ASSERT_EQ(prompts.details.size(), 1u);
     EXPECT_TRUE(prompts.details[0].startsWith(QString::fromUtf16(u"文件：")))
         << prompts.details[0].toStdString();
-    EXPECT_TRUE(prompts.details[0].contains(QString::fromUtf16(u"调用write失败")))
+    EXPECT_TRUE(prompts.details[0].contains(QString::fromUtf16(u"写入失败：")))
         << prompts.details[0].toStdString();
     SetUiLanguage(LANGID_ENGLISH);
     QFile::remove(CKestraceDlg::StateFilePath());

@@ -578,11 +578,11 @@ const Entry kStrings[] = {
      u"速度无法匹配：最佳相关系数为 %s，至少需要 0.5。所选区域每个采样移动的距离是对比轨迹的 %s "
      u"倍；进给速度不同时，两者的速度在时间上无法对应。请用“拟合”对准。"},
     {IDS_ANALYSIS_MATCH_APART,
-     u"The speeds correlate best by %s, but the points paired there lie %s apart, more than 5 %% "
-     u"of the path's size %s: the recordings do not follow one path at one pace. Align them with "
-     u"Fit.",
-     u"速度的最佳相关系数为 %s，但此时配对的点相距 %s，超过路径尺寸 %s 的 5 %%：两次记录并非以同一"
-     u"节奏走同一路径。请用“拟合”对准。"},
+     u"The speeds correlate best by %s, but the points paired there lie %s apart, more than a "
+     u"twentieth of the path's size %s: the recordings do not follow one path at one pace. Align "
+     u"them with Fit.",
+     u"速度的最佳相关系数为 %s，但此时配对的点相距 %s，超过路径尺寸 %s 的二十分之一：两次记录并非以"
+     u"同一节奏走同一路径。请用“拟合”对准。"},
     {IDS_TRIGGER_ARMED_KEPT,
      u"Armed: %s (kept from an earlier session; Trigger... changes it)",
      u"等待触发：%s（沿用之前会话的设置；可在“触发...”中更改）"},
