@@ -583,8 +583,7 @@ const Entry kStrings[] = {
      u"them with Fit.",
      u"速度的最佳相关系数为 %s，但此时配对的点相距 %s，超过路径尺寸 %s 的二十分之一：两次记录并非以"
      u"同一节奏走同一路径。请用“拟合”对准。"},
-    {IDS_TRIGGER_ARMED_KEPT,
-     u"Armed: %s (kept from an earlier session; Trigger... changes it)",
+    {IDS_TRIGGER_ARMED_KEPT, u"Armed: %s (kept from an earlier session; Trigger... changes it)",
      u"等待触发：%s（沿用之前会话的设置；可在“触发...”中更改）"},
     {IDS_TRIGGER_JOIN, u" and | or ", u" 且 | 或 "},
     {IDS_FILE_CALLS, u"open|create|write|read|sync|rename|mkdir|lock|remove|create a file in",
