@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PictureFile.h"
 
+#include "ui/StorageFaultText.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -8,12 +10,19 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QSvgGenerator>
+#include <cerrno>
+
+QString PictureFault(const QString& strPath, const char* pszCall) {
+    const int error = errno;
+    return StorageFaultText(tagStorageFault::System(strPath, pszCall, error != 0 ? error : EIO));
+}
 
 bool SavePictureFile(const QString& strPath, const QSize& size, const QString& strTitle,
                      const std::function<void(QPainter&)>& paint, QString& strError) {
+    errno = 0;
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly)) {
-        strError = file.errorString();
+        strError = PictureFault(strPath, "create");
         return false;
     }
     if (strPath.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
@@ -24,7 +33,7 @@ bool SavePictureFile(const QString& strPath, const QSize& size, const QString& s
         svg.setTitle(strTitle);
         QPainter painter;
         if (!painter.begin(&svg)) {
-            strError = QStringLiteral("SVG painter");
+            strError = PictureFault(strPath, "write");
             return false;
         }
         paint(painter);
@@ -36,12 +45,12 @@ bool SavePictureFile(const QString& strPath, const QSize& size, const QString& s
             paint(painter);
         }
         if (!image.save(&file, "PNG")) {
-            strError = file.errorString();
+            strError = PictureFault(strPath, "write");
             return false;
         }
     }
     if (!file.commit()) {
-        strError = file.errorString();
+        strError = PictureFault(strPath, "rename");
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window's picture saved to a file: by the name's ending, ".svg" a vector picture, anything
-// else PNG; written to a temporary file first, so that a failure leaves what was there.
+// else PNG; written to a temporary file first, so that a failure leaves what was there. A
+// failure's reason is in the user's language.
 
 #include <QSize>
 #include <QString>
@@ -13,6 +14,10 @@ class QPainter;
 
 bool SavePictureFile(const QString& strPath, const QSize& size, const QString& strTitle,
                      const std::function<void(QPainter&)>& paint, QString& strError);
+
+// Why a picture's or a report's file failed, in the user's language: the call and the
+// system's reason (errno as the call left it), as other files' faults are told.
+QString PictureFault(const QString& strPath, const char* pszCall);
 
 // A picture's title block: the lines from (left, top), the first bold, what was drawn, when
 // and how. The height it takes, with a little space below.

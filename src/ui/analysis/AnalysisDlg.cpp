@@ -32,6 +32,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -1114,9 +1115,10 @@ bool CAnalysisDlg::SavePicture(const QString& strPath, const QSize& requested, Q
 }
 
 bool CAnalysisDlg::SaveReport(const QString& strPath, QString& strError) {
+    errno = 0;
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly)) {
-        strError = file.errorString();
+        strError = PictureFault(strPath, "create");
         return false;
     }
     {
@@ -1135,12 +1137,12 @@ bool CAnalysisDlg::SaveReport(const QString& strPath, QString& strError) {
         painter.translate(page.left(), y);
         Render(painter, QSize(page.width(), page.bottom() - y));
         if (!painter.end()) {
-            strError = QStringLiteral("PDF");
+            strError = PictureFault(strPath, "write");
             return false;
         }
     }
     if (!file.commit()) {
-        strError = file.errorString();
+        strError = PictureFault(strPath, "rename");
         return false;
     }
     return true;

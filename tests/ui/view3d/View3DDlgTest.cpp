@@ -132,5 +132,5 @@ TEST_F(View3DWindow, PictureSavesAsPngAndSvg) {
         EXPECT_TRUE(content.contains(QLatin1String(said))) << said;
     }
     EXPECT_FALSE(dlg->SavePicture(dir.filePath(QStringLiteral("none/b.png")), QSize(), error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("The call create failed: "))) << error.toStdString();
 }
