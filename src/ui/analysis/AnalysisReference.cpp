@@ -160,7 +160,8 @@ bool CAnalysisDlg::LoadGhost(const QString& strPath) {
         }
     });
     TakeReference(std::move(ghost->path), QFileInfo(strPath).fileName());
-    ShowStatus(ResFormat(IDS_ANALYSIS_GHOST_LOADED, QFileInfo(strPath).fileName(), int(count)));
+    ShowStatus(ResFormat(IDS_ANALYSIS_GHOST_LOADED, QFileInfo(strPath).fileName(),
+                         GroupedNumber(qint64(count))));
     return true;
 }
 

@@ -246,14 +246,15 @@ void CKestraceDlg::KeepDamagedStateFile(const QString& strPath) {
         const tagStorageFault fault = tagStorageFault::System(aside, "rename", errno);
         qCWarning(lcStorage).noquote()
             << strPath << "could not be read whole and not be kept aside:" << fault.Describe();
-        ResMessageBoxTextDetail(this, ResFormat(IDS_STATE_DAMAGED_NOT_ASIDE, points),
-                                cause + QStringLiteral("\n") + StorageFaultText(fault));
+        ResMessageBoxTextDetail(
+            this, ResFormat(IDS_STATE_DAMAGED_NOT_ASIDE, GroupedNumber(qint64(points))),
+            cause + QStringLiteral("\n") + StorageFaultText(fault));
         return;
     }
     qCWarning(lcStorage) << strPath << "could not be read whole;" << points
                          << "points were read; the file is kept as" << aside;
     // What was read goes into a sound file at once; the journal still follows the old one.
-    QString text = ResFormat(IDS_STATE_DAMAGED, points, aside);
+    QString text = ResFormat(IDS_STATE_DAMAGED, GroupedNumber(qint64(points)), aside);
     QString detail = cause;
     if (!SaveState(strPath)) {
         text += QStringLiteral("\n") + LoadResString(IDS_STATE_READ_NOT_SAVED);

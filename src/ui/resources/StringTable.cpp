@@ -96,8 +96,8 @@ const Entry kStrings[] = {
      u"%s; kestrace-cli info and convert can read it.",
      u"上次会话留下的日志无法合并到轨迹中。已保留为%s；可用kestrace-cli info和convert读取。"},
     {IDS_STATE_DAMAGED,
-     u"The saved track could not be read whole: %d points were read. The file is kept as %s.",
-     u"保存的轨迹无法完整读取：已读取%d个点。该文件保留为%s。"},
+     u"The saved track could not be read whole: %s points were read. The file is kept as %s.",
+     u"保存的轨迹无法完整读取：已读取%s个点。该文件保留为%s。"},
     {IDS_SAVE_FAILED,
      u"The track and the set-up could not be saved. What was recorded stays in the journal and "
      u"comes back at the next start.",
@@ -264,8 +264,8 @@ const Entry kStrings[] = {
     {IDS_ANALYSIS_GHOST, u"Ghost...", u"对比轨迹..."},
     {IDS_ANALYSIS_GHOST_FILTER, u"Tracks (*.data *.csv);;All files (*)",
      u"轨迹 (*.data *.csv);;所有文件 (*)"},
-    {IDS_ANALYSIS_GHOST_LOADED, u"Ghost %s: %d points; its last run is the reference of the part.",
-     u"对比轨迹 %s：%d 个点；其最后一次运行作为所选区域的参考路径。"},
+    {IDS_ANALYSIS_GHOST_LOADED, u"Ghost %s: %s points; its last run is the reference of the part.",
+     u"对比轨迹 %s：%s 个点；其最后一次运行作为所选区域的参考路径。"},
     {IDS_ANALYSIS_GHOST_FAILED, u"The ghost cannot be loaded: %s", u"无法加载对比轨迹：%s"},
     {IDS_ANALYSIS_MATCH_SPEED, u"Match Speeds", u"速度匹配"},
     {IDS_ANALYSIS_MATCHED,
@@ -307,9 +307,9 @@ const Entry kStrings[] = {
      u"无法在文件夹%s中保存任何数据。记录的数据仅保存在内存中（图表上方显示未保存到磁盘的点数）；"
      u"窗口关闭时将询问保存位置。"},
     {IDS_STATE_DAMAGED_NOT_ASIDE,
-     u"The saved track could not be read whole: %d points were read. The file could not be "
+     u"The saved track could not be read whole: %s points were read. The file could not be "
      u"kept aside and is left as it is.",
-     u"保存的轨迹无法完整读取：已读取%d个点。该文件无法另存，保持原样。"},
+     u"保存的轨迹无法完整读取：已读取%s个点。该文件无法另存，保持原样。"},
     {IDS_STATE_READ_NOT_SAVED, u"The points that were read could not be saved yet.",
      u"已读取的点尚无法保存。"},
     {IDS_JOURNAL_NOT_ASIDE,

@@ -675,7 +675,8 @@ TEST(Journal, ADamagedStateFileIsKeptAsideAndWhatWasReadGoesOn) {
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(aside[0].size(), 178 + 28 * 6 + 9);
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0], ResFormat(IDS_STATE_DAMAGED, 6, aside[0].filePath()));
+    EXPECT_EQ(prompts.shown[0],
+              ResFormat(IDS_STATE_DAMAGED, QStringLiteral("6"), aside[0].filePath()));
     // What was read is in a sound state file at once.
     EXPECT_EQ(QFileInfo(path).size(), 178 + 28 * 6);
 }
