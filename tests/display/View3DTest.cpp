@@ -5,6 +5,7 @@
 #include "platform/chart/ChartCtrl.h"
 #include "platform/chart/ChartLineSerie.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 #include <functional>
@@ -63,7 +64,111 @@ QRect DrawnBounds(const QImage& image) {
     return bounds;
 }
 
+// The texts a painter draws, each with its box, and nothing else.
+class CTextRecorder : public QPaintDevice {
+public:
+    struct Text {
+        QString text;
+        QRectF box;
+    };
+    explicit CTextRecorder(QSize size) : m_engine(this), m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    std::vector<Text> texts;
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(CTextRecorder* owner) : m_owner(owner) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override {
+            const QFontMetricsF fm(item.font());
+            const QPointF at = painter()->transform().map(p);
+            m_owner->texts.push_back(
+                {item.text(), QRectF(at.x(), at.y() - fm.ascent(), item.width(), fm.height())});
+        }
+        Type type() const override { return User; }
+
+    private:
+        CTextRecorder* m_owner;
+    };
+    mutable Engine m_engine;
+    QSize m_size;
+};
+
 } // namespace
+
+// A channel's name is never drawn over a value: seen from every side, above the corner and
+// turned, in pictures large and small, the names' boxes meet no value's box.
+TEST(View3D, NamesClearOfTheValues) {
+    const CTrackStore track = Flower(2000);
+    const QString names[3] = {QStringLiteral("X D0:INT"), QStringLiteral("Y D1:INT"),
+                              QStringLiteral("Z D2:INT")};
+    const auto isName = [&](const QString& t) {
+        return t == names[0] || t == names[1] || t == names[2];
+    };
+    int pictures = 0;
+    for (const QSize size : {QSize(900, 640), QSize(420, 300), QSize(300, 220)}) {
+        for (int face = CView3DCamera::FACE_POS_X; face <= CView3DCamera::FACE_ISO; ++face) {
+            for (const double yaw : {0.0, 0.4, 1.1}) {
+                CView3DCamera camera;
+                camera.SetFace(CView3DCamera::EnumFace(face));
+                camera.Turn(yaw, yaw / 2);
+                const QRect plot(QPoint(0, 0), size);
+                camera.Frame(BoxOf(track), plot.width(), plot.height());
+                CTextRecorder device(size);
+                {
+                    QPainter painter(&device);
+                    DrawBox3D(painter, plot, camera,
+                              PlotPixelMap(camera.HMin(), camera.HMax(), plot, true),
+                              PlotPixelMap(camera.VMin(), camera.VMax(), plot, false), BoxOf(track),
+                              names);
+                }
+                for (const auto& name : device.texts) {
+                    if (!isName(name.text)) {
+                        continue;
+                    }
+                    for (const auto& value : device.texts) {
+                        if (&value != &name) {
+                            EXPECT_FALSE(name.box.intersects(value.box))
+                                << name.text.toStdString() << " over " << value.text.toStdString()
+                                << " face " << face << " yaw " << yaw << " " << size.width();
+                        }
+                    }
+                }
+                ++pictures;
+            }
+        }
+    }
+    EXPECT_EQ(pictures, 3 * 7 * 3);
+}
 
 // Looking from +Z the view draws the pixels the chart's XY plane draws for the same track at
 // the same size and range (the chart's head marker off: the view has none), and from +X, -Y
