@@ -40,12 +40,14 @@ const char* const kKinds[] = {
     "an angle is not finite",
     "\"%1\" does not begin with two numbers",
     "fewer than two different points make no path",
-    "%1 cannot be opened: %2",
+    "the file cannot be opened: %2",
     "line %1: %2 passed over",
     "%1 %2 words passed over, the first %3 on line %4",
     "%1 entities without length passed over",
     "the line holds a NUL byte: not a text DXF",
     "group %1 needs a finite number, not \"%2\"",
+    "the recording cannot be read: %1",
+    "the recording's last run never moved: no path",
 };
 static_assert(sizeof kKinds / sizeof kKinds[0] == std::size_t(RefFaultKind::Count));
 

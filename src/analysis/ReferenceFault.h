@@ -47,6 +47,8 @@ enum class RefFaultKind {
     EntitiesNoLength,     // count
     NulByte,              //
     GroupNotNumber,       // group, text
+    RecordingUnreadable,  // the storage fault's words
+    RecordingStill,       //
     Count
 };
 

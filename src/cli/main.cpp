@@ -456,12 +456,16 @@ tagReferenceRead ReadContourReference(const QString& strPath, int nPlane) {
     tagTrackFile file;
     tagStorageFault fault;
     if (!LoadTrackFile(strPath, file, fault)) {
-        out.strError = fault.Describe();
+        // The path is said before the fault already.
+        out.fault =
+            kestrace::analysis::MakeRefFault(kestrace::analysis::RefFaultKind::RecordingUnreadable,
+                                             {fault.Describe().mid(fault.strPath.size() + 2)});
         return out;
     }
     auto ghost = kestrace::analysis::GhostOfLastRun(file.track, nPlane);
     if (!ghost || ghost->path.elements.empty()) {
-        out.strError = QStringLiteral("the recording's last run never moved: no path");
+        out.fault =
+            kestrace::analysis::MakeRefFault(kestrace::analysis::RefFaultKind::RecordingStill);
         return out;
     }
     out.path = std::move(ghost->path);

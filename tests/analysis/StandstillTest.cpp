@@ -39,7 +39,7 @@ ReferencePath Through(const CTrackStore& track) {
                QByteArray::number(track[i].dY, 'g', 17) + '\n';
     }
     const tagReferenceRead read = ReadCsvReference(csv);
-    EXPECT_TRUE(read.bOk) << read.strError.toStdString();
+    EXPECT_TRUE(read.bOk) << read.Error().toStdString();
     return read.path;
 }
 

@@ -880,7 +880,9 @@ TEST_F(CliProcess, ASpikeAtTheDefaultJitterReadsItsHeight) {
         const double error = spike.value(QStringLiteral("height_error")).toDouble();
         EXPECT_GT(error, 0.0) << r.out.toStdString();
         EXPECT_LT(error, 1.0) << r.out.toStdString();
-        EXPECT_NEAR(height, 10.0, 3.0 * error) << error << r.out.toStdString();
+        // Four spikes a run: within four of their errors, so that chance alone fails a run
+        // less than once in ten thousand (three failed one in a hundred).
+        EXPECT_NEAR(height, 10.0, 4.0 * error) << error << r.out.toStdString();
     }
     EXPECT_EQ(found, 4) << r.out.toStdString();
     // The text gives the height with its error (0.3: two decimals, as every cause), and no plain

@@ -334,8 +334,8 @@ void Reference(const char* name, int kind, const char* text) {
     if (!read.bOk) {
         Fail(QStringLiteral("the reference seed %1 is refused: line %2: %3")
                  .arg(QLatin1String(name))
-                 .arg(read.nErrorLine)
-                 .arg(read.strError));
+                 .arg(read.fault.nLine)
+                 .arg(read.Error()));
     }
     Write("reference", name, Prefixed(std::uint8_t(kind), bytes));
 }

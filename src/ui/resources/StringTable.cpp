@@ -523,10 +523,11 @@ const Entry kStrings[] = {
      u"holds at most %5, and this file no more than %6|the drawing cannot be read|the drawing "
      u"cannot be read: %1|no LINE, ARC, CIRCLE or LWPOLYLINE makes a path|the radius %1 is "
      u"negative|the radius is not finite|an angle is not finite|\"%1\" does not begin with two "
-     u"numbers|fewer than two different points make no path|%1 cannot be opened: %2|line %1: %2 "
+     u"numbers|fewer than two different points make no path|the file cannot be opened: %2|line %1: "
+     u"%2 "
      u"passed over|%1 %2 words passed over, the first %3 on line %4|%1 entities without length "
      u"passed over|the line holds a NUL byte: not a text DXF|group %1 needs a finite number, not "
-     u"\"%2\"",
+     u"\"%2\"|the recording cannot be read: %1|the recording's last run never moved: no path",
      u"%1 不是有限值|%1 %2 超出 ±%3|圆弧半径为 0|圆弧半径 %1 超过其弦长 %3 的 %2 倍：其圆心和转角在"
      u"舍入中丢失|注释未闭合|“%1”不是有效的程序字|“%1”缺少数值|不支持 %1（支持 G0、G1、G2、G3、"
      u"G17、G18、G19、G20、G21、G90、G91）|不支持 %1|给出了圆弧的圆心或半径，但没有终点|在 G0、G1、"
@@ -536,8 +537,10 @@ const Entry kStrings[] = {
      u"“%1”不是组码|%1 声明了 %2 个%3（组码 %4）；参考路径最多容纳 %5 个，此文件最多 %6 个|无法"
      u"读取该图纸|无法读取该图纸：%1|没有 LINE、ARC、CIRCLE 或 LWPOLYLINE 构成路径|半径 %1 为负|"
      u"半径不是有限值|角度不是有限值|“%1”不是以两个数值开头|少于两个不同的点，无法构成路径|无法"
-     u"打开 %1：%2|第 %1 行：已跳过 %2|已跳过 %1 个 %2 字，第一个为第 %4 行的 %3|已跳过 %1 个没有"
-     u"长度的实体|该行含有 NUL 字节：不是文本 DXF|组码 %1 需要一个有限数值，而不是“%2”"},
+     u"打开该文件：%2|第 %1 行：已跳过 %2|已跳过 %1 个 %2 字，第一个为第 %4 行的 %3|已跳过 %1 "
+     u"个没有"
+     u"长度的实体|该行含有 NUL 字节：不是文本 DXF|组码 %1 "
+     u"需要一个有限数值，而不是“%2”|无法读取该记录：%1|该记录的最后一次运行没有移动：没有路径"},
     {IDS_REFERENCE_SUBJECTS,
      u"the start's first coordinate|the start's second coordinate|the end's first "
      u"coordinate|the end's second coordinate|the arc's centre's first coordinate|the arc's "
