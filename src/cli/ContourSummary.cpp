@@ -50,10 +50,12 @@ QString ContourText(const tagContourReport& report) {
             continue;
         }
         const RefElement& e = report.pReference->elements[i];
-        out += QStringLiteral("element %1 (%2, line %3): max %4, min %5, RMS %6\n")
+        // A recording's path has no file lines.
+        const QString where =
+            e.nSourceLine > 0 ? QStringLiteral(", line %1").arg(e.nSourceLine) : QString();
+        out += QStringLiteral("element %1 (%2%3): max %4, min %5, RMS %6\n")
                    .arg(i)
-                   .arg(QLatin1String(Kind(e)))
-                   .arg(e.nSourceLine)
+                   .arg(QLatin1String(Kind(e)), where)
                    .arg(Number(s.dMax), Number(s.dMin), Number(s.Rms()));
     }
     for (const CornerResult& c : r.corners) {
