@@ -26,6 +26,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   # screenshots of real windows under Xvfb (scripts/screenshot.sh)
   x11-apps imagemagick xdotool
+  # window properties (WM_TRANSIENT_FOR, the stacking order) read by the X tests
+  x11-utils
   # a window manager for walking the windows by hand as a user would
   openbox
   # the Debian package (scripts/package.sh) and its checks

@@ -13,6 +13,7 @@
 #include "ui/timeview/TimeViewDlg.h"
 #include "ui/view3d/View3DCanvas.h"
 #include "ui/view3d/View3DDlg.h"
+#include "x11/XEvents.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,23 +30,6 @@
 #include <map>
 
 namespace {
-
-QString XDoTool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(5000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// A real X mouse event (xdotool's words), then time for it to arrive and be handled.
-void Mouse(const QStringList& args) {
-    XDoTool(args);
-    QTest::qWait(150);
-}
-
-void MouseTo(QPoint p) {
-    Mouse({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-}
 
 // The title the X server holds for the window, as a window manager reads it.
 QString RealTitle(QWidget& w) {
@@ -206,47 +190,6 @@ TEST(XWindows, ClicksDuringAnExportReachNothingButItsProgress) {
 // The time view as a user meets it, in each language: opened from the window menu by real
 // clicks, its title, two clicks in a chart place A and B, a drag moves A, the arrow key moves
 // B a sample, and resting the mouse on the main chart's path moves the hover cursor.
-// The window menu by its button, then the item `text` once the menu is up (how soon it shows
-// depends on the machine's load); a click the loaded machine lost is made again.
-void OpenFromWindowMenu(CKestraceDlg& dlg, const QString& text,
-                        const std::function<bool()>& opened) {
-    auto click = [](QPoint at) {
-        XDoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                 QStringLiteral("click"), QStringLiteral("1")});
-        QTest::qWait(150);
-    };
-    QTimer watch;
-    bool picked = false;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || picked) {
-            return;
-        }
-        for (QAction* a : menu->actions()) {
-            if (a->text() == text) {
-                picked = true;
-                watch.stop();
-                click(menu->mapToGlobal(menu->actionGeometry(a).center()));
-                return;
-            }
-        }
-    });
-    QWidget* menuButton = dlg.findChild<QToolButton*>();
-    ASSERT_NE(menuButton, nullptr);
-    for (int attempt = 0; attempt < 3 && !opened(); ++attempt) {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            popup->close();
-        }
-        picked = false;
-        watch.start(20);
-        click(menuButton->mapToGlobal(menuButton->rect().center()));
-        for (int wait = 0; wait < 100 && !opened(); ++wait) {
-            QTest::qWait(20);
-        }
-    }
-    watch.stop();
-}
-
 TEST(XWindows, TheTimeViewByMenuClicksDragsAndKeys) {
     ScriptedPrompts prompts;
     for (int lang : {LANGID_ENGLISH, LANGID_CHINESE}) {

@@ -99,7 +99,10 @@ QString ReportHtml(const std::vector<tagReportLine>& lines) {
 
 CAnalysisDlg::CAnalysisDlg(ViewSource source, QWidget* parent)
     : QDialog(parent), m_source(std::move(source)) {
-    setWindowFlag(Qt::Window);
+    // A window of its own, not a dialog: the window manager keeps it above no other window
+    // and minimises it alone; Qt still takes it for its parent's, so that the main window's
+    // modal loop passes its input.
+    setWindowFlags(Qt::Window);
     setModal(false);
     setSizeGripEnabled(true);
     BuildControls();
@@ -110,6 +113,12 @@ CAnalysisDlg::CAnalysisDlg(ViewSource source, QWidget* parent)
 }
 
 CAnalysisDlg::~CAnalysisDlg() = default;
+
+int CAnalysisDlg::FieldWidth() const {
+    // An index of a long track or a coordinate with its decimal, and no more: the rows of
+    // fields fit beside the main window's controls on a small screen.
+    return fontMetrics().horizontalAdvance(QStringLiteral("-0000000.0")) + kFieldMargin;
+}
 
 void CAnalysisDlg::BuildControls() {
     // The path.
@@ -159,7 +168,7 @@ void CAnalysisDlg::BuildControls() {
     m_pRings->AppendPoint(0, 7.5);
     m_pRings->SetBreaks(breaks);
     AddCircle(m_pNominalRing, breaks, 0, 0, kPolarBase);
-    m_polarChart.setMinimumSize(260, 260);
+    m_polarChart.setMinimumSize(200, 200);
     m_polarChart.installEventFilter(this);
 
     m_pColorBar = new CColorBar(this);
@@ -195,6 +204,7 @@ void CAnalysisDlg::BuildControls() {
     auto* left = new QVBoxLayout;
     left->addWidget(&m_pathChart, 1);
     left->addWidget(m_pColorBar);
+    left->addWidget(m_pMeasureText); // the right side is the taller: the results' room
     m_pCauses = new CCausePanel(this);
     auto* polarPage = new QWidget(this);
     auto* polarRow = new QHBoxLayout(polarPage);
@@ -208,7 +218,6 @@ void CAnalysisDlg::BuildControls() {
     auto* right = new QVBoxLayout;
     right->addWidget(m_pRightTop, 1);
     right->addWidget(m_pResults);
-    right->addWidget(m_pMeasureText);
     auto* views = new QHBoxLayout;
     views->addLayout(left, 1);
     views->addLayout(right, 1);
@@ -231,16 +240,16 @@ void CAnalysisDlg::BuildControls() {
               IDS_ANALYSIS_COLOR_CONTOUR},
              m_pColorButtons, [this](int id) { SetColoring(EnumColoring(id)); });
     m_pColorButtons[COLOR_CONTOUR]->setEnabled(false); // until a reference is loaded
-    modes->addSpacing(24);
+    modes->addSpacing(12);
     radioRow(modes, IDS_ANALYSIS_MOUSE,
              {IDS_ANALYSIS_MOUSE_ZOOM, IDS_ANALYSIS_MOUSE_SELECT, IDS_ANALYSIS_MOUSE_MEASURE},
              m_pMouseButtons, [this](int id) { SetMouseMode(EnumMouse(id)); });
     modes->addStretch(1);
 
-    auto field = [this](QHBoxLayout* row, int labelId, int width) {
+    auto field = [this](QHBoxLayout* row, int labelId) {
         row->addWidget(new QLabel(LoadResString(labelId), this));
         auto* edit = new QLineEdit(this);
-        edit->setFixedWidth(width);
+        edit->setFixedWidth(FieldWidth());
         row->addWidget(edit);
         return edit;
     };
@@ -255,16 +264,19 @@ void CAnalysisDlg::BuildControls() {
         SetRun(i > 0 && i == m_pRun->count() - 1 ? -1 : i);
     });
     part->addSpacing(12);
-    m_pFrom = field(part, IDS_ANALYSIS_FROM, 100);
-    m_pTo = field(part, IDS_ANALYSIS_TO, 100);
+    m_pFrom = field(part, IDS_ANALYSIS_FROM);
+    m_pTo = field(part, IDS_ANALYSIS_TO);
     auto* whole = new QPushButton(LoadResString(IDS_ANALYSIS_WHOLE), this);
     part->addWidget(whole);
-    part->addSpacing(24);
-    m_pNominal = field(part, IDS_ANALYSIS_NOMINAL, 100);
-    m_pScale = field(part, IDS_ANALYSIS_SCALE, 100);
-    part->addSpacing(24);
-    m_pPeriod = field(part, IDS_ANALYSIS_PERIOD, 110);
+    part->addSpacing(12);
+    m_pNominal = field(part, IDS_ANALYSIS_NOMINAL);
+    m_pScale = field(part, IDS_ANALYSIS_SCALE);
+    part->addSpacing(12);
+    m_pPeriod = field(part, IDS_ANALYSIS_PERIOD);
     m_pPeriod->setPlaceholderText(LoadResString(IDS_ANALYSIS_PERIOD_UNKNOWN));
+    m_pPeriod->setFixedWidth(
+        std::max(FieldWidth(),
+                 fontMetrics().horizontalAdvance(m_pPeriod->placeholderText()) + kFieldMargin));
     part->addStretch(1);
     for (QLineEdit* edit : {m_pFrom, m_pTo}) {
         connect(edit, &QLineEdit::editingFinished, this,

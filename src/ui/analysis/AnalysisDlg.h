@@ -190,6 +190,8 @@ private:
                   const kestrace::analysis::PathColoring& coloring);
     void ShowStatus(const QString& text);
     void BuildReferenceRow(QHBoxLayout* row);
+    static constexpr int kFieldMargin = 12; // a line edit's frame and padding
+    int FieldWidth() const;                 // of the fields in the rows under the plots
     void ComputeContour(const CTrackStore& track);
     void DrawReference();
     void TakeReference(kestrace::analysis::ReferencePath path, const QString& strName);

@@ -39,11 +39,11 @@ void CAnalysisDlg::BuildReferenceRow(QHBoxLayout* row) {
     m_pReferenceName = new QLabel(LoadResString(IDS_ANALYSIS_REFERENCE_NONE), this);
     row->addWidget(load);
     row->addWidget(m_pReferenceName);
-    row->addSpacing(24);
+    row->addSpacing(12);
     auto field = [this, row](int labelId) {
         row->addWidget(new QLabel(LoadResString(labelId), this));
         auto* edit = new QLineEdit(this);
-        edit->setFixedWidth(100);
+        edit->setFixedWidth(FieldWidth());
         edit->setPlaceholderText(QStringLiteral("0"));
         row->addWidget(edit);
         connect(edit, &QLineEdit::editingFinished, this, [this] {
@@ -61,7 +61,7 @@ void CAnalysisDlg::BuildReferenceRow(QHBoxLayout* row) {
     row->addWidget(m_pFit);
     row->addWidget(m_pMatch);
     row->addWidget(m_pRemove);
-    row->addSpacing(24);
+    row->addSpacing(12);
     row->addWidget(ghost);
     row->addStretch(1);
     for (QPushButton* b : {load, m_pFit, m_pMatch, m_pRemove, ghost}) {

@@ -37,7 +37,7 @@ CContourPanel::CContourPanel(QWidget* parent) : QWidget(parent), m_chart(this) {
     m_pProfile->SetLineColor(MakeColorRef(200, 0, 0));
     m_pProfile->ShowHeadMarker(false);
     m_pProfile->SetPointOrdering(CChartLineSerie::poNoOrdering);
-    m_chart.setMinimumSize(260, 180);
+    m_chart.setMinimumSize(260, 140); // the results below keep their room on a small screen
 
     m_pTable = new QTableWidget(0, COL_COUNT, this);
     m_pTable->setHorizontalHeaderLabels(

@@ -33,6 +33,7 @@ CKestraceDlg::CKestraceDlg(QWidget* pParent)
     ReplaceDlgItem(IDC_GRID_CHANNEL, &m_gridChannel);
     m_comboPlane = Item<QComboBox>(IDC_COMBO_PLANE);
     ConnectMessageMap();
+    PlaceOnScreen();
 }
 
 CKestraceDlg::~CKestraceDlg() {
@@ -290,5 +291,6 @@ void CKestraceDlg::OnCancel() {
         m_gridChannel.CommitEdit();
         DecodeRestOfRun(); // the state file keeps what the PLC has already delivered
         CTemplateDialog::OnCancel();
+        CloseOwnWindows();
     }
 }

@@ -251,11 +251,15 @@ private:
     QToolButton* m_pMenuButton = nullptr;
     CProgress* m_pLoadProgress = nullptr;     // shown while an import loads a state file
     std::function<bool(qint64)> m_fnSaveStep; // progress of an export in the state format
-    QPointer<CAnalysisDlg> m_pAnalysis;       // a child window, made when first opened
-    QPointer<CTimeViewDlg> m_pTimeView;       // the same
-    QPointer<CView3DDlg> m_pView3D;           // the same
-    // A window of its own placed beside this one, as it first opens.
-    void PlaceBesideMain(QWidget* pWindow);
+    // Windows of their own (not kept above this one, minimised alone), made when first opened
+    // (KestraceDlgWindows.cpp).
+    QPointer<CAnalysisDlg> m_pAnalysis;
+    QPointer<CTimeViewDlg> m_pTimeView;
+    QPointer<CView3DDlg> m_pView3D;
+    void PlaceOnScreen();                   // this window's first place: its frame on the screen
+    void PlaceBesideMain(QWidget* pWindow); // beside this one, as it first opens
+    void BringUp(QWidget* pWindow);         // shown, not minimised, over the others, active
+    void CloseOwnWindows();
     void UpdateCursorMarks();
     void SetHover(std::optional<std::size_t> position);
     void ArmTrigger(double dPeriodMs);

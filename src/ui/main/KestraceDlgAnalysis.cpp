@@ -6,10 +6,7 @@
 #include "acquisition/ChannelTable.h"
 
 #include "ui/analysis/AnalysisDlg.h"
-#include "ui/analysis/WindowPlacement.h"
 #include "ui/timeview/TimeViewDlg.h"
-
-#include <QScreen>
 
 void CKestraceDlg::OnAnalysis() {
     if (!m_pAnalysis) {
@@ -38,24 +35,7 @@ void CKestraceDlg::OnAnalysis() {
     if (m_pTimeView) {
         m_pAnalysis->SetCursorMarks({m_pTimeView->Cursor(0), m_pTimeView->Cursor(1)});
     }
-    m_pAnalysis->show();
-    m_pAnalysis->raise();
-    m_pAnalysis->activateWindow();
-}
-
-void CKestraceDlg::PlaceBesideMain(QWidget* pWindow) {
-    // Beside the main window at first; where the user moves it, it stays.
-    const QScreen* screen = this->screen();
-    if (!screen) {
-        return;
-    }
-    const QWidget* run = GetDlgItem(IDC_RUN);
-    const int buttonsLeft = run ? run->mapToGlobal(QPoint(0, 0)).x() : frameGeometry().right();
-    pWindow->ensurePolished();
-    const QRect place = PlaceBeside(frameGeometry(), buttonsLeft, pWindow->size(),
-                                    screen->availableGeometry(), pWindow->minimumSizeHint());
-    pWindow->resize(place.size());
-    pWindow->move(place.topLeft());
+    BringUp(m_pAnalysis);
 }
 
 CAnalysisDlg* CKestraceDlg::AnalysisWindow() const {

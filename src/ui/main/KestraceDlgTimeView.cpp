@@ -38,9 +38,7 @@ void CKestraceDlg::OnTimeView() {
         });
         PlaceBesideMain(m_pTimeView);
     }
-    m_pTimeView->show();
-    m_pTimeView->raise();
-    m_pTimeView->activateWindow();
+    BringUp(m_pTimeView);
 }
 
 CursorPositions CKestraceDlg::TimeViewCursors() const {

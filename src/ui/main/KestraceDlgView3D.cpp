@@ -27,9 +27,7 @@ void CKestraceDlg::OnView3D() {
             this);
         PlaceBesideMain(m_pView3D);
     }
-    m_pView3D->show();
-    m_pView3D->raise();
-    m_pView3D->activateWindow();
+    BringUp(m_pView3D);
 }
 
 CView3DDlg* CKestraceDlg::View3DWindow() const {

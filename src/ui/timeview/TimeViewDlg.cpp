@@ -33,7 +33,10 @@ QColor CTimeViewDlg::CursorColor(int nCursor) {
 CTimeViewDlg::CTimeViewDlg(const CTrack& track, ViewSource source, QWidget* parent)
     : QDialog(parent), m_track(track), m_source(std::move(source)), m_times(track),
       m_points(track) {
-    setWindowFlag(Qt::Window);
+    // A window of its own, not a dialog: the window manager keeps it above no other window
+    // and minimises it alone; Qt still takes it for its parent's, so that the main window's
+    // modal loop passes its input.
+    setWindowFlags(Qt::Window);
     setModal(false);
     setSizeGripEnabled(true);
     setWindowTitle(LoadResString(IDS_TIMEVIEW_TITLE));
@@ -63,7 +66,7 @@ void CTimeViewDlg::BuildControls() {
         row.pChart->m_crZoomBox = MakeColorRef(0, 0, 255);
         row.pChart->SetUserData(&row);
         row.pChart->SetViewCallback(&CTimeViewDlg::OnChartView);
-        row.pChart->setMinimumSize(400, 110);
+        row.pChart->setMinimumSize(400, 80); // five of them and the readout on a small screen
         row.pChart->setFocusPolicy(Qt::StrongFocus);
         row.pChart->installEventFilter(this);
         row.pSerie = row.pChart->AddLineSeries();

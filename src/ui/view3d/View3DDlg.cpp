@@ -29,7 +29,10 @@ const char* const kFaceTexts[] = {"+X", "-X", "+Y", "-Y", "+Z", "-Z"};
 
 CView3DDlg::CView3DDlg(ViewSource source, QWidget* parent)
     : QDialog(parent), m_source(std::move(source)) {
-    setWindowFlag(Qt::Window);
+    // A window of its own, not a dialog: the window manager keeps it above no other window
+    // and minimises it alone; Qt still takes it for its parent's, so that the main window's
+    // modal loop passes its input.
+    setWindowFlags(Qt::Window);
     setModal(false);
     setSizeGripEnabled(true);
     setWindowTitle(LoadResString(IDS_VIEW3D_TITLE));

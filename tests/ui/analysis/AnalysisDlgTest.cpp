@@ -672,25 +672,51 @@ TEST_F(AnalysisWindow, TheLastRunIsTestedUnlessAnotherIsChosen) {
     EXPECT_NEAR(dlg->Circle().dRadius, 50.0, 1e-9);
 }
 
+// Frames: beside the main window whole, else narrowed beside it, else over its chart from the
+// screen's left edge, never over its column of controls and never taller than the screen.
 TEST(AnalysisWindowPlace, BesideTheMainWindowNeverOverItsButtons) {
-    const QRect screen(0, 0, 1920, 1040);
-    const QSize wanted(800, 700);
+    const QRect wide(0, 0, 1920, 1040);
+    const QRect small(0, 0, 1366, 768); // the main window centred on it, as it opens
     const QSize minimum(500, 400);
     struct Case {
+        QRect screen;
         QRect main;
-        int buttonsLeft;
+        int columnLeft;
+        QSize wanted;
         QRect placed;
     };
     const Case cases[] = {
-        {{0, 50, 600, 500}, 520, {608, 50, 800, 700}},     // room on the right
-        {{1100, 50, 800, 500}, 1800, {292, 50, 800, 700}}, // room on the left
-        {{300, 500, 1300, 690}, 1500, {0, 340, 800, 700}}, // neither: over the chart only
-        {{100, 100, 1800, 900}, 450, {0, 100, 500, 700}},  // at least its smallest width
+        {wide, {0, 50, 600, 500}, 520, {800, 700}, {608, 50, 800, 700}},     // room on the right
+        {wide, {1100, 50, 800, 500}, 1800, {800, 700}, {292, 50, 800, 700}}, // room on the left
+        {wide, {0, 50, 1200, 500}, 1100, {800, 700}, {1208, 50, 712, 700}},  // narrowed, right
+        {wide, {700, 50, 1220, 500}, 1800, {800, 700}, {0, 50, 692, 700}},   // narrowed, left
+        {wide, {300, 500, 1300, 690}, 1500, {800, 700}, {0, 340, 800, 700}}, // over the chart
+        {wide, {100, 100, 1800, 900}, 450, {800, 700}, {0, 100, 500, 700}},  // its least width
+        {small, {72, 27, 1222, 714}, 1169, {1202, 785}, {0, 0, 1161, 768}},  // the analysis
+        {small, {72, 27, 1222, 714}, 1169, {1002, 845}, {0, 0, 1002, 768}},  // the time view
+        {small, {72, 27, 1222, 714}, 1169, {902, 745}, {0, 23, 902, 745}},   // the 3-D view
     };
     for (const Case& c : cases) {
-        const QRect placed = PlaceBeside(c.main, c.buttonsLeft, wanted, screen, minimum);
+        const QRect placed = PlaceBeside(c.main, c.columnLeft, c.wanted, c.screen, minimum);
         EXPECT_EQ(placed, c.placed) << c.main.x() << "," << c.main.y();
-        EXPECT_TRUE(screen.contains(placed)) << c.main.x();
+        EXPECT_TRUE(c.screen.contains(placed)) << c.main.x();
+    }
+}
+
+// The main window's frame centred, its top left never off the screen.
+TEST(AnalysisWindowPlace, TheMainWindowCentredWithItsTitleOnTheScreen) {
+    struct Case {
+        QSize frame;
+        QRect screen;
+        QPoint placed;
+    } const cases[] = {
+        {{1222, 714}, {0, 0, 1366, 768}, {72, 27}},
+        {{1222, 714}, {0, 0, 1600, 1000}, {189, 143}},
+        {{1222, 714}, {0, 0, 1280, 700}, {29, 0}},         // taller than the screen
+        {{1222, 714}, {1920, 24, 1600, 976}, {2109, 155}}, // a second screen, a panel on top
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlaceCentred(c.frame, c.screen), c.placed) << c.screen.width();
     }
 }
 
