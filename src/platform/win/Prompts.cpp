@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Prompts.h"
 #include "lib/support/ColorRefQt.h"
+#include "lib/support/FileUtil.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -150,6 +155,10 @@ int CPrompts::MessageBox(QWidget* pParent, const QString& strText, const QString
             details->setMinimumWidth(box.fontMetrics().averageCharWidth() * 64);
         }
     }
+    // The box's layout takes the buttons' least width as its own: room for the whole title.
+    if (auto* buttonBox = box.findChild<QDialogButtonBox*>()) {
+        buttonBox->setMinimumWidth(MessageTitleWidth(box.font(), strCaption));
+    }
     const int result = box.exec();
     if (yesNo) {
         return result == QMessageBox::Yes ? IDYES : IDNO;
@@ -166,9 +175,51 @@ bool CPrompts::ChooseColor(QWidget* pParent, COLORREF& cr) {
     return true;
 }
 
+int MessageTitleWidth(const QFont& font, const QString& strTitle) {
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    // The title bar's font may be larger than the box's; its icon and three buttons beside.
+    return metrics.horizontalAdvance(strTitle) * 5 / 4 + 8 * metrics.height();
+}
+
+namespace {
+QString g_lastFolder; // of the last file chosen in a file dialog
+} // namespace
+
+QString FileDialogFolder() {
+    if (!g_lastFolder.isEmpty() && QFileInfo(g_lastFolder).isDir()) {
+        return g_lastFolder;
+    }
+    return QDir::cleanPath(g_fGetDocPath());
+}
+
+void NoteFileDialogChoice(const QString& strPath) {
+    if (!strPath.isEmpty()) {
+        g_lastFolder = QFileInfo(strPath).absolutePath();
+    }
+}
+
+namespace {
+
+// The file chosen, noted for the next dialog; empty when cancelled.
+QString ChosenFile(QFileDialog& dialog) {
+    const QString chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                               ? dialog.selectedFiles().first()
+                               : QString();
+    NoteFileDialogChoice(chosen);
+    return chosen;
+}
+
+} // namespace
+
 QString CPrompts::SaveFileName(QWidget* pParent, const QString& strDefaultName,
                                const QString& strFilter, const QString& strDefaultExt) {
-    QFileDialog dialog(pParent, QString(), strDefaultName, strFilter);
+    // A bare name goes into the folder the dialogs open in; a whole path keeps its own.
+    const QString start = QFileInfo(strDefaultName).isAbsolute()
+                              ? strDefaultName
+                              : QDir(FileDialogFolder()).filePath(strDefaultName);
+    QFileDialog dialog(pParent, QString(), start, strFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(strDefaultExt);
     dialog.setOption(QFileDialog::DontConfirmOverwrite); // the caller asks its own question
@@ -181,20 +232,16 @@ QString CPrompts::SaveFileName(QWidget* pParent, const QString& strDefaultName,
     };
     takeFilterSuffix(dialog.selectedNameFilter());
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, takeFilterSuffix);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-               ? dialog.selectedFiles().first()
-               : QString();
+    return ChosenFile(dialog);
 }
 
 QString CPrompts::OpenFileName(QWidget* pParent, const QString& strFilter,
                                const QString& strDefaultExt) {
-    QFileDialog dialog(pParent, QString(), QString(), strFilter);
+    QFileDialog dialog(pParent, QString(), FileDialogFolder(), strFilter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(strDefaultExt);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-               ? dialog.selectedFiles().first()
-               : QString();
+    return ChosenFile(dialog);
 }
 
 namespace {

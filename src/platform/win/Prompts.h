@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 
+class QFont;
 class QWidget;
 
 // Progress of a long piece of work that the user may cancel.
@@ -48,5 +49,14 @@ public:
 };
 
 CPrompts& Prompts();
+
+// The least width of a message box whose title is `strTitle`: the window manager draws the
+// title in bold beside its buttons and cuts what does not fit ("Kestrac...ftware").
+int MessageTitleWidth(const QFont& font, const QString& strTitle);
+
+// Where the file dialogs open: the folder of the last file chosen in one while it exists,
+// else the user's documents folder (not the process's working folder).
+QString FileDialogFolder();
+void NoteFileDialogChoice(const QString& strPath); // a file chosen; empty: none
 // Replaces the prompts (tests); null restores the real dialogs. The caller keeps ownership.
 void SetPrompts(CPrompts* pPrompts);
