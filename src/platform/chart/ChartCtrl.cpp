@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChartCtrl.h"
+#include "LabelSpacing.h"
 
 #include "ChartAxis.h"
 #include "lib/support/ColorRefQt.h"
@@ -9,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -238,13 +241,19 @@ void CChartCtrl::DrawAxis(QPainter& p, const CChartAxis& axis, int position) {
     const int lo = std::min(axis.StartPixel(), axis.EndPixel());
     const int hi = std::max(axis.StartPixel(), axis.EndPixel());
     if (axis.TickLabelsVisible()) {
+        // A label that would run into the one drawn before it is left out: on a narrow chart
+        // every label of a fixed number of divisions does not fit.
+        const bool across = position == BottomAxis || position == TopAxis;
+        CLabelSpacing spacing(kLabelGap);
         double tick = axis.FirstTick();
         for (int i = 0; i < 1000; ++i) {
             const int pixel = axis.TickToPixel(tick);
-            if (pixel >= lo && pixel <= hi) {
-                const QString label = axis.TickLabel(tick);
-                const int w = fm.horizontalAdvance(label);
-                if (position == BottomAxis || position == TopAxis) {
+            const QString label = pixel >= lo && pixel <= hi ? axis.TickLabel(tick) : QString();
+            const int w = fm.horizontalAdvance(label);
+            const int a = across ? pixel - w / 2 : pixel - fm.height() / 2;
+            const int b = across ? a + w : a + fm.height();
+            if (!label.isEmpty() && spacing.Take(a, b)) {
+                if (across) {
                     const int y =
                         position == BottomAxis
                             ? m_plotRect.top() + m_plotRect.height() + kLabelGap + fm.ascent()

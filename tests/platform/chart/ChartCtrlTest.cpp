@@ -2,6 +2,7 @@
 #include "platform/chart/ChartCtrl.h"
 #include "display/ChartCustomAxisX.h"
 #include "display/TrackColumns.h"
+#include "platform/chart/LabelSpacing.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -554,5 +557,30 @@ TEST_F(ChartFixture, LabelsAtOnePlaceShareARing) {
         chart.Redraw();
         other.Redraw();
         EXPECT_EQ(chart.OffscreenImage(), other.OffscreenImage());
+    }
+}
+
+// Labels of a narrow chart: one that would come closer than the gap to the last drawn is left
+// out, either way along the axis; a label after one left out is measured against the drawn one.
+TEST(LabelSpacing, LeavesOutWhatWouldRunIntoTheLastDrawn) {
+    struct Case {
+        std::vector<std::pair<int, int>> labels;
+        std::vector<bool> drawn;
+    };
+    const Case cases[] = {
+        {{{0, 40}, {50, 90}, {100, 140}}, {true, true, true}},   // room for all
+        {{{0, 40}, {42, 82}, {84, 124}}, {true, false, true}},   // every other one
+        {{{0, 40}, {30, 70}, {60, 100}}, {true, false, true}},   // overlapping
+        {{{100, 140}, {58, 98}, {10, 50}}, {true, false, true}}, // a reversed axis
+        {{{0, 40}, {44, 84}}, {true, false}},                    // under the gap of 5
+        {{{0, 40}, {45, 85}}, {true, true}},                     // at the gap
+    };
+    for (const Case& c : cases) {
+        CLabelSpacing spacing(5);
+        std::vector<bool> drawn;
+        for (const auto& [a, b] : c.labels) {
+            drawn.push_back(spacing.Take(a, b));
+        }
+        EXPECT_EQ(drawn, c.drawn) << c.labels.front().first << ".." << c.labels.back().second;
     }
 }
