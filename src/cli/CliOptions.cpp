@@ -280,6 +280,11 @@ std::optional<tagRecordOptions> ParseRecordOptions(const QStringList& args, QStr
                 error = QString::fromStdString(why);
                 return std::nullopt;
             }
+        } else if (kestrace::modbus::ParseElement(name.toStdString())) {
+            // The PLC would only answer "no such channel" after the run was set up.
+            error = names[c] + QStringLiteral(" is a Modbus element: a modbus-tcp: or modbus-rtu: "
+                                              "link samples it");
+            return std::nullopt;
         }
         o.arrElems.push_back(tagOscilloElem{name, 0, type, 0});
     }

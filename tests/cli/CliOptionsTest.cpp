@@ -64,6 +64,15 @@ TEST(CliOptions, ModbusLinksAndChannels) {
     EXPECT_FALSE(record("D0,D1,D2", "INT,INT,INT", nullptr));       // not Modbus elements
     EXPECT_FALSE(record("HR0,HR2,CO4", "DINT,DINT,DINT", nullptr)); // a coil is BOOL
     EXPECT_FALSE(record("HR0,HR2,HR4", "DINT,DINT,DINT", "middle"));
+
+    // Modbus elements on a PLC's link are refused before the PLC is asked, naming the first.
+    QString error;
+    EXPECT_FALSE(ParseRecordOptions({QStringLiteral("--link"), QStringLiteral("tcp:127.0.0.1"),
+                                     QStringLiteral("--channels"), QStringLiteral("D0,HR2,D2"),
+                                     QStringLiteral("--points"), QStringLiteral("10"),
+                                     QStringLiteral("--out"), QStringLiteral("x.csv")},
+                                    error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("HR2 is a Modbus element"))) << error.toStdString();
 }
 
 TEST(CliOptions, LinkArguments) {
