@@ -203,7 +203,11 @@ void CKestraceDlg::ReportJournalFailure(int error, const char* call) {
     const tagStorageFault fault = tagStorageFault::System(JournalPath(), call, error);
     qCWarning(lcStorage).noquote() << "journal stopped:" << fault.Describe();
     ShowNotOnDisk();
-    ResMessageBoxDetail(this, IDS_JOURNAL_FAILED, StorageFaultText(fault));
+    // Said once the buffer's decode is done: a box opened inside it held the next buffers back,
+    // and the chart stood still while the run went on.
+    QTimer::singleShot(0, this, [this, detail = StorageFaultText(fault)] {
+        ResMessageBoxDetail(this, IDS_JOURNAL_FAILED, detail);
+    });
 }
 
 void CKestraceDlg::ReportJournalNotOpened(int error) {

@@ -13,6 +13,7 @@
 #include "storage/TrackFile.h"
 #include "ui/resources/StringTable.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -429,6 +430,9 @@ TEST(Journal, PointsOnNoDiskAreCountedAndSavedElsewhereAtTheEnd) {
         Decode(*dlg, 100, 200);
         ASSERT_TRUE(WaitFor([&] { return dlg->PointsNotOnDisk() >= 200; }));
         Decode(*dlg, 300, 10); // the next buffer hears of the failure
+        // Told once the decode is done, not inside it, where the box held the next buffers.
+        EXPECT_TRUE(prompts.shown.empty());
+        QCoreApplication::processEvents();
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(prompts.shown[0], LoadResString(IDS_JOURNAL_FAILED));
         EXPECT_TRUE(prompts.details[0].contains(QStringLiteral("No space left on device")));
