@@ -3,7 +3,6 @@
 #include "ui/analysis/AnalysisFields.h"
 
 #include "CausePanel.h"
-#include "ColorBar.h"
 #include "ContourPanel.h"
 #include "analysis/ColorScale.h"
 #include "display/AxisRangeFraming.h"
@@ -11,7 +10,8 @@
 #include "lib/support/ColorRefQt.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/Prompts.h"
-#include "ui/PictureFile.h"
+#include "ui/common/ColorBar.h"
+#include "ui/common/PictureFile.h"
 #include "ui/resources/ResMessageBox.h"
 #include "ui/resources/Resource.h"
 #include "ui/resources/StringTable.h"
@@ -171,7 +171,7 @@ void CAnalysisDlg::BuildControls() {
     m_polarChart.setMinimumSize(200, 200);
     m_polarChart.installEventFilter(this);
 
-    m_pColorBar = new CColorBar(this);
+    m_pColorBar = new CColorBar(&AnalysisNumber, this);
     m_pColorBar->setFixedHeight(m_pColorBar->sizeHint().height());
     m_pResults = new QLabel(this);
     m_pResults->setTextFormat(Qt::RichText);

@@ -14,7 +14,7 @@
 #include "lib/support/ColorRef.h"
 #include "platform/chart/ChartCtrl.h"
 #include "ui/analysis/AnalysisReport.h"
-#include "ui/timeview/CursorMarks.h"
+#include "ui/common/CursorMarks.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

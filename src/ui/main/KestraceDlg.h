@@ -24,8 +24,8 @@
 #include "storage/JournalFormat.h"
 #include "storage/JournalWriter.h"
 #include "storage/StateDocument.h"
+#include "ui/common/CursorMarks.h"
 #include "ui/resources/Resource.h"
-#include "ui/timeview/CursorMarks.h"
 
 #include <QIcon>
 #include <QImage>

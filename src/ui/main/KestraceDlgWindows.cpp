@@ -5,7 +5,7 @@
 #include "ui/main/KestraceDlg.h"
 
 #include "ui/analysis/AnalysisDlg.h"
-#include "ui/analysis/WindowPlacement.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/timeview/TimeViewDlg.h"
 #include "ui/view3d/View3DDlg.h"
 

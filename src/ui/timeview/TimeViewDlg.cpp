@@ -4,8 +4,8 @@
 #include "display/RoundTickAxis.h"
 #include "platform/chart/ChartCtrl.h"
 #include "platform/chart/ChartLineSerie.h"
+#include "ui/common/CursorMarks.h"
 #include "ui/resources/StringTable.h"
-#include "ui/timeview/CursorMarks.h"
 #include "ui/timeview/CursorOverlay.h"
 
 #include <QHBoxLayout>
@@ -25,10 +25,6 @@ constexpr COLORREF kCurveColors[CTimeViewDlg::CURVE_COUNT] = {
 constexpr int kGrabPixels = 4; // how near a press must be to a cursor to drag it
 
 } // namespace
-
-QColor CTimeViewDlg::CursorColor(int nCursor) {
-    return nCursor == CURSOR_A ? QColor(220, 30, 30) : QColor(0, 150, 220);
-}
 
 CTimeViewDlg::CTimeViewDlg(const CTrack& track, ViewSource source, QWidget* parent)
     : QDialog(parent), m_track(track), m_source(std::move(source)), m_times(track),
@@ -306,7 +302,8 @@ void CTimeViewDlg::UpdateCursors() {
     std::vector<CCursorOverlay::Line> lines;
     for (int k = 0; k < 2; ++k) {
         if (m_cursor[std::size_t(k)]) {
-            lines.push_back({m_times[*m_cursor[std::size_t(k)]].dTime, CursorColor(k), 2, false});
+            lines.push_back(
+                {m_times[*m_cursor[std::size_t(k)]].dTime, CCursorMarks::CursorColor(k), 2, false});
         }
     }
     if (m_hover) {
@@ -362,7 +359,8 @@ void CTimeViewDlg::UpdateCursors() {
                 values << FormatCurveValue(CURVE_RADIAL, v.dRadial);
             }
         }
-        cells(k == 0 ? QStringLiteral("A") : QStringLiteral("B"), CursorColor(k), values);
+        cells(k == 0 ? QStringLiteral("A") : QStringLiteral("B"), CCursorMarks::CursorColor(k),
+              values);
     }
     QString path;
     if (m_cursor[0] && m_cursor[1]) {

@@ -71,7 +71,6 @@ public:
     void SetOnCursors(std::function<void()> f) { m_onCursors = std::move(f); }
     void SetOnAnalyse(std::function<void(const tagAnalysisSpan&)> f) { m_onAnalyse = std::move(f); }
 
-    static QColor CursorColor(int nCursor);
     const CTimeColumns& Times() const { return m_times; }
     CChartCtrl& Chart(int nCurve) const { return *m_rows[std::size_t(nCurve)].pChart; }
     bool IsCurveShown(int nCurve) const;

@@ -3,10 +3,11 @@
 
 #include "View3DCanvas.h"
 #include "lib/support/ColorRefQt.h"
+#include "lib/support/FixedText.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/Prompts.h"
-#include "ui/PictureFile.h"
-#include "ui/analysis/ColorBar.h"
+#include "ui/common/ColorBar.h"
+#include "ui/common/PictureFile.h"
 #include "ui/resources/ResMessageBox.h"
 #include "ui/resources/Resource.h"
 #include "ui/resources/StringTable.h"
@@ -50,7 +51,7 @@ void CView3DDlg::BuildControls() {
     m_pCanvas = new CView3DCanvas(this);
     m_pCanvas->onDoubleClick = [this] { ResetView(); };
     m_pCanvas->onPainted = [this] { UpdateColorBar(); };
-    m_pColorBar = new CColorBar(this);
+    m_pColorBar = new CColorBar([](double dValue) { return FixedText(dValue, 4); }, this);
     m_pColorBar->setVisible(false);
 
     auto* views = new QHBoxLayout;

@@ -6,7 +6,7 @@
 #include "ui/analysis/AnalysisReport.h"
 #include "ui/analysis/CausePanel.h"
 #include "ui/analysis/ContourPanel.h"
-#include "ui/analysis/WindowPlacement.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/resources/Language.h"
 #include "ui/resources/Resource.h"
 #include "ui/resources/StringTable.h"

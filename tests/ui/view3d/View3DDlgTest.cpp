@@ -2,7 +2,7 @@
 #include "ui/view3d/View3DDlg.h"
 #include "display/AxisRangeFraming.h"
 #include "lib/support/ColorRefQt.h"
-#include "ui/analysis/ColorBar.h"
+#include "ui/common/ColorBar.h"
 #include "ui/resources/Language.h"
 #include "ui/view3d/View3DCanvas.h"
 

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ColorBar.h"
+#include "ui/common/ColorBar.h"
 
-#include "AnalysisReport.h"
 #include "analysis/ColorScale.h"
 
 #include <QPainter>
+#include <utility>
 
 using namespace kestrace::analysis;
 
-CColorBar::CColorBar(QWidget* parent) : QWidget(parent) {}
+CColorBar::CColorBar(NumberText numberText, QWidget* parent)
+    : QWidget(parent), m_numberText(std::move(numberText)) {}
 
 void CColorBar::SetScale(double dLow, double dHigh, const QString& strCaption) {
     m_dLow = dLow;
@@ -41,8 +42,8 @@ void CColorBar::Paint(QPainter& painter, const QRect& rect) const {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(left, barTop, width, barHeight).adjusted(0, 0, -1, -1));
     const int textY = barTop + barHeight + 3 + fm.ascent();
-    const QString low = AnalysisNumber(m_dLow);
-    const QString high = AnalysisNumber(m_dHigh);
+    const QString low = m_numberText(m_dLow);
+    const QString high = m_numberText(m_dHigh);
     painter.drawText(left, textY, low);
     painter.drawText(left + width - fm.horizontalAdvance(high), textY, high);
     painter.drawText(left + (width - fm.horizontalAdvance(m_strCaption)) / 2, textY, m_strCaption);

@@ -33,6 +33,8 @@ public:
     // The chart's first point shown has moved (a trail): the marks it passed go, those it
     // uncovered come; nothing is redone while no mark changes sides.
     void FollowFirstShown(const CTrackStore& track, int nPlane, std::size_t nFirstShown);
+    // A (0) and B (1): the rings here, the time view's lines and its readout.
+    static QColor CursorColor(int nCursor);
     static QColor TriggerColor();
     static QColor EarlierTriggerColor(); // of a Run before the last one that triggered
     // The mark's point in the plane, when drawn.

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CursorMarks.h"
+#include "ui/common/CursorMarks.h"
 
 #include "acquisition/TrackPlane.h"
 #include "platform/chart/ChartCtrl.h"
 #include "platform/chart/ChartLineSerie.h"
-#include "ui/timeview/TimeViewDlg.h"
 
 #include <algorithm>
 
@@ -13,8 +12,7 @@ void CCursorMarks::Attach(CChartCtrl& chart) {
         CChartLineSerie* mark = chart.AddLineSeries();
         mark->ShowHeadMarker(false);
         mark->SetPointOrdering(CChartLineSerie::poNoOrdering);
-        mark->SetPointLabels({k == 0 ? QStringLiteral("A") : QStringLiteral("B")},
-                             CTimeViewDlg::CursorColor(k));
+        mark->SetPointLabels({k == 0 ? QStringLiteral("A") : QStringLiteral("B")}, CursorColor(k));
         m_marks[std::size_t(k)] = mark;
     }
     m_pTriggers = chart.AddLineSeries();
@@ -22,6 +20,10 @@ void CCursorMarks::Attach(CChartCtrl& chart) {
     m_pTriggers->SetPointOrdering(CChartLineSerie::poNoOrdering);
     m_pTriggers->SetLineColor(
         MakeColorRef(TriggerColor().red(), TriggerColor().green(), TriggerColor().blue()));
+}
+
+QColor CCursorMarks::CursorColor(int nCursor) {
+    return nCursor == 0 ? QColor(220, 30, 30) : QColor(0, 150, 220);
 }
 
 QColor CCursorMarks::TriggerColor() {
