@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CircleCauses.h"
+#include "lib/support/FixedText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,10 +74,7 @@ std::vector<CauseRow> CauseRows(const CircleIsoResult& iso, double dRadius) {
 }
 
 int DiagnosticDecimals(const DiagnosticValue& value) {
-    if (!(value.dError > 0.0) || !std::isfinite(value.dError)) {
-        return 6;
-    }
-    return std::clamp(int(std::ceil(-std::log10(value.dError))) + 1, 0, 6);
+    return UncertaintyDecimals(value.dError, 6);
 }
 
 } // namespace kestrace::analysis

@@ -126,6 +126,8 @@ CircleResult RunCircleTest(const CTrackStore& track, const PathSelection& sel, d
     const double sinBase = std::sin(kSpikeBaseDegrees * kPi / 180.0);
     double rMin = HUGE_VAL;
     double rMax = -HUGE_VAL;
+    double sumSquares = 0.0;
+    std::size_t radii = 0;
     std::array<SpikeWatch, kQuadrantCrossings> watch{};
     ForEachSelected(track, sel, [&](double h, double v, const tagTrackItem&, std::size_t) {
         const double dh = h - centreH;
@@ -133,6 +135,8 @@ CircleResult RunCircleTest(const CTrackStore& track, const PathSelection& sel, d
         const double r = std::sqrt(dh * dh + dv * dv);
         rMin = r < rMin ? r : rMin;
         rMax = r > rMax ? r : rMax;
+        sumSquares += (r - radius) * (r - radius);
+        ++radii;
         const bool horizontal = std::fabs(dh) >= std::fabs(dv);
         const double across = horizontal ? std::fabs(dv) : std::fabs(dh);
         if (across > r * sinBase) {
@@ -158,6 +162,7 @@ CircleResult RunCircleTest(const CTrackStore& track, const PathSelection& sel, d
     result.dG = rMax - rMin;
     result.dFMax = rMax - result.dNominal;
     result.dFMin = rMin - result.dNominal;
+    result.dRadialRms = radii > 0 ? std::sqrt(sumSquares / double(radii)) : 0.0;
     for (int k = 0; k < kQuadrantCrossings; ++k) {
         const SpikeWatch& s = watch[std::size_t(k)];
         if (s.baseCount == 0) {

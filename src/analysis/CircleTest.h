@@ -28,11 +28,12 @@ struct CircleResult {
     std::size_t nNotFinite = 0; // selected points passed by: a coordinate not a number
     double dCentreH = 0.0;      // least-squares centre, in the plane's coordinates
     double dCentreV = 0.0;
-    double dRadius = 0.0;  // least-squares radius
-    double dNominal = 0.0; // as entered, or the least-squares radius
-    double dG = 0.0;       // circular deviation: radial span about the centre
-    double dFMax = 0.0;    // largest radius minus the nominal
-    double dFMin = 0.0;    // smallest radius minus the nominal
+    double dRadius = 0.0;    // least-squares radius
+    double dNominal = 0.0;   // as entered, or the least-squares radius
+    double dG = 0.0;         // circular deviation: radial span about the centre
+    double dFMax = 0.0;      // largest radius minus the nominal
+    double dFMin = 0.0;      // smallest radius minus the nominal
+    double dRadialRms = 0.0; // of the radii about the least-squares radius
     bool bClockwise = false;
     // Spike height at each crossing (signed: outward positive); unset where the path does
     // not pass the crossing and its neighbourhood.

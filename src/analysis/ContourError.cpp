@@ -345,12 +345,21 @@ double ContourStats::Rms() const {
     return nPoints > 0 ? std::sqrt(dSumSquares / double(nPoints)) : 0.0;
 }
 
+double ContourStats::Scatter() const {
+    if (nPoints == 0) {
+        return 0.0;
+    }
+    const double mean = dSum / double(nPoints);
+    return std::sqrt(std::max(0.0, dSumSquares / double(nPoints) - mean * mean));
+}
+
 void ContourStats::Merge(const ContourStats& other) {
     if (other.nPoints == 0) {
         return;
     }
     dMax = nPoints == 0 ? other.dMax : std::max(dMax, other.dMax);
     dMin = nPoints == 0 ? other.dMin : std::min(dMin, other.dMin);
+    dSum += other.dSum;
     dSumSquares += other.dSumSquares;
     nPoints += other.nPoints;
 }
@@ -400,12 +409,14 @@ ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel
         }
     };
     // Per element, the errors' squares signed by their side: their order is the errors' order,
-    // so the roots are taken once at the end, not for every point.
+    // so the extremes' roots are taken once at the end. The errors' sum (for their scatter)
+    // needs each root.
     struct Squares {
         std::size_t n = 0;
         double dMax = 0.0;
         double dMin = 0.0;
         double dSum = 0.0;
+        double dSigned = 0.0;
     };
     std::vector<Squares> squares(n);
     const auto walk = [&](auto& walker) {
@@ -418,10 +429,11 @@ ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel
             q.dMax = q.n == 0 || signedSquare > q.dMax ? signedSquare : q.dMax;
             q.dMin = q.n == 0 || signedSquare < q.dMin ? signedSquare : q.dMin;
             q.dSum += near.d2;
+            const double e = signedSquare >= 0.0 ? std::sqrt(near.d2) : -std::sqrt(near.d2);
+            q.dSigned += e;
             ++q.n;
             const bool corner = cornersOf[j][0] >= 0 || cornersOf[j][1] >= 0;
             if (corner || onPoint) {
-                const double e = signedSquare >= 0.0 ? std::sqrt(near.d2) : -std::sqrt(near.d2);
                 if (corner) {
                     TakeCorners(cornersOf[j], p, e);
                 }
@@ -448,6 +460,7 @@ ContourResult RunContourError(const CTrackStore& track, const PathSelection& sel
         s.dMax = root(squares[j].dMax);
         s.dMin = root(squares[j].dMin);
         s.dSumSquares = squares[j].dSum;
+        s.dSum = squares[j].dSigned;
     }
     for (const ContourStats& s : result.elements) {
         result.whole.Merge(s);

@@ -29,11 +29,15 @@ struct ContourStats {
     std::size_t nPoints = 0;
     double dMax = 0.0;
     double dMin = 0.0;
+    double dSum = 0.0;
     double dSumSquares = 0.0;
     double Rms() const;
+    // The RMS about the mean: what the error scatters by, a constant part left out.
+    double Scatter() const;
     void Add(double e) {
         dMax = nPoints == 0 || e > dMax ? e : dMax;
         dMin = nPoints == 0 || e < dMin ? e : dMin;
+        dSum += e;
         dSumSquares += e * e;
         ++nPoints;
     }

@@ -126,9 +126,9 @@ std::vector<RefPoint> ThinnedToResolution(const std::vector<RefPoint>& points, d
 }
 
 // B's points moved onto A's at a shift: the paired points' mean offset, and the RMS of what
-// is left of their distances. False when no pairs overlap.
+// is left of their distances over the pairs counted. False when no pairs overlap.
 bool PairOffset(const std::vector<RefPoint>& pa, const std::vector<RefPoint>& pb, long long shift,
-                Alignment& offset, double& spread) {
+                Alignment& offset, double& spread, std::size_t& pairs) {
     double dh = 0, dv = 0;
     std::size_t n = 0;
     for (std::size_t i = 0; i < pb.size(); ++i) {
@@ -154,6 +154,7 @@ bool PairOffset(const std::vector<RefPoint>& pa, const std::vector<RefPoint>& pb
         }
     }
     spread = std::sqrt(sum / double(n));
+    pairs = n;
     return true;
 }
 
@@ -263,9 +264,11 @@ std::optional<SpeedMatch> MatchBySpeed(const CTrackStore& a, const PathSelection
             }
         }
         double spread = 0.0;
-        if (!PairOffset(pa, pb, m.nShift, m.alignment, spread)) {
+        std::size_t pairs = 0;
+        if (!PairOffset(pa, pb, m.nShift, m.alignment, spread, pairs)) {
             continue;
         }
+        m.dOffsetError = spread / std::sqrt(double(pairs));
         if (!best || spread < bestSpread) {
             best = m;
             bestSpread = spread;

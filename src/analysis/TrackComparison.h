@@ -28,6 +28,9 @@ struct SpeedMatch {
     double dCorrelation = 0.0; // of the speeds at that shift, -1 to 1
     // B's path moved onto A's: the mean offset of the paired points (no rotation).
     Alignment alignment;
+    // The offset's standard error: the pairs' RMS distance after it over the root of their
+    // count, for the digits it is shown with.
+    double dOffsetError = 0.0;
 };
 
 // The shift (within +-nMaxShift samples) at which B's speeds best match A's; none when either

@@ -5,6 +5,7 @@
 #include "NotFiniteText.h"
 
 #include "analysis/CircleCauses.h"
+#include "analysis/FigureUncertainty.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,8 +22,9 @@ namespace {
 
 constexpr int kCrossingDegrees[kQuadrantCrossings] = {0, 90, 180, 270};
 
-QString Number(double value) {
-    return FixedText(value, 6);
+// A figure with the decimals its uncertainty allows, at most six.
+QString Number(double value, double uncertainty) {
+    return FigureText(value, uncertainty, 6);
 }
 
 // The plane's two axis letters.
@@ -181,7 +183,8 @@ QJsonObject DiagnosticsJson(const CircleDiagnostics& d, int nPlane) {
                        {QStringLiteral("significant"), significant}};
 }
 
-QString IsoText(const CircleIsoResult& iso, double dPeriodMs, int nPlane, double dRadius) {
+QString IsoText(const CircleIsoResult& iso, double dPeriodMs, int nPlane, double dRadius,
+                double dDeviationError) {
     QString out;
     QStringList directions;
     const std::pair<const char*, const CircleDirection*> both[] = {{"counter-clockwise", &iso.ccw},
@@ -191,15 +194,16 @@ QString IsoText(const CircleIsoResult& iso, double dPeriodMs, int nPlane, double
             directions << QStringLiteral("%1 %2 turns, G %3")
                               .arg(QLatin1String(name))
                               .arg(d->dTurns, 0, 'f', 2)
-                              .arg(Number(d->dG));
+                              .arg(Number(d->dG, dDeviationError));
         }
     }
     out += QStringLiteral("directions: %1\n")
                .arg(directions.isEmpty() ? QStringLiteral("none")
                                          : directions.join(QStringLiteral("; ")));
     if (iso.bBidirectional) {
-        out += QStringLiteral("G bidirectional: %1\n").arg(Number(iso.dGBidirectional));
-        out += QStringLiteral("H (circular hysteresis): %1\n").arg(Number(iso.dH));
+        out += QStringLiteral("G bidirectional: %1\n")
+                   .arg(Number(iso.dGBidirectional, dDeviationError));
+        out += QStringLiteral("H (circular hysteresis): %1\n").arg(Number(iso.dH, dDeviationError));
     } else {
         out += QStringLiteral("G bidirectional, H: need both directions\n");
     }
@@ -245,14 +249,18 @@ QString CircleText(const tagCircleReport& report, int nPlane, const tagCircleRun
     if (report.iso.ArcTooShort()) {
         return out + ArcTooShortText(report.iso) + QStringLiteral("\n") + runLine;
     }
-    out += QStringLiteral("center: %1 %2\n").arg(Number(c.dCentreH), Number(c.dCentreV));
-    out += QStringLiteral("radius: %1\n").arg(Number(c.dRadius));
-    out += QStringLiteral("nominal: %1\n").arg(Number(c.dNominal));
-    out += QStringLiteral("G: %1\n").arg(Number(c.dG));
-    out += QStringLiteral("F max: %1\n").arg(Number(c.dFMax));
-    out += QStringLiteral("F min: %1\n").arg(Number(c.dFMin));
+    const FigureUncertainty u = CircleUncertainty(c, report.iso);
+    out += QStringLiteral("center: %1 %2\n")
+               .arg(Number(c.dCentreH, u.dPosition), Number(c.dCentreV, u.dPosition));
+    out += QStringLiteral("radius: %1\n").arg(Number(c.dRadius, u.dPosition));
+    // Taken from the fit it is the radius; given it is exact.
+    out += QStringLiteral("nominal: %1\n")
+               .arg(Number(c.dNominal, c.dNominal == c.dRadius ? u.dPosition : 0.0));
+    out += QStringLiteral("G: %1\n").arg(Number(c.dG, u.dDeviation));
+    out += QStringLiteral("F max: %1\n").arg(Number(c.dFMax, u.dDeviation));
+    out += QStringLiteral("F min: %1\n").arg(Number(c.dFMin, u.dDeviation));
     if (report.iso.bValid) {
-        out += IsoText(report.iso, report.dPeriodMs, nPlane, c.dRadius);
+        out += IsoText(report.iso, report.dPeriodMs, nPlane, c.dRadius, u.dDeviation);
     } else {
         // The plain test's direction and spikes only where there are none by direction.
         out += QStringLiteral("direction: %1\n")
@@ -260,8 +268,9 @@ QString CircleText(const tagCircleReport& report, int nPlane, const tagCircleRun
         for (int k = 0; k < kQuadrantCrossings; ++k) {
             out += QStringLiteral("spike at %1 degrees: %2\n")
                        .arg(kCrossingDegrees[k])
-                       .arg(c.arrSpikeSeen[std::size_t(k)] ? Number(c.arrSpike[std::size_t(k)])
-                                                           : QStringLiteral("not passed"));
+                       .arg(c.arrSpikeSeen[std::size_t(k)]
+                                ? Number(c.arrSpike[std::size_t(k)], u.dDeviation)
+                                : QStringLiteral("not passed"));
         }
     }
     return out + runLine;

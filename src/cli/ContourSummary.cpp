@@ -5,6 +5,7 @@
 #include "NotFiniteText.h"
 
 #include "acquisition/TrackPlane.h"
+#include "analysis/FigureUncertainty.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,8 +15,9 @@ using namespace kestrace::analysis;
 
 namespace {
 
-QString Number(double value) {
-    return FixedText(value, 6);
+// A figure with the decimals its uncertainty allows, at most six.
+QString Number(double value, double uncertainty) {
+    return FigureText(value, uncertainty, 6);
 }
 
 const char* Kind(const RefElement& e) {
@@ -32,18 +34,24 @@ QString ContourText(const tagContourReport& report) {
                       .arg(report.nRuns)
                       .arg(r.whole.nPoints);
     out += NotFiniteLine(r.nNotFinite);
+    const FigureUncertainty u = ContourUncertainty(r);
+    const double turn = report.pReference ? RotationUncertaintyDegrees(u, *report.pReference) : 0.0;
+    const double corner = report.pReference ? CornerUncertainty(*report.pReference) : 0.0;
     out += report.alignment.bRotationDetermined
                ? QStringLiteral("alignment: dx %1, dy %2, rotation %3 deg\n")
-                     .arg(Number(report.alignment.dx), Number(report.alignment.dy),
-                          Number(report.alignment.dRotationDeg))
+                     .arg(Number(report.alignment.dx, u.dPosition),
+                          Number(report.alignment.dy, u.dPosition),
+                          Number(report.alignment.dRotationDeg, turn))
                : QStringLiteral("alignment: dx %1, dy %2, rotation not determined (the "
                                 "reference turned about its centre is the same; 0 applied)\n")
-                     .arg(Number(report.alignment.dx), Number(report.alignment.dy));
+                     .arg(Number(report.alignment.dx, u.dPosition),
+                          Number(report.alignment.dy, u.dPosition));
     if (!r.bValid) {
         return out + QStringLiteral("no point of the track lies in the chosen part\n");
     }
     out += QStringLiteral("contour error: max %1, min %2, RMS %3\n")
-               .arg(Number(r.whole.dMax), Number(r.whole.dMin), Number(r.whole.Rms()));
+               .arg(Number(r.whole.dMax, u.dDeviation), Number(r.whole.dMin, u.dDeviation),
+                    Number(r.whole.Rms(), u.dDeviation));
     for (std::size_t i = 0; i < r.elements.size(); ++i) {
         const ContourStats& s = r.elements[i];
         if (s.nPoints == 0) {
@@ -56,13 +64,14 @@ QString ContourText(const tagContourReport& report) {
         out += QStringLiteral("element %1 (%2%3): max %4, min %5, RMS %6\n")
                    .arg(i)
                    .arg(QLatin1String(Kind(e)), where)
-                   .arg(Number(s.dMax), Number(s.dMin), Number(s.Rms()));
+                   .arg(Number(s.dMax, u.dDeviation), Number(s.dMin, u.dDeviation),
+                        Number(s.Rms(), u.dDeviation));
     }
     for (const CornerResult& c : r.corners) {
         if (c.bSeen) {
-            out +=
-                QStringLiteral("corner (%1, %2): deviation %3, largest error near it %4\n")
-                    .arg(Number(c.at.h), Number(c.at.v), Number(c.dDeviation), Number(c.dMaxError));
+            out += QStringLiteral("corner (%1, %2): deviation %3, largest error near it %4\n")
+                       .arg(Number(c.at.h, corner), Number(c.at.v, corner),
+                            Number(c.dDeviation, u.dDeviation), Number(c.dMaxError, u.dDeviation));
         }
     }
     return out;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FixedText.h"
 
+#include <algorithm>
+#include <cmath>
+
 QString WithoutNegativeZero(const QString& strText) {
     if (!strText.startsWith(QLatin1Char('-'))) {
         return strText;
@@ -19,4 +22,15 @@ QString WithoutNegativeZero(const QString& strText) {
 
 QString FixedText(double dValue, int nDecimals) {
     return WithoutNegativeZero(QString::number(dValue, 'f', nDecimals));
+}
+
+int UncertaintyDecimals(double dUncertainty, int nMostDecimals) {
+    if (!(dUncertainty > 0.0) || !std::isfinite(dUncertainty)) {
+        return nMostDecimals;
+    }
+    return std::clamp(int(std::ceil(-std::log10(dUncertainty))) + 1, 0, nMostDecimals);
+}
+
+QString FigureText(double dValue, double dUncertainty, int nMostDecimals) {
+    return FixedText(dValue, UncertaintyDecimals(dUncertainty, nMostDecimals));
 }

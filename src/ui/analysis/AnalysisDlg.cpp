@@ -171,7 +171,7 @@ void CAnalysisDlg::BuildControls() {
     m_polarChart.setMinimumSize(200, 200);
     m_polarChart.installEventFilter(this);
 
-    m_pColorBar = new CColorBar(&AnalysisNumber, this);
+    m_pColorBar = new CColorBar(&AnalysisFigure, this);
     m_pColorBar->setFixedHeight(m_pColorBar->sizeHint().height());
     m_pResults = new QLabel(this);
     m_pResults->setTextFormat(Qt::RichText);
@@ -786,7 +786,7 @@ void CAnalysisDlg::UpdateTexts() {
         // the points and gaps, then the contour error.
         lines.resize(std::min<std::size_t>(lines.size(), 2));
         if (m_contour.bValid) {
-            for (const tagReportLine& line : ContourReport(m_contour)) {
+            for (const tagReportLine& line : ContourReport(m_contour, *m_reference)) {
                 lines.push_back(line);
             }
         }
@@ -1105,8 +1105,8 @@ int CAnalysisDlg::PaintTitleBlock(QPainter& painter, int left, int top) const {
     }
     block << LoadResString(IDS_ANALYSIS_REPORT_PART) + QStringLiteral(": ") + part;
     block << QStringLiteral("%1: %2   %3: %4")
-                 .arg(LoadResString(IDS_ANALYSIS_NOMINAL_USED), AnalysisNumber(m_circle.dNominal),
-                      LoadResString(IDS_ANALYSIS_SCALE), AnalysisNumber(m_dPerDivision));
+                 .arg(LoadResString(IDS_ANALYSIS_NOMINAL_USED), NominalText(m_circle, m_iso),
+                      LoadResString(IDS_ANALYSIS_SCALE), AnalysisFigure(m_dPerDivision, 0.0));
     return PaintTitleLines(painter, font(), block, left, top);
 }
 

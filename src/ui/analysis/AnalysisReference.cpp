@@ -13,6 +13,7 @@
 #include "ui/ReferenceFaultText.h"
 #include "ui/StorageFaultText.h"
 #include "ui/analysis/AnalysisFields.h"
+#include "ui/analysis/AnalysisReport.h"
 #include "ui/analysis/ContourPanel.h"
 #include "ui/resources/StringTable.h"
 
@@ -198,13 +199,17 @@ bool CAnalysisDlg::MatchGhostBySpeed() {
         ShowStatus(MatchRefusalText(why));
         return false;
     }
+    // Rounded as shown: the fields then hold what the status line says, and what the
+    // contour is computed with.
+    const QString dx = AnalysisFigure(match->alignment.dx, match->dOffsetError);
+    const QString dy = AnalysisFigure(match->alignment.dy, match->dOffsetError);
     m_alignment = match->alignment;
+    m_alignment.dx = dx.toDouble();
+    m_alignment.dy = dy.toDouble();
     ShowAlignment();
     Refresh();
     ShowStatus(ResFormat(IDS_ANALYSIS_MATCHED, QString::number(match->nShift),
-                         QString::number(match->dCorrelation, 'f', 4),
-                         QString::number(match->alignment.dx, 'g', 7),
-                         QString::number(match->alignment.dy, 'g', 7)));
+                         QString::number(match->dCorrelation, 'f', 4), dx, dy));
     return true;
 }
 

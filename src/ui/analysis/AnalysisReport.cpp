@@ -3,6 +3,7 @@
 #include "lib/support/FixedText.h"
 
 #include "analysis/CircleCauses.h"
+#include "analysis/FigureUncertainty.h"
 #include "ui/resources/NotFiniteText.h"
 #include "ui/resources/Resource.h"
 #include "ui/resources/StringTable.h"
@@ -22,6 +23,11 @@ QString Pair(double h, double v) {
     return QStringLiteral("(%1, %2)").arg(AnalysisNumber(h), AnalysisNumber(v));
 }
 
+QString FigurePair(double h, double v, double dUncertainty) {
+    return QStringLiteral("(%1, %2)")
+        .arg(AnalysisFigure(h, dUncertainty), AnalysisFigure(v, dUncertainty));
+}
+
 // How many samples the figures passed by for a coordinate that is not a number: said once,
 // and not at all for none.
 void AddNotFinite(std::vector<tagReportLine>& lines, std::size_t nPassedBy) {
@@ -32,13 +38,14 @@ void AddNotFinite(std::vector<tagReportLine>& lines, std::size_t nPassedBy) {
 
 // The plain test's direction and spikes, where there are no figures by direction: beside
 // them a single direction and a spike that is noise's peak would contradict those.
-void AddPlainDirection(std::vector<tagReportLine>& lines, const CircleResult& circle) {
+void AddPlainDirection(std::vector<tagReportLine>& lines, const CircleResult& circle,
+                       double dUncertainty) {
     lines.push_back({LoadResString(IDS_ANALYSIS_DIRECTION),
                      LoadResString(circle.bClockwise ? IDS_ANALYSIS_CW : IDS_ANALYSIS_CCW)});
     QStringList spikes;
     for (int k = 0; k < kQuadrantCrossings; ++k) {
         spikes << (circle.arrSpikeSeen[std::size_t(k)]
-                       ? AnalysisNumber(circle.arrSpike[std::size_t(k)])
+                       ? AnalysisFigure(circle.arrSpike[std::size_t(k)], dUncertainty)
                        : QStringLiteral("-"));
     }
     lines.push_back({LoadResString(IDS_ANALYSIS_SPIKES), spikes.join(QStringLiteral(" / "))});
@@ -53,6 +60,16 @@ QString NotACircleText(const CircleIsoResult& iso, double dRadius) {
 
 QString AnalysisNumber(double dValue) {
     return FixedText(dValue, 4);
+}
+
+QString AnalysisFigure(double dValue, double dUncertainty) {
+    return FigureText(dValue, dUncertainty, 4);
+}
+
+QString NominalText(const CircleResult& circle, const CircleIsoResult& iso) {
+    // Taken from the fit it is the radius; entered it is exact.
+    const bool fitted = circle.dNominal == circle.dRadius;
+    return AnalysisFigure(circle.dNominal, fitted ? CircleUncertainty(circle, iso).dPosition : 0.0);
 }
 
 std::vector<tagReportLine> CircleReport(const CircleResult& circle, const CircleIsoResult& iso,
@@ -74,14 +91,17 @@ std::vector<tagReportLine> CircleReport(const CircleResult& circle, const Circle
              QString()});
         return lines;
     }
-    lines.push_back({LoadResString(IDS_ANALYSIS_CENTER), Pair(circle.dCentreH, circle.dCentreV)});
-    lines.push_back({LoadResString(IDS_ANALYSIS_RADIUS), AnalysisNumber(circle.dRadius)});
-    lines.push_back({LoadResString(IDS_ANALYSIS_NOMINAL_USED), AnalysisNumber(circle.dNominal)});
-    lines.push_back({LoadResString(IDS_ANALYSIS_G), AnalysisNumber(circle.dG)});
-    lines.push_back({LoadResString(IDS_ANALYSIS_FMAX), AnalysisNumber(circle.dFMax)});
-    lines.push_back({LoadResString(IDS_ANALYSIS_FMIN), AnalysisNumber(circle.dFMin)});
+    const FigureUncertainty u = CircleUncertainty(circle, iso);
+    lines.push_back({LoadResString(IDS_ANALYSIS_CENTER),
+                     FigurePair(circle.dCentreH, circle.dCentreV, u.dPosition)});
+    lines.push_back(
+        {LoadResString(IDS_ANALYSIS_RADIUS), AnalysisFigure(circle.dRadius, u.dPosition)});
+    lines.push_back({LoadResString(IDS_ANALYSIS_NOMINAL_USED), NominalText(circle, iso)});
+    lines.push_back({LoadResString(IDS_ANALYSIS_G), AnalysisFigure(circle.dG, u.dDeviation)});
+    lines.push_back({LoadResString(IDS_ANALYSIS_FMAX), AnalysisFigure(circle.dFMax, u.dDeviation)});
+    lines.push_back({LoadResString(IDS_ANALYSIS_FMIN), AnalysisFigure(circle.dFMin, u.dDeviation)});
     if (!iso.bValid) {
-        AddPlainDirection(lines, circle);
+        AddPlainDirection(lines, circle, u.dDeviation);
         return lines;
     }
     if (iso.bNotCircle) {
@@ -96,12 +116,14 @@ std::vector<tagReportLine> CircleReport(const CircleResult& circle, const Circle
         if (d->bPresent) {
             lines.push_back({LoadResString(name),
                              ResFormat(IDS_ANALYSIS_TURNS_G, QString::number(d->dTurns, 'f', 2),
-                                       AnalysisNumber(d->dG))});
+                                       AnalysisFigure(d->dG, u.dDeviation))});
         }
     }
     if (iso.bBidirectional) {
-        lines.push_back({LoadResString(IDS_ANALYSIS_G_BOTH), AnalysisNumber(iso.dGBidirectional)});
-        lines.push_back({LoadResString(IDS_ANALYSIS_HYSTERESIS), AnalysisNumber(iso.dH)});
+        lines.push_back({LoadResString(IDS_ANALYSIS_G_BOTH),
+                         AnalysisFigure(iso.dGBidirectional, u.dDeviation)});
+        lines.push_back(
+            {LoadResString(IDS_ANALYSIS_HYSTERESIS), AnalysisFigure(iso.dH, u.dDeviation)});
     }
     const QString arc = QString::number(iso.dArcDegrees, 'f', 0);
     lines.push_back(
@@ -208,13 +230,16 @@ std::vector<tagReportLine> MeasurementReport(const tagTrackItem& a, const tagTra
     };
 }
 
-std::vector<tagReportLine> ContourReport(const ContourResult& contour) {
+std::vector<tagReportLine> ContourReport(const ContourResult& contour,
+                                         const ReferencePath& reference) {
     std::vector<tagReportLine> lines;
     AddNotFinite(lines, contour.nNotFinite);
+    const double error = ContourUncertainty(contour).dDeviation;
     lines.push_back({LoadResString(IDS_ANALYSIS_CONTOUR_RANGE),
-                     AnalysisNumber(contour.whole.dMax) + QStringLiteral(" / ") +
-                         AnalysisNumber(contour.whole.dMin)});
-    lines.push_back({LoadResString(IDS_ANALYSIS_CONTOUR_RMS), AnalysisNumber(contour.whole.Rms())});
+                     AnalysisFigure(contour.whole.dMax, error) + QStringLiteral(" / ") +
+                         AnalysisFigure(contour.whole.dMin, error)});
+    lines.push_back(
+        {LoadResString(IDS_ANALYSIS_CONTOUR_RMS), AnalysisFigure(contour.whole.Rms(), error)});
     // The corner off by most either way: one cut by 54.7 says more than one overshot by 2.2.
     const CornerResult* worst = nullptr;
     for (const CornerResult& c : contour.corners) {
@@ -227,9 +252,8 @@ std::vector<tagReportLine> ContourReport(const ContourResult& contour) {
             {LoadResString(IDS_ANALYSIS_CORNERS),
              ResFormat(IDS_ANALYSIS_CORNER_AT,
                        (worst->dDeviation > 0.0 ? QStringLiteral("+") : QString()) +
-                           AnalysisNumber(worst->dDeviation),
-                       QStringLiteral("(%1, %2)")
-                           .arg(AnalysisNumber(worst->at.h), AnalysisNumber(worst->at.v)))});
+                           AnalysisFigure(worst->dDeviation, error),
+                       FigurePair(worst->at.h, worst->at.v, CornerUncertainty(reference)))});
     }
     return lines;
 }

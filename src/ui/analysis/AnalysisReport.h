@@ -19,12 +19,21 @@ struct tagReportLine {
 // A number in the channels' units, four decimals, the point as decimal separator.
 QString AnalysisNumber(double dValue);
 
+// A figure with the decimals its uncertainty allows, at most four; without one (noise-free
+// data, a programmed position) all four.
+QString AnalysisFigure(double dValue, double dUncertainty);
+
+// The nominal radius: as entered, or the least-squares radius's figure.
+QString NominalText(const kestrace::analysis::CircleResult& circle,
+                    const kestrace::analysis::CircleIsoResult& iso);
+
 // A path too far from round for the causes: its span against its radius.
 QString NotACircleText(const kestrace::analysis::CircleIsoResult& iso, double dRadius);
 
 // The circle test, its ISO 230-4 figures when they could be taken, and the gaps.
 // The contour error's lines: max and min, RMS, the corner of the largest overshoot.
-std::vector<tagReportLine> ContourReport(const kestrace::analysis::ContourResult& contour);
+std::vector<tagReportLine> ContourReport(const kestrace::analysis::ContourResult& contour,
+                                         const kestrace::analysis::ReferencePath& reference);
 
 std::vector<tagReportLine> CircleReport(const kestrace::analysis::CircleResult& circle,
                                         const kestrace::analysis::CircleIsoResult& iso,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ContourPanel.h"
 
+#include "analysis/FigureUncertainty.h"
 #include "display/RoundTickAxis.h"
 #include "lib/support/ColorRefQt.h"
 #include "ui/analysis/AnalysisReport.h"
@@ -94,6 +95,8 @@ void CContourPanel::Show(const ContourResult& contour, const ReferencePath& refe
             m_pTable->setItem(row, c, item);
         }
     };
+    const double error = ContourUncertainty(contour).dDeviation;
+    const double corner = CornerUncertainty(reference);
     // Elements in the program's order, numbered from 1 as a reader counts them.
     for (std::size_t i = 0; i < contour.elements.size() && i < reference.elements.size(); ++i) {
         const ContourStats& s = contour.elements[i];
@@ -102,14 +105,17 @@ void CContourPanel::Show(const ContourResult& contour, const ReferencePath& refe
         }
         const bool arc = reference.elements[i].eKind == RefElement::Arc;
         addRow(ResFormat(arc ? IDS_ANALYSIS_TABLE_ARC : IDS_ANALYSIS_TABLE_LINE, int(i + 1)),
-               AnalysisNumber(s.dMax), AnalysisNumber(s.dMin), AnalysisNumber(s.Rms()), QString());
+               AnalysisFigure(s.dMax, error), AnalysisFigure(s.dMin, error),
+               AnalysisFigure(s.Rms(), error), QString());
     }
     for (const CornerResult& c : contour.corners) {
         if (!c.bSeen) {
             continue;
         }
-        addRow(ResFormat(IDS_ANALYSIS_TABLE_CORNER, AnalysisNumber(c.at.h), AnalysisNumber(c.at.v)),
-               AnalysisNumber(c.dMaxError), QString(), QString(), AnalysisNumber(c.dDeviation));
+        addRow(ResFormat(IDS_ANALYSIS_TABLE_CORNER, AnalysisFigure(c.at.h, corner),
+                         AnalysisFigure(c.at.v, corner)),
+               AnalysisFigure(c.dMaxError, error), QString(), QString(),
+               AnalysisFigure(c.dDeviation, error));
     }
 }
 

@@ -42,8 +42,10 @@ void CColorBar::Paint(QPainter& painter, const QRect& rect) const {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(left, barTop, width, barHeight).adjusted(0, 0, -1, -1));
     const int textY = barTop + barHeight + 3 + fm.ascent();
-    const QString low = m_numberText(m_dLow);
-    const QString high = m_numberText(m_dHigh);
+    // The bar tells apart a colour step of its span, so its ends need no finer digits.
+    const double step = (m_dHigh - m_dLow) / kScaleSteps;
+    const QString low = m_numberText(m_dLow, step);
+    const QString high = m_numberText(m_dHigh, step);
     painter.drawText(left, textY, low);
     painter.drawText(left + width - fm.horizontalAdvance(high), textY, high);
     painter.drawText(left + (width - fm.horizontalAdvance(m_strCaption)) / 2, textY, m_strCaption);

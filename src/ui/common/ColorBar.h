@@ -8,7 +8,8 @@
 
 class CColorBar : public QWidget {
 public:
-    using NumberText = std::function<QString(double)>;
+    // A value as text, given the step the bar tells apart.
+    using NumberText = std::function<QString(double dValue, double dStep)>;
     CColorBar(NumberText numberText, QWidget* parent);
 
     void SetScale(double dLow, double dHigh, const QString& strCaption);

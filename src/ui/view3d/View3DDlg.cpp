@@ -51,7 +51,8 @@ void CView3DDlg::BuildControls() {
     m_pCanvas = new CView3DCanvas(this);
     m_pCanvas->onDoubleClick = [this] { ResetView(); };
     m_pCanvas->onPainted = [this] { UpdateColorBar(); };
-    m_pColorBar = new CColorBar([](double dValue) { return FixedText(dValue, 4); }, this);
+    m_pColorBar = new CColorBar(
+        [](double dValue, double dStep) { return FigureText(dValue, dStep, 4); }, this);
     m_pColorBar->setVisible(false);
 
     auto* views = new QHBoxLayout;

@@ -646,7 +646,8 @@ TEST(AnalysisReportLines, TheCornerOffByMostEitherWay) {
             corner.dDeviation = c.deviations[i];
             contour.corners.push_back(corner);
         }
-        const std::vector<tagReportLine> lines = ContourReport(contour);
+        const std::vector<tagReportLine> lines =
+            ContourReport(contour, kestrace::analysis::ReferencePath{});
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back().strValue, c.value);
     }
