@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -131,6 +132,59 @@ TEST_F(AnalysisWindow, ShowsTheCircleTestGapsAndTheSpeedColouredPath) {
     QApplication::processEvents();
     EXPECT_EQ(chinese.windowTitle(), QStringLiteral("分析 - XY"));
     chinese.grab().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_zh.png"));
+    SetUiLanguage(LANGID_ENGLISH);
+}
+
+// A machine's noise (1.44 on a radius of 8000, as the simulator's jitter gives) sets the
+// figures' digits: the radius and centre to the noise over the root of the points, G and F to
+// the noise; the colour bar's speeds to a colour step. In both languages alike.
+TEST_F(AnalysisWindow, TheNoiseSetsTheFiguresDigits) {
+    track.RemoveAll();
+    std::mt19937 rng(11);
+    std::normal_distribution<double> noise(0.0, 1.44);
+    constexpr int kPoints = 12780;
+    for (int i = 0; i < kPoints; ++i) {
+        const double a = 2.0 * kPi * 3.2 * i / kPoints;
+        const double r = 8000.0 + noise(rng);
+        track.Add(tagTrackItem{std::uint32_t(i), r * std::cos(a), r * std::sin(a), 0});
+    }
+    ++view.nRevision;
+    dlg->Refresh();
+    for (const int language : {LANGID_ENGLISH, LANGID_CHINESE}) {
+        SetUiLanguage(language);
+        const std::vector<tagReportLine> lines =
+            CircleReport(dlg->Circle(), dlg->Iso(), dlg->Gaps());
+        const auto value = [&](int id) {
+            for (const tagReportLine& line : lines) {
+                if (line.strLabel == LoadResString(id)) {
+                    return line.strValue;
+                }
+            }
+            return QString();
+        };
+        static const QRegularExpression three(QStringLiteral("^[78]\\d{3}\\.\\d{3}$"));
+        EXPECT_TRUE(three.match(value(IDS_ANALYSIS_RADIUS)).hasMatch())
+            << value(IDS_ANALYSIS_RADIUS).toStdString();
+        static const QRegularExpression centre(
+            QStringLiteral("^\\(-?0\\.\\d{3}, -?0\\.\\d{3}\\)$"));
+        EXPECT_TRUE(centre.match(value(IDS_ANALYSIS_CENTER)).hasMatch())
+            << value(IDS_ANALYSIS_CENTER).toStdString();
+        static const QRegularExpression one(QStringLiteral("^-?\\d+\\.\\d$"));
+        for (const int id : {IDS_ANALYSIS_G, IDS_ANALYSIS_FMAX, IDS_ANALYSIS_FMIN}) {
+            EXPECT_TRUE(one.match(value(id)).hasMatch()) << value(id).toStdString();
+        }
+        EXPECT_TRUE(
+            value(IDS_ANALYSIS_CCW).contains(QRegularExpression(QStringLiteral("G \\d+\\.\\d$"))))
+            << value(IDS_ANALYSIS_CCW).toStdString();
+        CAnalysisDlg shown([this] { return view; });
+        shown.resize(1200, 760);
+        shown.show();
+        QApplication::processEvents();
+        QDir().mkpath(QStringLiteral(KESTRACE_SCREENSHOT_DIR));
+        shown.grab().save(
+            QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_noise_%1.png")
+                .arg(language == LANGID_ENGLISH ? QStringLiteral("en") : QStringLiteral("zh")));
+    }
     SetUiLanguage(LANGID_ENGLISH);
 }
 
