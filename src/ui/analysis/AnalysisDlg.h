@@ -129,6 +129,8 @@ public:
     CChartCtrl& PathChart() { return m_pathChart; }
     CChartCtrl& PolarChart() { return m_polarChart; }
     QString StatusText() const;
+    // What the Offset H and V fields hold.
+    QString OffsetText(int nAxis) const;
     int RefreshCount() const { return m_nRefreshes; }
 
 protected:

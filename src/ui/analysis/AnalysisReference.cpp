@@ -207,6 +207,13 @@ bool CAnalysisDlg::MatchGhostBySpeed() {
     m_alignment.dx = dx.toDouble();
     m_alignment.dy = dy.toDouble();
     ShowAlignment();
+    // The figures' own text: "12.50" says its digits, "12.5" one fewer.
+    if (m_alignment.dx != 0.0) {
+        m_pOffsetH->setText(dx);
+    }
+    if (m_alignment.dy != 0.0) {
+        m_pOffsetV->setText(dy);
+    }
     Refresh();
     ShowStatus(ResFormat(IDS_ANALYSIS_MATCHED, QString::number(match->nShift),
                          QString::number(match->dCorrelation, 'f', 4), dx, dy));
@@ -273,6 +280,10 @@ bool CAnalysisDlg::FitReference() {
                    : ResFormat(IDS_ANALYSIS_FITTED_SHIFT, QString::number(a.dx, 'g', 8),
                                QString::number(a.dy, 'g', 8)));
     return true;
+}
+
+QString CAnalysisDlg::OffsetText(int nAxis) const {
+    return (nAxis == 0 ? m_pOffsetH : m_pOffsetV)->text();
 }
 
 void CAnalysisDlg::ShowAlignment() {

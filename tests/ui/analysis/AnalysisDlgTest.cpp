@@ -1016,6 +1016,14 @@ TEST_F(AnalysisWindow, AStoppingSquareAgainstItsOtherRecording) {
     expectFewUnits();
     ASSERT_TRUE(dlg->MatchGhostBySpeed()) << dlg->StatusText().toStdString();
     expectFewUnits();
+    // The offset written into the fields and the status line is rounded as a figure, by its
+    // pairs' standard error: a few decimals, never the eight of a double.
+    static const QRegularExpression figure(QStringLiteral("^-?\\d+(\\.\\d{1,4})?$"));
+    for (const int axis : {0, 1}) {
+        const QString offset = dlg->OffsetText(axis);
+        EXPECT_TRUE(offset.isEmpty() || figure.match(offset).hasMatch()) << offset.toStdString();
+        EXPECT_TRUE(dlg->StatusText().contains(offset)) << dlg->StatusText().toStdString();
+    }
     QDir().mkpath(QStringLiteral(KESTRACE_SCREENSHOT_DIR));
     dlg->grab().save(QStringLiteral(KESTRACE_SCREENSHOT_DIR "/analysis_ghost_stopping_square.png"));
     dlg->ClearReference();
