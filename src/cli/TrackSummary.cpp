@@ -171,7 +171,9 @@ QString SummaryText(const tagTrackFile& file, const tagTrackSummary& s) {
                        .arg(AchievedRate(file, s), 0, 'f', 1);
         }
     } else {
-        out += QStringLiteral("duration: unknown (CSV keeps no period)\n");
+        out += file.bKeepsPeriod
+                   ? QStringLiteral("duration: unknown (no sampling period is known)\n")
+                   : QStringLiteral("duration: unknown (CSV keeps no period)\n");
     }
     return out;
 }

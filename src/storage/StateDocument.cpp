@@ -151,12 +151,15 @@ std::vector<std::uint8_t> EncodePeriodMarks(const std::vector<tagPeriodMark>& ma
     return body;
 }
 
-bool ReadPeriodMarks(CStateArchive& ar, std::vector<tagPeriodMark>& marks) {
+bool ReadPeriodMarks(CStateArchive& ar, std::vector<tagPeriodMark>& marks, bool* pSawMagic) {
     if (ar.Remaining() < 12) {
         return false;
     }
     std::vector<std::uint8_t> body(8);
     ar.Bytes(body.data(), 8);
+    if (pSawMagic) {
+        *pSawMagic = std::memcmp(body.data(), kPeriodsMagic, 4) == 0;
+    }
     std::uint32_t count = 0;
     std::memcpy(&count, body.data() + 4, 4);
     // The count is checked against the bytes left before anything is made for it.
@@ -175,7 +178,9 @@ bool ReadPeriodMarks(CStateArchive& ar, std::vector<tagPeriodMark>& marks) {
     for (std::size_t i = 0; i < read.size(); ++i) {
         std::memcpy(&read[i].nFirst, body.data() + 8 + i * kPeriodMarkSize, 8);
         std::memcpy(&read[i].dPeriodMs, body.data() + 16 + i * kPeriodMarkSize, 8);
-        if (!std::isfinite(read[i].dPeriodMs) || read[i].dPeriodMs < 0.0) {
+        // 0 is a period not known; any other is one a link can keep.
+        const double ms = read[i].dPeriodMs;
+        if (!(ms == 0.0 || (ms >= kLeastPeriodMs && ms <= kMostPeriodMs))) {
             return false;
         }
     }
@@ -196,11 +201,19 @@ void SerializeRunPeriods(CStateArchive& ar, CRunPeriods& periods, std::uint32_t 
     periods.Begin(0, double(nPeriod)); // what a file without them says
     const bool any = ar.Remaining() > 0;
     std::vector<tagPeriodMark> marks;
-    if (!ReadPeriodMarks(ar, marks) || marks[0].nFirst != 0 ||
+    bool sawMagic = false;
+    if (!ReadPeriodMarks(ar, marks, &sawMagic) || marks[0].nFirst != 0 ||
         std::adjacent_find(marks.begin(), marks.end(), [](const auto& a, const auto& b) {
             return a.nFirst >= b.nFirst;
         }) != marks.end()) {
-        if (any) {
+        if (sawMagic) {
+            // The runs had periods of their own and they cannot be read: the fields' one
+            // period would be a confident wrong figure for the others.
+            periods.Clear();
+            periods.Begin(0, 0.0);
+            qCWarning(lcStorage) << "the runs' periods after the points are damaged; the "
+                                    "periods are not known";
+        } else if (any) {
             qCWarning(lcStorage) << "the bytes after the points are no sound periods; the "
                                     "fields' period holds for every point";
         }

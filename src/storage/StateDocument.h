@@ -64,7 +64,12 @@ void SerializeRunPeriods(CStateArchive& ar, CRunPeriods& periods, std::uint32_t 
 // The marks as those bytes hold them (also after a journal's set-up), and read back from what
 // is left of `ar`: false when none are there or they are damaged.
 std::vector<std::uint8_t> EncodePeriodMarks(const std::vector<tagPeriodMark>& marks);
-bool ReadPeriodMarks(CStateArchive& ar, std::vector<tagPeriodMark>& marks);
+// Periods a link can keep: the PLC grants eighths of a millisecond, the window asks 1 to 200.
+inline constexpr double kLeastPeriodMs = 0.125;
+inline constexpr double kMostPeriodMs = 1000.0;
+// False for anything but sound marks; *pSawMagic tells whether the bytes began as marks do.
+bool ReadPeriodMarks(CStateArchive& ar, std::vector<tagPeriodMark>& marks,
+                     bool* pSawMagic = nullptr);
 
 // A name ending in "data" is the state format, any other CSV (as Export and Import decide).
 bool IsStateFormatName(const QString& strPath);

@@ -237,7 +237,7 @@ TEST_F(CliProcess, ConvertWritesWhatTheWindowExportsAndInfoDescribesIt) {
                                     "X: 0 to 10\n"
                                     "Y: -24 to 0\n"
                                     "Z: 0 to 0.8\n"
-                                    "duration: unknown (CSV keeps no period)\n"));
+                                    "duration: unknown (no sampling period is known)\n"));
     // The same points recorded at 20 ms.
     {
         tagTrackFile recorded;

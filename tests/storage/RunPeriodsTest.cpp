@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,7 +117,7 @@ TEST(RunPeriods, AStateFileKeepsEachRunsPeriodAndStaysTheOldFormatForOne) {
     }
 }
 
-TEST(RunPeriods, DamagedOrForeignBytesAfterThePointsGiveTheFieldsPeriod) {
+TEST(RunPeriods, DamagedPeriodsAreUnknownForeignBytesGiveTheFieldsPeriod) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Track.data"));
     tagStateFields fields;
@@ -128,21 +129,37 @@ TEST(RunPeriods, DamagedOrForeignBytesAfterThePointsGiveTheFieldsPeriod) {
     const struct {
         const char* what;
         std::function<QByteArray()> bytes;
+        bool bDamaged; // the marks were there: no one period is claimed for every run
     } cases[] = {
         {"a flipped period bit",
          [&] {
              QByteArray b = good;
              b[b.size() - 6] ^= 1;
              return b;
-         }},
-        {"cut inside", [&] { return good.left(good.size() - 5); }},
+         },
+         true},
+        {"cut inside", [&] { return good.left(good.size() - 5); }, true},
+        {"a period no link keeps",
+         [&] {
+             QByteArray b = good;
+             const double huge = 1e300; // the second mark's period, CRC made anew
+             std::memcpy(b.data() + b.size() - trailer + 8 + 16 + 8, &huge, 8);
+             const std::uint32_t crc = kestrace::journal::Crc32(
+                 reinterpret_cast<const std::uint8_t*>(b.constData()) + b.size() - trailer,
+                 std::size_t(trailer - 4));
+             std::memcpy(b.data() + b.size() - 4, &crc, 4);
+             return b;
+         },
+         true},
         {"a count beyond the file",
          [&] {
              QByteArray b = good;
              b[b.size() - trailer + 7] = char(0x7F);
              return b;
-         }},
-        {"other bytes", [&] { return good.left(good.size() - trailer) + QByteArray(40, 'x'); }},
+         },
+         true},
+        {"other bytes", [&] { return good.left(good.size() - trailer) + QByteArray(40, 'x'); },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,7 +169,7 @@ TEST(RunPeriods, DamagedOrForeignBytesAfterThePointsGiveTheFieldsPeriod) {
         CRunPeriods loaded;
         ASSERT_TRUE(LoadStateFile(path, read, points, fault, {}, &loaded));
         EXPECT_EQ(points.GetSize(), 1195u);
-        EXPECT_EQ(loaded.Marks(), (Marks{{0, double(read.nPeriod)}}));
+        EXPECT_EQ(loaded.Marks(), (Marks{{0, c.bDamaged ? 0.0 : double(read.nPeriod)}}));
     }
 }
 

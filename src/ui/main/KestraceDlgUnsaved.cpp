@@ -4,6 +4,7 @@
 
 #include "ui/main/KestraceDlg.h"
 
+#include "lib/support/FileUtil.h"
 #include "lib/support/LogCategories.h"
 #include "platform/win/Prompts.h"
 #include "platform/win/WaitCursor.h"
@@ -116,6 +117,9 @@ void CKestraceDlg::KeepUnsavedTrack() {
             Prompts().SaveFileName(nullptr, home + name, kFilter, QStringLiteral("data"));
         if (path.isEmpty()) {
             continue; // asked again: no answer is not a discard
+        }
+        if (g_fFileExists(path) && ResMessageBox(nullptr, IDS_FILE_EXISTS, MB_YES_NO) != IDYES) {
+            continue; // another file is not replaced without a word
         }
         tagStorageFault fault;
         bool cancelled = false;

@@ -453,12 +453,15 @@ TEST(Journal, PointsOnNoDiskAreCountedAndSavedElsewhereAtTheEnd) {
         prompts.shown.clear();
         prompts.details.clear();
         const QString good = elsewhere.filePath(QStringLiteral("rescued.data"));
-        prompts.answers = discard ? std::deque<int>{IDNO} : std::deque<int>{IDYES, IDYES, IDYES};
-        // Cancelled, a place under a file (no folder can be made there), then a good place.
+        prompts.answers =
+            discard ? std::deque<int>{IDNO} : std::deque<int>{IDYES, IDYES, IDNO, IDYES, IDYES};
+        // Cancelled, a file that exists (not replaced: No to the question), a place under a
+        // file (no folder can be made there), then a good place.
         QFile plain(elsewhere.filePath(QStringLiteral("plain")));
         ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
         plain.close();
-        prompts.saveNames = {QString(), elsewhere.filePath(QStringLiteral("plain/x.data")), good};
+        prompts.saveNames = {QString(), plain.fileName(),
+                             elsewhere.filePath(QStringLiteral("plain/x.data")), good};
         dlg->KeepUnsavedTrack();
         const QString question = ResFormat(IDS_SAVE_ELSEWHERE_QUESTION,
                                            QFileInfo(CKestraceDlg::StateFilePath()).absolutePath(),
@@ -468,12 +471,14 @@ TEST(Journal, PointsOnNoDiskAreCountedAndSavedElsewhereAtTheEnd) {
             EXPECT_FALSE(QFile::exists(good));
             continue;
         }
-        ASSERT_EQ(prompts.shown.size(), 4u);
+        ASSERT_EQ(prompts.shown.size(), 6u);
         EXPECT_EQ(prompts.shown[0], question);
-        EXPECT_EQ(prompts.shown[2], question);
-        EXPECT_TRUE(prompts.details[2].contains(QStringLiteral("plain")))
-            << prompts.details[2].toStdString();
-        EXPECT_EQ(prompts.shown[3], ResFormat(IDS_SAVED_ELSEWHERE, good));
+        EXPECT_EQ(prompts.shown[2], LoadResString(IDS_FILE_EXISTS));
+        EXPECT_EQ(QFileInfo(plain.fileName()).size(), 0); // kept as it was
+        EXPECT_EQ(prompts.shown[4], question);
+        EXPECT_TRUE(prompts.details[4].contains(QStringLiteral("plain")))
+            << prompts.details[4].toStdString();
+        EXPECT_EQ(prompts.shown[5], ResFormat(IDS_SAVED_ELSEWHERE, good));
         EXPECT_TRUE(prompts.saveDefaults[0].startsWith(QDir::homePath()));
         tagTrackFile file;
         tagStorageFault fault;
