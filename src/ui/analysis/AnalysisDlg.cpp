@@ -27,12 +27,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -1127,37 +1125,25 @@ bool CAnalysisDlg::SavePicture(const QString& strPath, const QSize& requested, Q
 }
 
 bool CAnalysisDlg::SaveReport(const QString& strPath, QString& strError) {
-    errno = 0;
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        strError = PictureFault(strPath, "create");
-        return false;
-    }
-    {
-        QPdfWriter pdf(&file);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageOrientation(QPageLayout::Landscape);
-        pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
-        pdf.setResolution(96); // the window's picture at its own size
-        pdf.setTitle(LoadResString(IDS_ANALYSIS_REPORT_TITLE));
-        pdf.setCreator(QStringLiteral("Kestrace"));
-        QPainter painter(&pdf);
-        const QRect page = painter.viewport();
-        painter.setFont(font());
-
-        const int y = PaintTitleBlock(painter, page.left(), page.top());
-        painter.translate(page.left(), y);
-        Render(painter, QSize(page.width(), page.bottom() - y));
-        if (!painter.end()) {
-            strError = PictureFault(strPath, "write");
-            return false;
-        }
-    }
-    if (!file.commit()) {
-        strError = PictureFault(strPath, "rename");
-        return false;
-    }
-    return true;
+    return SaveThroughTemporary(
+        strPath,
+        [&](QIODevice& device) {
+            QPdfWriter pdf(&device);
+            pdf.setPageSize(QPageSize(QPageSize::A4));
+            pdf.setPageOrientation(QPageLayout::Landscape);
+            pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+            pdf.setResolution(96); // the window's picture at its own size
+            pdf.setTitle(LoadResString(IDS_ANALYSIS_REPORT_TITLE));
+            pdf.setCreator(QStringLiteral("Kestrace"));
+            QPainter painter(&pdf);
+            const QRect page = painter.viewport();
+            painter.setFont(font());
+            const int y = PaintTitleBlock(painter, page.left(), page.top());
+            painter.translate(page.left(), y);
+            Render(painter, QSize(page.width(), page.bottom() - y));
+            return painter.end();
+        },
+        strError);
 }
 
 void CAnalysisDlg::OnSaveReport() {

@@ -17,43 +17,52 @@ QString PictureFault(const QString& strPath, const char* pszCall) {
     return StorageFaultText(tagStorageFault::System(strPath, pszCall, error != 0 ? error : EIO));
 }
 
-bool SavePictureFile(const QString& strPath, const QSize& size, const QString& strTitle,
-                     const std::function<void(QPainter&)>& paint, QString& strError) {
+bool SaveThroughTemporary(const QString& strPath, const std::function<bool(QIODevice&)>& write,
+                          QString& strError) {
     errno = 0;
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly)) {
         strError = PictureFault(strPath, "create");
         return false;
     }
-    if (strPath.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(strTitle);
-        QPainter painter;
-        if (!painter.begin(&svg)) {
-            strError = PictureFault(strPath, "write");
-            return false;
-        }
-        paint(painter);
-        painter.end();
-    } else {
-        QImage image(size, QImage::Format_RGB32);
-        {
-            QPainter painter(&image);
-            paint(painter);
-        }
-        if (!image.save(&file, "PNG")) {
-            strError = PictureFault(strPath, "write");
-            return false;
-        }
+    if (!write(file)) {
+        strError = PictureFault(strPath, "write");
+        return false;
     }
     if (!file.commit()) {
         strError = PictureFault(strPath, "rename");
         return false;
     }
     return true;
+}
+
+bool SavePictureFile(const QString& strPath, const QSize& size, const QString& strTitle,
+                     const std::function<void(QPainter&)>& paint, QString& strError) {
+    const bool svg = strPath.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    return SaveThroughTemporary(
+        strPath,
+        [&](QIODevice& device) {
+            if (svg) {
+                QSvgGenerator generator;
+                generator.setOutputDevice(&device);
+                generator.setSize(size);
+                generator.setViewBox(QRect(QPoint(0, 0), size));
+                generator.setTitle(strTitle);
+                QPainter painter;
+                if (!painter.begin(&generator)) {
+                    return false;
+                }
+                paint(painter);
+                return painter.end();
+            }
+            QImage image(size, QImage::Format_RGB32);
+            {
+                QPainter painter(&image);
+                paint(painter);
+            }
+            return image.save(&device, "PNG");
+        },
+        strError);
 }
 
 int PaintTitleLines(QPainter& painter, const QFont& font, const QStringList& lines, int left,

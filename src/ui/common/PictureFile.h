@@ -10,10 +10,16 @@
 #include <functional>
 
 class QFont;
+class QIODevice;
 class QPainter;
 
 bool SavePictureFile(const QString& strPath, const QSize& size, const QString& strTitle,
                      const std::function<void(QPainter&)>& paint, QString& strError);
+
+// A file written through a temporary one: `write` puts its bytes on the device and says
+// whether it could; a failure leaves what was there and its reason is in strError.
+bool SaveThroughTemporary(const QString& strPath, const std::function<bool(QIODevice&)>& write,
+                          QString& strError);
 
 // Why a picture's or a report's file failed, in the user's language: the call and the
 // system's reason (errno as the call left it), as other files' faults are told.
