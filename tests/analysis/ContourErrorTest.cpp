@@ -181,6 +181,22 @@ TEST(ContourError, AnEightIsFollowedLobeByLobe) {
     EXPECT_EQ(wrong, 0u);
 }
 
+// The point `at` along the reference, given where its elements start; e is its element.
+RefPoint PointAlong(const ReferencePath& ref, const std::vector<double>& starts, double at,
+                    std::size_t& e) {
+    e = 0;
+    while (e + 1 < starts.size() && starts[e + 1] <= at) {
+        ++e;
+    }
+    const RefElement& el = ref.elements[e];
+    const double u = (at - starts[e]) / el.Length();
+    if (el.eKind == RefElement::Line) {
+        return {el.a.h + u * (el.b.h - el.a.h), el.a.v + u * (el.b.v - el.a.v)};
+    }
+    const double a0 = std::atan2(el.a.v - el.c.v, el.a.h - el.c.h) + u * el.dSweep;
+    return {el.c.h + el.dRadius * std::cos(a0), el.c.v + el.dRadius * std::sin(a0)};
+}
+
 // A track shifted by (dx, dy) and turned by a small angle is aligned back to those values.
 TEST(ContourError, TheAlignmentFoundIsTheOneMadeUp) {
     const ReferencePath ref = Read("G0 X0 Y0\nG1 X100\nG3 X100 Y60 R30\nG1 X0\nY0\n");
@@ -192,18 +208,7 @@ TEST(ContourError, TheAlignmentFoundIsTheOneMadeUp) {
     for (int k = 0; k < 4000; ++k) {
         const double at = length * k / 4000.0;
         std::size_t e = 0;
-        while (e + 1 < starts.size() && starts[e + 1] <= at) {
-            ++e;
-        }
-        const RefElement& el = ref.elements[e];
-        const double u = (at - starts[e]) / el.Length();
-        RefPoint p;
-        if (el.eKind == RefElement::Line) {
-            p = {el.a.h + u * (el.b.h - el.a.h), el.a.v + u * (el.b.v - el.a.v)};
-        } else {
-            const double a0 = std::atan2(el.a.v - el.c.v, el.a.h - el.c.h) + u * el.dSweep;
-            p = {el.c.h + el.dRadius * std::cos(a0), el.c.v + el.dRadius * std::sin(a0)};
-        }
+        const RefPoint p = PointAlong(ref, starts, at, e);
         AddPoint(track, c * p.h - s * p.v + dx, s * p.h + c * p.v + dy);
     }
     Alignment a;
@@ -231,18 +236,8 @@ CTrackStore Walked(const ReferencePath& ref, int n, double dx, double dy, double
     for (int k = 0; k < n; ++k) {
         const double at = length * k / n;
         std::size_t e = 0;
-        while (e + 1 < starts.size() && starts[e + 1] <= at) {
-            ++e;
-        }
+        RefPoint p = PointAlong(ref, starts, at, e);
         const RefElement& el = ref.elements[e];
-        const double u = (at - starts[e]) / el.Length();
-        RefPoint p;
-        if (el.eKind == RefElement::Line) {
-            p = {el.a.h + u * (el.b.h - el.a.h), el.a.v + u * (el.b.v - el.a.v)};
-        } else {
-            const double a0 = std::atan2(el.a.v - el.c.v, el.a.h - el.c.h) + u * el.dSweep;
-            p = {el.c.h + el.dRadius * std::cos(a0), el.c.v + el.dRadius * std::sin(a0)};
-        }
         const RefPoint d = el.StartDirection();
         const double off = noise > 0.0 ? band(rng) : 0.0;
         p = {p.h - off * d.v, p.v + off * d.h}; // across the path (lines' direction)

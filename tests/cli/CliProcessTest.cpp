@@ -85,6 +85,18 @@ class CliProcess : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    // Records the simulator at a 2 ms period for `seconds` into `name`, then runs the circle
+    // test of it: its JSON in `circle`, the command's output in `r`.
+    void RecordCircle(const char* name, const char* seconds, CliRun& r, QJsonObject& circle) {
+        r = Cli({QStringLiteral("record"), QStringLiteral("--link"),
+                 QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()), QStringLiteral("--period"),
+                 QStringLiteral("2"), QStringLiteral("--duration"), QLatin1String(seconds),
+                 QStringLiteral("--out"), Path(name)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), Path(name)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        circle = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    }
     QTemporaryDir dir;
     PlcSimProcess sim;
 };
@@ -777,17 +789,11 @@ TEST_F(CliProcess, ANoiseFreeRecordingNamesOnlyItsBacklash) {
     ASSERT_TRUE(sim.Start({"--tcp", "0", "--speed", "16", "--set", "D11=1", "--set", "D19=1",
                            "--set", "D13=20", "--set", "D21=0"}))
         << sim.Error();
-    CliRun r = Cli({QStringLiteral("record"), QStringLiteral("--link"),
-                    QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()),
-                    QStringLiteral("--period"), QStringLiteral("2"), QStringLiteral("--duration"),
-                    QStringLiteral("2.2"), QStringLiteral("--out"), Path("still.data")});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), Path("still.data")});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QJsonObject d = QJsonDocument::fromJson(r.out.toUtf8())
-                              .object()
-                              .value(QStringLiteral("diagnostics"))
-                              .toObject();
+    CliRun r;
+    QJsonObject circle;
+    RecordCircle("still.data", "2.2", r, circle);
+    ASSERT_FALSE(HasFatalFailure());
+    const QJsonObject d = circle.value(QStringLiteral("diagnostics")).toObject();
     const QJsonObject significant = d.value(QStringLiteral("significant")).toObject();
     for (auto it = significant.begin(); it != significant.end(); ++it) {
         EXPECT_EQ(it.value().toBool(), it.key().startsWith(QLatin1String("backlash.X")))
@@ -808,14 +814,10 @@ TEST_F(CliProcess, InjectedMachineErrorsAreRecoveredFromARecording) {
     ASSERT_TRUE(sim.Start({"--tcp", "0", "--speed", "16", "--set", "D11=1", "--set", "D19=1",
                            "--set", "D13=20", "--set", "D15=300", "--set", "D18=20"}))
         << sim.Error();
-    CliRun r = Cli({QStringLiteral("record"), QStringLiteral("--link"),
-                    QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()),
-                    QStringLiteral("--period"), QStringLiteral("2"), QStringLiteral("--duration"),
-                    QStringLiteral("2.2"), QStringLiteral("--out"), Path("machine.data")});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), Path("machine.data")});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QJsonObject circle = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    CliRun r;
+    QJsonObject circle;
+    RecordCircle("machine.data", "2.2", r, circle);
+    ASSERT_FALSE(HasFatalFailure());
     const QJsonObject d = circle.value(QStringLiteral("diagnostics")).toObject();
     const QJsonObject backlash = d.value(QStringLiteral("backlash")).toObject();
     const QJsonObject significant = d.value(QStringLiteral("significant")).toObject();
@@ -858,17 +860,11 @@ TEST_F(CliProcess, ASpikeAtTheDefaultJitterReadsItsHeight) {
         << sim.Error();
     // At 8 times the speed a sample every 0.7 degrees, finer than the spike (at 16 times, 1.4
     // degrees, a loaded machine read 8.7 +- 0.3).
-    CliRun r = Cli({QStringLiteral("record"), QStringLiteral("--link"),
-                    QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()),
-                    QStringLiteral("--period"), QStringLiteral("2"), QStringLiteral("--duration"),
-                    QStringLiteral("4.4"), QStringLiteral("--out"), Path("spike10.data")});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), Path("spike10.data")});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QJsonObject d = QJsonDocument::fromJson(r.out.toUtf8())
-                              .object()
-                              .value(QStringLiteral("diagnostics"))
-                              .toObject();
+    CliRun r;
+    QJsonObject circle;
+    RecordCircle("spike10.data", "4.4", r, circle);
+    ASSERT_FALSE(HasFatalFailure());
+    const QJsonObject d = circle.value(QStringLiteral("diagnostics")).toObject();
     int found = 0;
     for (const QJsonValue& value : d.value(QStringLiteral("reversal_spikes")).toArray()) {
         const QJsonObject spike = value.toObject();
@@ -904,17 +900,11 @@ TEST_F(CliProcess, AReversalSpikeAndACyclicErrorAreFoundInARecording) {
         sim.Start({"--tcp", "0", "--speed", "16", "--set", "D11=1", "--set", "D19=1", "--set",
                    "D20=30", "--set", "D21=1", "--set", "D22=3", "--set", "D23=500"}))
         << sim.Error();
-    CliRun r = Cli({QStringLiteral("record"), QStringLiteral("--link"),
-                    QStringLiteral("tcp:127.0.0.1:%1").arg(sim.TcpPort()),
-                    QStringLiteral("--period"), QStringLiteral("2"), QStringLiteral("--duration"),
-                    QStringLiteral("2.2"), QStringLiteral("--out"), Path("spiky.data")});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    r = Cli({QStringLiteral("circle"), QStringLiteral("--json"), Path("spiky.data")});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QJsonObject d = QJsonDocument::fromJson(r.out.toUtf8())
-                              .object()
-                              .value(QStringLiteral("diagnostics"))
-                              .toObject();
+    CliRun r;
+    QJsonObject circle;
+    RecordCircle("spiky.data", "2.2", r, circle);
+    ASSERT_FALSE(HasFatalFailure());
+    const QJsonObject d = circle.value(QStringLiteral("diagnostics")).toObject();
     const QJsonObject significant = d.value(QStringLiteral("significant")).toObject();
     const QJsonObject cyclic = d.value(QStringLiteral("cyclic_error")).toObject();
     const QJsonObject x = cyclic.value(QStringLiteral("X")).toObject();

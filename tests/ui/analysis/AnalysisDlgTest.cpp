@@ -32,6 +32,14 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kPerTurn = 3600;
 
+// A file of the given text in the folder; its path.
+QString WriteFile(const QTemporaryDir& dir, const char* name, const char* text) {
+    QFile f(dir.filePath(QLatin1String(name)));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    return f.fileName();
+}
+
 // A track taken at one period throughout (0: a CSV track's none).
 CRunPeriods OnePeriod(double ms) {
     CRunPeriods periods;
@@ -786,11 +794,8 @@ TEST_F(AnalysisWindow, AReferenceInAChineseSessionSpeaksChinese) {
     dlg->show();
     QApplication::processEvents();
     QTemporaryDir dir;
-    auto write = [&](const char* name, const char* text) {
-        QFile f(dir.filePath(QLatin1String(name)));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        return f.fileName();
+    const auto write = [&](const char* name, const char* text) {
+        return WriteFile(dir, name, text);
     };
     static const QRegularExpression english(QStringLiteral("[A-Za-z]{3,}"));
     const QString good = write("part.nc", "G0 X110 Y20 M3 S1000\nG3 X110 Y20 I-100 J0 F500\n"
@@ -815,11 +820,8 @@ TEST_F(AnalysisWindow, AReferenceInAChineseSessionSpeaksChinese) {
 
 TEST_F(AnalysisWindow, AReferencePathGivesTheContourErrorAndItsAlignment) {
     QTemporaryDir dir;
-    auto write = [&](const char* name, const char* text) {
-        QFile f(dir.filePath(QLatin1String(name)));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        return f.fileName();
+    const auto write = [&](const char* name, const char* text) {
+        return WriteFile(dir, name, text);
     };
     // The circle of radius 100.5 about (10, 20), counter-clockwise: the track runs 0.5 inside,
     // on its left.
